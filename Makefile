@@ -1,0 +1,38 @@
+# The two commands of the README: `make run` and `make test`.
+.PHONY: run test build asan fuzz ci bench clean
+
+JOBS ?= $(shell nproc)
+
+build:
+	cmake --preset dev >/dev/null
+	cmake --build --preset dev -j $(JOBS)
+
+# Converts the bundled sample extracts into every output format, in build/run/.
+run: build
+	bash tools/run-samples.sh
+
+# Installs what the tests need, builds, and runs every test.
+test:
+	bash tools/install-test-deps.sh
+	$(MAKE) build
+	ctest --preset dev
+
+# The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+asan:
+	bash tools/install-test-deps.sh
+	cmake --preset asan-ubsan >/dev/null
+	cmake --build --preset asan-ubsan -j $(JOBS)
+	ctest --preset asan-ubsan
+
+# Each fuzz target for a short, fixed time.
+fuzz:
+	bash tools/install-test-deps.sh
+	bash fuzz/run.sh 60
+
+ci: test asan fuzz
+
+bench: build
+	bash bench/run.sh
+
+clean:
+	rm -rf build build-asan build-release build-fuzz

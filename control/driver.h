@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <span>
+#include <string>
+
+#include "config/settings.h"
+#include "control/command_line.h"
+#include "platform/cell_screen.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/key_source.h"
+#include "ui/palette.h"
+
+// The program: start-up, the batch and interactive flows, and the
+// conversion pass over the input files. Everything the run needs from the
+// machine comes in through Host, so a test can run the whole program on a
+// temporary directory and an in-memory screen.
+namespace talmo {
+
+class InputChannel;
+
+enum class IndexKind { IGI = 0, SSDI = 1, Unknown = 2 };
+
+struct Host {
+  FileSystem& fs;
+  CellScreen& screen;
+  KeySource& keys;
+  Clock& clock;
+  std::ostream* notes = nullptr;  // where unanswerable questions are logged
+};
+
+class Driver {
+ public:
+  explicit Driver(Host host);
+
+  // Runs the program on its parameters; returns the exit status. An I/O
+  // failure ends it early by throwing ProgramExit.
+  int Run(std::span<const std::string> parameters);
+
+  // The conversion pass with the current settings.
+  void ConvertFiles();
+
+  Settings& settings() { return settings_; }
+  const CommandLine& command_line() const { return command_line_; }
+
+ private:
+  void ConvertOneFile(const std::string& input_name, const std::string& output_name);
+  // The kind named by the SOUR line of the file's header; Unknown when the
+  // first line is no header or no SOUR line names a known source.
+  IndexKind DetectIndexKind(InputChannel& input);
+  IndexKind AskIndexKind(const std::string& input_name);
+  void Interactive();
+
+  Host host_;
+  Palette palette_;
+  Settings settings_;
+  CommandLine command_line_;
+  std::string output_extension_;
+  std::int64_t record_count_ = 0;
+};
+
+}  // namespace talmo

@@ -1,0 +1,30 @@
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "control/driver.h"
+#include "platform/host_file_system.h"
+#include "platform/program_exit.h"
+
+int main(int argc, char** argv) {
+  // A file-size limit or a closed pipe must show up as a failed write, not
+  // kill the program before it can say so.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  talmo::HostFileSystem fs(talmo::DriveMapFromEnvironment());
+  talmo::CellScreen screen;
+  talmo::NoKeys keys;
+  talmo::SystemClock clock;
+  talmo::Driver driver({fs, screen, keys, clock, &std::cerr});
+  std::vector<std::string> parameters(argv + 1, argv + argc);
+  try {
+    return driver.Run(parameters);
+  } catch (const talmo::ProgramExit& exit) {
+    std::fwrite(exit.output.data(), 1, exit.output.size(), stdout);
+    std::fflush(stdout);
+    return exit.status;
+  }
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+// One IGI index entry as it is assembled from a group of records: the
+// principal, the parents or the spouse, the main event and the ordinances.
+namespace talmo {
+
+struct IgiEvent {
+  char Kind = ' ';    // 'C' christening, 'B' birth, 'M' marriage, ' ' none
+  std::string Date;   // as read, neither split nor checked
+  std::string Place;  // for the three ordinances: the temple
+  void Clear() {
+    Kind = ' ';
+    Date.clear();
+    Place.clear();
+  }
+};
+
+struct IgiRecord {
+  char Sex = ' ';
+  IgiEvent Event;
+  IgiEvent Baptism;
+  IgiEvent Endowment;
+  IgiEvent Sealing;
+  std::string Surname;
+  std::string GivenName;
+  std::string FatherSurname;
+  std::string FatherGiven;
+  std::string MotherSurname;
+  std::string MotherGiven;
+  std::string SpouseSurname;
+  std::string SpouseGiven;
+  std::string Notes;
+
+  // Empties every text and blanks every code, keeping the strings' storage.
+  void Clear();
+};
+
+// The 21 output fields in their fixed order (settings, configuration file,
+// editor rows and every output follow it).
+enum class IgiField {
+  SURNAME, GIVEN_NAME, SEX, EVENT_TYPE, DAY_MONTH, YEAR, DATE, PLACE,
+  F_GIVEN, F_SURNAME, M_GIVEN, M_SURNAME, S_GIVEN, S_SURNAME,
+  BAPT_DATE, BAPT_TEMP, ENDW_DATE, ENDW_TEMP, SEAL_DATE, SEAL_TEMP, NOTES,
+};
+
+}  // namespace talmo

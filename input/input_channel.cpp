@@ -1,0 +1,130 @@
+#include "input/input_channel.h"
+
+#include <cstring>
+
+#include "input/io_check.h"
+#include "input/progress_display.h"
+#include "platform/io_result.h"
+
+namespace talmo {
+
+namespace {
+constexpr std::size_t kBufferSize = 256 * 1024;
+constexpr std::size_t kMaxLine = 255;
+constexpr char kEndOfFile = 26;
+}  // namespace
+
+InputChannel::InputChannel(FileSystem& fs) : fs_(fs), buffer_(new char[kBufferSize]) {}
+
+InputChannel::~InputChannel() {
+  if (handle_ >= 0) fs_.Close(handle_);
+}
+
+int InputChannel::Open(std::string_view name) {
+  if (handle_ >= 0) fs_.Close(handle_);
+  handle_ = -1;
+  pos_ = end_ = 0;
+  file_ended_ = false;
+  lines_read_ = bytes_read_ = 0;
+  input_size_ = 1;
+  int code = fs_.OpenRead(name, handle_);
+  if (code != kIoOk) {
+    handle_ = -1;
+    return code;
+  }
+  std::int64_t size = -1;
+  if (fs_.Size(handle_, size) != kIoOk) size = -1;
+  input_size_ = size < 1 ? 1 : size;
+  return kIoOk;
+}
+
+int InputChannel::Close() {
+  if (handle_ < 0) return kIoOk;
+  int code = fs_.Close(handle_);
+  handle_ = -1;
+  return code;
+}
+
+int InputChannel::Fill(std::size_t wanted) {
+  if (Available() >= wanted || file_ended_ || handle_ < 0) return kIoOk;
+  if (pos_ > 0) {
+    std::memmove(buffer_.get(), buffer_.get() + pos_, Available());
+    end_ -= pos_;
+    pos_ = 0;
+  }
+  while (end_ < wanted && !file_ended_) {
+    std::size_t got = 0;
+    int code = fs_.Read(handle_, buffer_.get() + end_, kBufferSize - end_, got);
+    if (code != kIoOk) return code;
+    if (got == 0) {
+      file_ended_ = true;
+      break;
+    }
+    // A character 26 ends the file: nothing after it is ever read.
+    if (const void* eof = std::memchr(buffer_.get() + end_, kEndOfFile, got)) {
+      got = static_cast<std::size_t>(static_cast<const char*>(eof) - (buffer_.get() + end_));
+      file_ended_ = true;
+    }
+    end_ += got;
+  }
+  return kIoOk;
+}
+
+std::string_view InputChannel::ReadLine() {
+  CheckIo(Fill(kMaxLine + 2));
+  const char* start = buffer_.get() + pos_;
+  std::size_t window = Available() < kMaxLine + 1 ? Available() : kMaxLine + 1;
+  const char* cr = static_cast<const char*>(std::memchr(start, '\r', window));
+  std::size_t length;
+  if (cr != nullptr) {
+    length = static_cast<std::size_t>(cr - start);
+    std::memcpy(line_, start, length);
+    pos_ += length + 1;
+  } else {
+    // No line end within 256 bytes: the first 255 characters are the line,
+    // and everything up to the next CR is skipped.
+    length = window < kMaxLine ? window : kMaxLine;
+    std::memcpy(line_, start, length);
+    pos_ += length;
+    if (window > kMaxLine) {
+      for (;;) {
+        const char* from = buffer_.get() + pos_;
+        const char* found = static_cast<const char*>(std::memchr(from, '\r', Available()));
+        if (found != nullptr) {
+          pos_ += static_cast<std::size_t>(found - from) + 1;
+          break;
+        }
+        pos_ = end_;
+        CheckIo(Fill(1));
+        if (Available() == 0) break;
+      }
+    } else {
+      return {line_, length};  // the last line, without a line end
+    }
+  }
+  CheckIo(Fill(1));
+  if (Available() > 0 && buffer_[pos_] == '\n') ++pos_;
+  return {line_, length};
+}
+
+std::string_view InputChannel::QuietLine() { return ReadLine(); }
+
+std::string_view InputChannel::NextLine() {
+  std::string_view line = ReadLine();
+  ++lines_read_;
+  bytes_read_ += static_cast<std::int64_t>(line.size()) + 2;
+  if (display_ != nullptr) {
+    display_->lines.Show(lines_read_);
+    display_->bar.Update(bytes_read_);
+  }
+  return line;
+}
+
+bool InputChannel::AtEnd() {
+  if (Available() > 0) return false;
+  int code = Fill(1);
+  if (code != kIoOk) RuntimeError(code);
+  return Available() == 0;
+}
+
+}  // namespace talmo

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/cell_screen.h"
+
+// The counts and the bar of the progress window, written as characters
+// straight into the screen (the window's colours stay). Updated after every
+// line, so both are cheap: a count changes only the digits that moved, the
+// bar is redrawn only when it grows by a cell.
+namespace talmo {
+
+// A count right-justified in 10 columns ending at column 55.
+class ScreenCounter {
+ public:
+  ScreenCounter(CellScreen& screen, int row) : screen_(screen), row_(row) {}
+  void Show(std::int64_t value);
+
+ private:
+  void ShowAll(std::int64_t value);
+
+  CellScreen& screen_;
+  int row_;
+  std::int64_t shown_ = -1;
+  char digits_[10] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+};
+
+// Up to 31 cells of character 177 on row 17 from column 25: the share of
+// the input read, BytesRead / InputSize * 31 in floating point.
+class ProgressBar {
+ public:
+  explicit ProgressBar(CellScreen& screen) : screen_(screen) {}
+  void Start(std::int64_t input_size);
+  void Update(std::int64_t bytes_read) {
+    if (bytes_read >= next_threshold_) Grow(bytes_read);
+  }
+  static int CellsFor(std::int64_t bytes_read, std::int64_t input_size);
+
+ private:
+  void Grow(std::int64_t bytes_read);
+
+  CellScreen& screen_;
+  std::int64_t input_size_ = 1;
+  std::int64_t next_threshold_ = 0;
+  int cells_ = 0;
+};
+
+struct ProgressDisplay {
+  explicit ProgressDisplay(CellScreen& s)
+      : screen(s), lines(s, 11), records(s, 12), births(s, 13), marriages(s, 14), bar(s) {}
+  CellScreen& screen;
+  ScreenCounter lines;
+  ScreenCounter records;
+  ScreenCounter births;
+  ScreenCounter marriages;
+  ProgressBar bar;
+};
+
+}  // namespace talmo

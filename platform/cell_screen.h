@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The 80x25 text screen in memory: a code page 437 character and an
+// attribute byte per cell. Everything the program shows is drawn here; a
+// terminal adapter copies it out. Rows and columns count from 1.
+namespace talmo {
+
+struct Cell {
+  std::uint8_t ch = ' ';
+  std::uint8_t attr = 0x07;
+  bool operator==(const Cell&) const = default;
+};
+
+class CellScreen {
+ public:
+  static constexpr int kRows = 25;
+  static constexpr int kColumns = 80;
+
+  // Writes characters only, keeping the attributes on screen; clipped at the edges.
+  void PutChars(int row, int column, std::string_view text);
+  // Writes `count` copies of one character, keeping attributes.
+  void PutRepeated(int row, int column, int count, std::uint8_t ch);
+  // Writes characters with an attribute.
+  void PutText(int row, int column, std::string_view text, std::uint8_t attr);
+  // Sets the attribute of `count` cells from (row, column), keeping the characters.
+  void SetAttributes(int row, int column, int count, std::uint8_t attr);
+  void Clear(std::uint8_t attr = 0x07);
+
+  Cell At(int row, int column) const;
+  void Set(int row, int column, Cell cell);
+  // The characters of one row, 80 bytes of code page 437.
+  std::string RowText(int row) const;
+  // Counts writes, so a terminal adapter can tell when to redraw.
+  std::uint64_t Version() const { return version_; }
+
+ private:
+  static bool Inside(int row, int column) {
+    return row >= 1 && row <= kRows && column >= 1 && column <= kColumns;
+  }
+  Cell& CellAt(int row, int column) {
+    return cells_[static_cast<std::size_t>((row - 1) * kColumns + (column - 1))];
+  }
+
+  std::array<Cell, kRows * kColumns> cells_{};
+  std::uint64_t version_ = 0;
+};
+
+}  // namespace talmo

@@ -1,0 +1,32 @@
+#pragma once
+
+// The system date, behind an interface so tests can fix it.
+namespace talmo {
+
+struct CalendarDate {
+  int year = 1980;
+  int month = 1;
+  int day = 1;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual CalendarDate Today() = 0;
+};
+
+class SystemClock final : public Clock {
+ public:
+  CalendarDate Today() override;
+};
+
+class FixedClock final : public Clock {
+ public:
+  explicit FixedClock(CalendarDate date) : date_(date) {}
+  CalendarDate Today() override { return date_; }
+
+ private:
+  CalendarDate date_;
+};
+
+}  // namespace talmo

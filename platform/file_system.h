@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The file operations the program needs, in DOS terms: names are DOS-style
+// paths (drive letters, either slash), every operation answers with an I/O
+// result code (io_result.h), 0 for success. A test can stand in a file
+// system that fails on purpose.
+namespace talmo {
+
+using FileHandle = int;
+
+struct DirEntry {
+  std::string name;   // the entry's own name, as the directory holds it
+  bool plain_file;    // false for ".", "..", subdirectories, devices
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Opens an existing file for reading, positioned at its start.
+  virtual int OpenRead(std::string_view name, FileHandle& handle) = 0;
+  // Creates a file for writing, emptying an existing one.
+  virtual int Create(std::string_view name, FileHandle& handle) = 0;
+  // Reads up to `capacity` bytes; `got` is 0 at the end of the file.
+  virtual int Read(FileHandle handle, char* buffer, std::size_t capacity, std::size_t& got) = 0;
+  // Writes all `size` bytes; a short write (full disk) is kIoWriteError.
+  virtual int Write(FileHandle handle, const char* data, std::size_t size) = 0;
+  // Moves the position to `offset` bytes from the start.
+  virtual int Seek(FileHandle handle, std::int64_t offset) = 0;
+  // The size of the open file in bytes.
+  virtual int Size(FileHandle handle, std::int64_t& size) = 0;
+  virtual int Close(FileHandle handle) = 0;
+
+  // True when `name` is an existing plain file (not a directory or device).
+  virtual bool IsPlainFile(std::string_view name) = 0;
+  // A text that is the same for two names exactly when they lead to the
+  // same existing file; empty when the name leads to no file.
+  virtual std::string FileIdentity(std::string_view name) = 0;
+  // The entries of the directory named by `mask`'s directory part whose names
+  // match its wildcard pattern, in directory order. Taken all at once, so
+  // files created afterwards are not among them.
+  virtual std::vector<DirEntry> Search(std::string_view mask) = 0;
+  // The running program's own full file name; empty when unknown.
+  virtual std::string ProgramFileName() = 0;
+};
+
+}  // namespace talmo

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Helpers shared by the tests: temporary directories, files, CR LF text,
+// byte comparisons that show a hex window at the first difference, and runs
+// of the real program.
+namespace talmo::test {
+
+// A fresh directory under /tmp, removed with everything in it at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+ private:
+  std::string path_;
+};
+
+void WriteFile(const std::string& path, std::string_view bytes);
+std::string ReadFile(const std::string& path);
+bool FileExists(const std::string& path);
+
+// "\n" becomes "\r\n": extracts end their lines with CR LF.
+std::string Crlf(std::string_view text);
+
+// Empty when equal; otherwise where they first differ, with a hex window of
+// both around that offset.
+std::string HexDiff(std::string_view expected, std::string_view actual);
+#define EXPECT_BYTES_EQ(expected, actual) EXPECT_EQ(::talmo::test::HexDiff((expected), (actual)), "")
+
+struct RunResult {
+  int status = -1;  // exit status, or 128 + signal
+  std::string out;
+  std::string err;
+};
+
+struct RunOptions {
+  std::string directory;                     // working directory
+  std::map<std::string, std::string> env;    // added to a clean environment
+  std::string stdin_data;                    // fed to standard input
+  long file_size_limit = -1;                 // RLIMIT_FSIZE in bytes, when >= 0
+  int timeout_seconds = 60;
+};
+
+// Runs build/talmo with the parameters.
+RunResult RunTalmo(const std::vector<std::string>& parameters, const RunOptions& options);
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& parameters,
+                     const RunOptions& options);
+
+// The configuration file bytes for the default settings with the given
+// output type, as the program would write them.
+std::string DefaultConfigBytes(int output_type);
+
+}  // namespace talmo::test

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "input/byte_sink.h"
+#include "platform/clock.h"
+#include "writers/row_writer.h"
+
+// A dBase III table: a 32-byte table header, a descriptor per wanted field
+// (all character fields), 0x0D, fixed-length records, 0x1A. The record
+// count in the header is filled in at the end.
+namespace talmo {
+
+class DbaseWriter final : public RowWriter {
+ public:
+  DbaseWriter(ByteSink& sink, const FieldSet& fields, Clock& clock, const std::int64_t& record_count);
+  void WriteHeader() override;
+  void WriteRow(const FieldValues& values) override;
+  void WriteTrailer() override;
+
+ private:
+  ByteSink& sink_;
+  FieldSet fields_;
+  Clock& clock_;
+  const std::int64_t& record_count_;
+  std::string bytes_;
+};
+
+}  // namespace talmo

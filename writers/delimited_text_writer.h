@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "input/byte_sink.h"
+#include "writers/row_writer.h"
+
+// Delimited text: each wanted field's text unchanged, the field delimiter
+// between fields and the record delimiter after the last; no line ends of
+// its own; the file ends with 0x1A.
+namespace talmo {
+
+class DelimitedTextWriter final : public RowWriter {
+ public:
+  DelimitedTextWriter(ByteSink& sink, const FieldSet& fields, const Settings& settings);
+  void WriteHeader() override;
+  void WriteRow(const FieldValues& values) override;
+  void WriteTrailer() override;
+
+ private:
+  template <typename Text>
+  void Write(Text text_of);
+
+  ByteSink& sink_;
+  FieldSet fields_;
+  const Settings& settings_;
+  std::string row_;
+};
+
+}  // namespace talmo

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "config/field_tables.h"
+#include "config/settings.h"
+#include "igi/igi_record.h"
+#include "ssdi/ssdi_record.h"
+
+// What the field-based writers (delimited and formatted text, worksheet,
+// dBase) need to know about a record kind: its fields, their names, titles,
+// wanted flags and layouts, and the values of one record in field order.
+namespace talmo {
+
+inline constexpr int kMaxFieldCount = kIgiFieldCount;
+
+struct FieldSet {
+  int count = 0;                                      // 21 for IGI, 15 for SSDI
+  std::span<const FieldInfo> info;                    // names (dBase columns)
+  std::span<const std::string_view> titles;           // formatted text and worksheet
+  std::span<const std::string_view> delimited_titles; // delimited text
+  const bool* wanted = nullptr;                       // the settings' flags
+  const FieldLayout* layout = nullptr;                // the settings' widths and gaps
+
+  bool Wanted(int index) const { return wanted[index]; }
+  int Width(int index) const { return layout[index].Width; }
+  int Gap(int index) const { return layout[index].Gap; }
+};
+
+FieldSet IgiFieldSet(const Settings& settings);
+FieldSet SsdiFieldSet(const Settings& settings);
+
+// The texts of one record in field order. Values point into the record and
+// into this object, so they are valid while both are unchanged.
+class FieldValues {
+ public:
+  // Day/month and year are split from their date only when one of the pair
+  // is wanted.
+  void Take(const IgiRecord& record, const bool* wanted);
+  void Take(const SsdiRecord& record, const bool* wanted);
+  std::string_view operator[](int index) const { return values_[static_cast<std::size_t>(index)]; }
+
+ private:
+  std::array<std::string_view, kMaxFieldCount> values_{};
+  std::array<std::string, 2> date_scratch_;
+  char sex_ = ' ';
+  char kind_ = ' ';
+};
+
+}  // namespace talmo

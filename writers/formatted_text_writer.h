@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "input/byte_sink.h"
+#include "writers/row_writer.h"
+
+// Formatted text: one line of fixed columns per record, each wanted field
+// fitted to its width and followed by its gap; CR LF after every line; the
+// file ends with 0x1A.
+namespace talmo {
+
+class FormattedTextWriter final : public RowWriter {
+ public:
+  FormattedTextWriter(ByteSink& sink, const FieldSet& fields);
+  void WriteHeader() override;
+  void WriteRow(const FieldValues& values) override;
+  void WriteTrailer() override;
+
+ private:
+  ByteSink& sink_;
+  FieldSet fields_;
+  std::string row_;
+};
+
+}  // namespace talmo
