@@ -97,7 +97,7 @@ void Driver::ConvertOneFile(const std::string& input_name, const std::string& ou
   channels.input.SetDisplay(&progress);
   ChoiceBox box(host_.screen, host_.keys, palette_, host_.notes);
   StopPrompt stop(host_.keys, box);
-  WriterContext writers{channels.output, settings_, record_count_, host_.clock};
+  WriterContext writers{channels.output, settings_, record_count_, host_.clock, host_.notes};
   std::string file_name = FileNamePart(input_name);
   if (kind == IndexKind::IGI) {
     PutCentred(host_.screen, 8, "Processing " + file_name + " (IGI)");

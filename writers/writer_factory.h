@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 
 #include "igi/igi_writer.h"
@@ -19,6 +20,7 @@ struct WriterContext {
   const Settings& settings;
   const std::int64_t& record_count;  // records handed over so far (dBase, Quillmere)
   Clock& clock;                      // the date in a dBase header
+  std::ostream* notes = nullptr;     // where a writer says what a format could not hold
 };
 
 std::unique_ptr<IgiWriter> MakeIgiWriter(const WriterContext& context);
