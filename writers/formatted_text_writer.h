@@ -18,6 +18,9 @@ class FormattedTextWriter final : public RowWriter {
   void WriteTrailer() override;
 
  private:
+  template <typename Text>
+  void WriteLine(Text text_of);
+
   ByteSink& sink_;
   FieldSet fields_;
   std::string row_;
