@@ -8,8 +8,9 @@
 #include "writers/row_writer.h"
 
 // A dBase III table: a 32-byte table header, a descriptor per wanted field
-// (all character fields), 0x0D, fixed-length records, 0x1A. The record
-// count in the header is filled in at the end.
+// (all character fields), 0x0D, fixed-length records each led by its
+// deletion flag, 0x1A. The record count in the header is filled in at the
+// end, so a table whose conversion was stopped keeps the count 0.
 namespace talmo {
 
 class DbaseWriter final : public RowWriter {
@@ -24,6 +25,8 @@ class DbaseWriter final : public RowWriter {
   FieldSet fields_;
   Clock& clock_;
   const std::int64_t& record_count_;
+  std::size_t columns_ = 0;        // wanted fields
+  std::size_t record_length_ = 1;  // the deletion flag and the wanted fields
   std::string bytes_;
 };
 

@@ -16,7 +16,7 @@ std::unique_ptr<RowWriter> MakeRowWriter(const WriterContext& c, const FieldSet&
     case kOutputDbase: return std::make_unique<DbaseWriter>(c.sink, fields, c.clock, c.record_count);
     case kOutputFormattedText: return std::make_unique<FormattedTextWriter>(c.sink, fields);
     case kOutputDelimitedText: return std::make_unique<DelimitedTextWriter>(c.sink, fields, c.settings);
-    case kOutputWorksheet: return std::make_unique<WorksheetWriter>(c.sink, fields, c.settings);
+    case kOutputWorksheet: return std::make_unique<WorksheetWriter>(c.sink, fields, c.settings, c.notes);
     default: return nullptr;
   }
 }
@@ -48,14 +48,14 @@ class RowAdapter final : public Base {
 
 std::unique_ptr<IgiWriter> MakeIgiWriter(const WriterContext& c) {
   if (c.settings.OutputType == kOutputQuillmere)
-    return std::make_unique<QuillmereIgiWriter>(c.sink, c.record_count);
+    return std::make_unique<QuillmereIgiWriter>(c.sink, c.record_count, c.notes);
   return std::make_unique<RowAdapter<IgiRecord, IgiWriter>>(MakeRowWriter(c, IgiFieldSet(c.settings)),
                                                             c.settings.IgiWanted.data());
 }
 
 std::unique_ptr<SsdiWriter> MakeSsdiWriter(const WriterContext& c) {
   if (c.settings.OutputType == kOutputQuillmere)
-    return std::make_unique<QuillmereSsdiWriter>(c.sink, c.record_count);
+    return std::make_unique<QuillmereSsdiWriter>(c.sink, c.record_count, c.notes);
   return std::make_unique<RowAdapter<SsdiRecord, SsdiWriter>>(MakeRowWriter(c, SsdiFieldSet(c.settings)),
                                                               c.settings.SsdiWanted.data());
 }
