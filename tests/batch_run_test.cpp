@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "config/config_file.h"
+#include "config/settings.h"
+#include "test_support.h"
+
+// Whole runs of the real program in batch mode, as a script or cron job
+// would start it: no terminal, standard input a pipe.
+namespace talmo {
+namespace {
+
+using test::Crlf;
+using test::FileExists;
+using test::ReadFile;
+using test::RunOptions;
+using test::RunResult;
+using test::RunTalmo;
+using test::TempDir;
+using test::WriteFile;
+
+std::string Sample(std::string_view name) {
+  return ReadFile(std::string(TALMO_SOURCE_DIR) + "/samples/" + std::string(name));
+}
+
+RunOptions In(const TempDir& dir) {
+  RunOptions options;
+  options.directory = dir.path();
+  return options;
+}
+
+// Delimited text with the default fields and delimiters.
+void SaveDelimitedConfig(const std::string& path) {
+  Settings s;
+  SetDefaults(s);
+  s.OutputType = kOutputDelimitedText;
+  WriteFile(path, EncodeConfiguration(s));
+}
+
+TEST(BatchRun, WithoutConfigurationConvertsWithDefaultsAndLeavesThem) {
+  TempDir dir;
+  WriteFile(dir / "SMITH.GED", Sample("SMITH.GED"));
+  RunResult r = RunTalmo({"/GO", "C=TALMO.CFG"}, In(dir));
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  EXPECT_BYTES_EQ(test::DefaultConfigBytes(kOutputDbase), ReadFile(dir / "TALMO.CFG"));
+  EXPECT_EQ(ReadFile(dir / "TALMO.CFG").size(), 133u);
+  EXPECT_TRUE(FileExists(dir / "SMITH.DBF"));
+}
+
+TEST(BatchRun, SamplesToDelimitedText) {
+  TempDir dir;
+  WriteFile(dir / "SMITH.GED", Sample("SMITH.GED"));
+  WriteFile(dir / "KOWALSKI.GED", Sample("KOWALSKI.GED"));
+  SaveDelimitedConfig(dir / "TALMO.CFG");
+  RunResult r = RunTalmo({"/GO", "C=TALMO.CFG"}, In(dir));
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "");
+  std::string smith = ReadFile(dir / "SMITH.TXT");
+  std::string kowalski = ReadFile(dir / "KOWALSKI.TXT");
+  // Titles and three births, then a marriage from both sides.
+  EXPECT_EQ(std::count(smith.begin(), smith.end(), '^'), 1 + 5);
+  EXPECT_EQ(std::count(kowalski.begin(), kowalski.end(), '^'), 1 + 4);
+  EXPECT_NE(smith.find("^Smith@John @M@C@12 MAR@1850@Saint Mary Redcliffe, Bristol, Gloucester, England@"
+                       "William @Smith@Mary Ann @Jones@@@5 JUN 1975@SLAKE@10 JUL 1975@SLAKE@20 AUG 1976@SLAKE@"
+                       "Batch C012345 Sheet 12 Source Call No. 0990123^"),
+            std::string::npos)
+      << smith;
+  EXPECT_NE(smith.find("^Green@Elizabeth @F@M@ 3 OCT@1872@Leeds, Yorkshire, England@@@@@Thomas @Brown@"),
+            std::string::npos)
+      << smith;
+  EXPECT_NE(kowalski.find("^Novak@Frank @28 MAY@1899@@   DEC@1969@@275-22-0914@@@44109@^"), std::string::npos)
+      << kowalski;
+  EXPECT_EQ(smith.back(), '\x1A');
+  EXPECT_EQ(kowalski.back(), '\x1A');
+  EXPECT_EQ(smith.find_first_of("\r\n"), std::string::npos);
+}
+
+TEST(BatchRun, UnknownKindIsSkippedWithANote) {
+  TempDir dir;
+  WriteFile(dir / "ODD.GED", Crlf("0 HEAD\n1 SOUR IGI \n0 TRLR\n"));
+  WriteFile(dir / "SMITH.GED", Sample("SMITH.GED"));
+  SaveDelimitedConfig(dir / "TALMO.CFG");
+  RunResult r = RunTalmo({"/GO", "C=TALMO.CFG"}, In(dir));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("ODD.GED is of unknown type.  Please choose one. -> Skip to next file"), std::string::npos)
+      << r.err;
+  EXPECT_TRUE(FileExists(dir / "ODD.TXT"));
+  EXPECT_EQ(ReadFile(dir / "ODD.TXT"), "");
+  EXPECT_GT(ReadFile(dir / "SMITH.TXT").size(), 100u);  // the files after it are converted
+}
+
+TEST(BatchRun, AnInputIsNeverItsOwnOutput) {
+  TempDir dir;
+  const std::string extract = Sample("SMITH.GED");
+  WriteFile(dir / "SMITH.TXT", extract);
+  Settings s;
+  SetDefaults(s);
+  s.OutputType = kOutputDelimitedText;
+  s.InputMask = "A:*.TXT";
+  WriteFile(dir / "TALMO.CFG", EncodeConfiguration(s));
+  RunResult r = RunTalmo({"/GO", "C=TALMO.CFG"}, In(dir));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("SMITH.TXT skipped"), std::string::npos) << r.err;
+  EXPECT_BYTES_EQ(extract, ReadFile(dir / "SMITH.TXT"));
+}
+
+TEST(BatchRun, DriveMappingAndEmptyPass) {
+  TempDir home, data;
+  WriteFile(data / "SMITH.GED", Sample("SMITH.GED"));
+  SaveDelimitedConfig(home / "TALMO.CFG");
+  RunOptions options = In(home);
+  options.env["TALMO_DRIVE_A"] = data.path();
+  RunResult r = RunTalmo({"/GO", "C=TALMO.CFG"}, options);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_TRUE(FileExists(data / "SMITH.TXT"));
+  EXPECT_FALSE(FileExists(home / "SMITH.TXT"));
+
+  // The same mask in a directory that holds no match.
+  RunResult empty = RunTalmo({"/GO", "C=TALMO.CFG"}, In(home));
+  EXPECT_EQ(empty.status, 0);
+  EXPECT_EQ(empty.out, "");
+  EXPECT_EQ(empty.err, "");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.path()), {}), 1);
+}
+
+TEST(BatchRun, WriteFailuresEndWithTheMessageAndANonZeroStatus) {
+  TempDir dir;
+  // The configuration file cannot be written.
+  RunResult full = RunTalmo({"/GO", "C=/dev/full"}, In(dir));
+  EXPECT_EQ(full.out, "Error writing file\n\n");
+  EXPECT_EQ(full.status, 101);
+
+  // An output file outgrows the file-size limit.
+  std::string big = "0 HEAD\n1 SOUR SSDF\n";
+  for (int i = 0; i < 200; ++i)
+    big += "0 @I" + std::to_string(i) + "@ INDI\n1 NAME Frank /Novak/\n1 DEAT\n2 DATE 9 DEC 1969\n";
+  WriteFile(dir / "BIG.GED", Crlf(big + "0 TRLR\n"));
+  SaveDelimitedConfig(dir / "TALMO.CFG");
+  RunOptions limited = In(dir);
+  limited.file_size_limit = 2000;
+  RunResult r = RunTalmo({"/GO", "C=TALMO.CFG"}, limited);
+  EXPECT_EQ(r.out, "Error writing file\n\n");
+  EXPECT_EQ(r.status, 101);
+}
+
+TEST(BatchRun, WithoutTerminalTheScreensAreNotStarted) {
+  TempDir dir;
+  SaveDelimitedConfig(dir / "TALMO.CFG");
+  RunResult r = RunTalmo({"C=TALMO.CFG"}, In(dir));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("/GO"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace talmo
