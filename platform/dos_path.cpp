@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <vector>
 
 namespace talmo {
 
@@ -33,24 +34,35 @@ std::string FindInOtherCase(const std::string& dir, const std::string& name) {
   return found;
 }
 
+// Pattern against name by dynamic programming over (pattern, name)
+// positions, so no pattern costs more than their product. A "?" matches one
+// character, or none when only "?"s stand between it and a "." or the end
+// (on DOS "SMITH?.GED" finds SMITH.GED).
 bool MatchFrom(std::string_view p, std::string_view n) {
-  std::size_t pi = 0, ni = 0, star = std::string_view::npos, mark = 0;
-  while (ni < n.size()) {
-    if (pi < p.size() && p[pi] == '*') {
-      star = pi++;
-      mark = ni;
-    } else if (pi < p.size() && (p[pi] == '?' || UpperAscii(p[pi]) == UpperAscii(n[ni]))) {
-      ++pi;
-      ++ni;
-    } else if (star != std::string_view::npos) {
-      pi = star + 1;
-      ni = ++mark;
-    } else {
-      return false;
+  const std::size_t columns = n.size() + 1;
+  std::vector<char> match((p.size() + 1) * columns, 0);
+  auto at = [&](std::size_t i, std::size_t j) -> char& { return match[i * columns + j]; };
+  at(p.size(), n.size()) = 1;
+  for (std::size_t i = p.size(); i-- > 0;) {
+    bool question_may_be_empty = false;
+    if (p[i] == '?') {
+      std::size_t k = i;
+      while (k < p.size() && p[k] == '?') ++k;
+      question_may_be_empty = k == p.size() || p[k] == '.';
+    }
+    for (std::size_t j = n.size() + 1; j-- > 0;) {
+      bool more = j < n.size();
+      bool m;
+      if (p[i] == '*')
+        m = at(i + 1, j) || (more && at(i, j + 1));
+      else if (p[i] == '?')
+        m = (more && at(i + 1, j + 1)) || (question_may_be_empty && at(i + 1, j));
+      else
+        m = more && UpperAscii(p[i]) == UpperAscii(n[j]) && at(i + 1, j + 1);
+      at(i, j) = m ? 1 : 0;
     }
   }
-  while (pi < p.size() && p[pi] == '*') ++pi;
-  return pi == p.size();
+  return at(0, 0) != 0;
 }
 
 }  // namespace
@@ -109,10 +121,13 @@ std::string MatchExistingCase(const std::string& host_path) {
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
   if (pattern == "*.*" || pattern == "*") return true;
   if (MatchFrom(pattern, name)) return true;
-  // "NAME.*" matches "NAME" as well, as on DOS.
-  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
-      name.find('.') == std::string_view::npos)
+  bool no_extension = name.find('.') == std::string_view::npos;
+  // "NAME.*" matches "NAME" as well, and "*." the names without an
+  // extension, as on DOS.
+  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" && no_extension)
     return MatchFrom(pattern.substr(0, pattern.size() - 2), name);
+  if (pattern.size() >= 2 && pattern.back() == '.' && no_extension)
+    return MatchFrom(pattern.substr(0, pattern.size() - 1), name);
   return false;
 }
 

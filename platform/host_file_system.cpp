@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +27,15 @@ std::string ParentOf(const std::string& path) {
 bool IsDirectory(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The kernel's own file systems (/proc, /sys) take no files, not even from
+// root; creating one there is refused as on a write-protected disk, before
+// anything is opened (root could otherwise truncate a kernel setting).
+bool OnKernelFileSystem(const std::string& path) {
+  struct statfs info {};
+  if (statfs(ParentOf(path).c_str(), &info) != 0) return false;
+  return info.f_type == PROC_SUPER_MAGIC || info.f_type == SYSFS_MAGIC;
 }
 
 int IoResultForTransfer(int error, int fallback) {
@@ -102,6 +113,7 @@ int HostFileSystem::Create(std::string_view name, FileHandle& handle) {
   handle = -1;
   std::string path = Resolve(name);
   if (path.empty()) return kIoPathNotFound;
+  if (OnKernelFileSystem(path)) return kIoWriteProtected;
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return IoResultForOpen(errno, path);
   handle = fd;

@@ -1,14 +1,178 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 #include "input/line_grammar.h"
 
 namespace talmo {
 namespace {
 
-TEST(SplitLine, CutsLevelAndRest) {
-  IndexLine l = SplitLine("0 HEAD");
-  EXPECT_EQ(l.Level, 0);
-  EXPECT_EQ(l.Rest, "HEAD");
+TEST(SplitLine, LevelIsTheFirstCharacterAsADigitAndRestStartsAtTheThird) {
+  struct Case {
+    std::string_view line;
+    int level;
+    std::string_view rest;
+  };
+  const Case cases[] = {
+      {"0 HEAD", 0, "HEAD"},
+      {"1 NAME John /Smith/", 1, "NAME John /Smith/"},
+      {"2 DATE 12 MAR 1850", 2, "DATE 12 MAR 1850"},
+      {"9 X", 9, "X"},
+      {"", 0, ""},
+      {"1", 1, ""},
+      {"1 ", 1, ""},
+      {" 1 NAME", 0, " NAME"},  // a leading blank is no digit
+      {"12 X", 1, " X"},          // one digit only; the second character is never looked at
+      {"1XNAME", 1, "NAME"},
+      {"+1 X", 0, " X"},
+      {"-1 X", 0, " X"},
+      {"A TAG", 0, "TAG"},
+      {"\t1 X", 0, " X"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "line '" << c.line << "'");
+    IndexLine l = SplitLine(c.line);
+    EXPECT_EQ(l.Level, c.level);
+    EXPECT_EQ(l.Rest, c.rest);
+  }
+}
+
+TEST(SplitLine, TagAndValuePositions) {
+  struct Case {
+    std::string_view rest;
+    std::string_view tag;
+    std::string_view value;
+    std::string_view name_text;
+  };
+  const Case cases[] = {
+      {"NAME John /Smith/", "NAME", "John /Smith/", " John /Smith/"},
+      {"SOUR IGI", "SOUR", "IGI", " IGI"},
+      {"CHR", "CHR", "", ""},  // "CHR" as a tag matches a rest of exactly "CHR" only
+      {"CHR X", "CHR ", "", "X"},
+      {"DATE", "DATE", "", ""},
+      {"DATE ", "DATE", "", " "},
+      {"DATE 1", "DATE", "1", " 1"},
+      {"SEX M", "SEX ", "", "M"},
+      {"", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "rest '" << c.rest << "'");
+    EXPECT_EQ(TagOf(c.rest), c.tag);
+    EXPECT_EQ(ValueOf(c.rest), c.value);
+    EXPECT_EQ(NameTextOf(c.rest), c.name_text);
+  }
+}
+
+TEST(RecordLetter, OnlyTheLastThreeCharactersCount) {
+  struct Case {
+    std::string_view rest;
+    char letter;
+  };
+  const Case cases[] = {
+      {"HEAD", 'H'},   {"TRLR", 'E'},      {"@I1@ INDI", 'I'}, {"@F1@ FAM", 'F'}, {"FAM", 'F'},
+      {"INDI", 'I'},   {"EAD", 'H'},       {"XNDI", 'I'},      {"@S1@ SUBM", ' '}, {"HEAD ", ' '},
+      {"head", ' '},   {"", ' '},          {"AD", ' '},        {"D", ' '},         {"FAMILY", ' '},
+      {"TRLR\r", ' '},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "rest '" << c.rest << "'");
+    EXPECT_EQ(RecordLetter(c.rest), c.letter);
+  }
+}
+
+TEST(RecordLetter, FromWholeLevelZeroLines) {
+  EXPECT_EQ(RecordLetter(SplitLine("0 HEAD").Rest), 'H');
+  EXPECT_EQ(RecordLetter(SplitLine("0 TRLR").Rest), 'E');
+  EXPECT_EQ(RecordLetter(SplitLine("0 @S1@ SUBM").Rest), ' ');
+  EXPECT_EQ(RecordLetter(SplitLine("0 HEAD ").Rest), ' ');
+}
+
+TEST(SexValue, OnlyASingleCapitalLetterEndingTheLine) {
+  struct Case {
+    std::string_view rest;
+    char sex;
+  };
+  const Case cases[] = {
+      {"SEX M", 'M'},  {"SEX F", 'F'},    {"SEX U", ' '},  {"SEX m", ' '}, {"SEX f", ' '},
+      {"SEX MALE", ' '}, {"SEX M ", ' '}, {"SEX F ", ' '}, {"SEX ", ' '},  {"SEX", ' '},
+      {"NAME M", ' '}, {"SEXXM", 'M'},    // the fourth character is not examined
+      {"sex M", ' '},  {"", ' '},         {"SEX  M", ' '},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "rest '" << c.rest << "'");
+    EXPECT_EQ(SexValue(c.rest), c.sex);
+  }
+}
+
+TEST(SplitName, GivenNameBeforeTheSlashesSurnameBetween) {
+  struct Case {
+    std::string_view name;
+    std::string_view given;
+    std::string_view surname;
+  };
+  const Case cases[] = {
+      {" John /Smith/", "John ", "Smith"},
+      {" /Smith/", "", "Smith"},
+      {"/Smith/", "", "Smith"},
+      {" John Smith", "", ""},
+      {" John /Smith", "John ", ""},
+      {" John //", "John ", ""},
+      {" John /Smith/ Jr", "John ", "Smith"},
+      {" Mary Ann /Van Der Berg/", "Mary Ann ", "Van Der Berg"},
+      {"  John  /Smith/", " John  ", "Smith"},  // only the first character is dropped
+      {"X/Smith/", "", "Smith"},
+      {"XY/Smith/", "Y", "Smith"},
+      {" John / Smith /", "John ", " Smith "},
+      {" John /Smith/Jones/", "John ", "Smith"},
+      {"", "", ""},
+      {"/", "", ""},
+      {"//", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "name '" << c.name << "'");
+    NameParts parts = SplitName(c.name);
+    EXPECT_EQ(parts.given, c.given);
+    EXPECT_EQ(parts.surname, c.surname);
+  }
+}
+
+TEST(SplitDate, LastFourCharactersAreTheYearTheRestIsPaddedToSix) {
+  struct Case {
+    std::string_view date;
+    std::string_view year;
+    std::string_view day_month;
+  };
+  const Case cases[] = {
+      {"12 MAR 1850", "1850", "12 MAR"},
+      {"5 MAR 1850", "1850", " 5 MAR"},
+      {"ABT 1850", "1850", "   ABT"},
+      {"1850", "1850", "      "},
+      {"  1850  ", "1850", "      "},
+      {"\t12 MAR 1850\r", "1850", "12 MAR"},  // control characters are trimmed like blanks
+      {"BEF 12 MAR 1850", "1850", "BEF 12 MAR"},
+      {"MAR 185", "185", "   MAR"},  // ' 185' reads as 185
+      {"12 MAR  850", "850", "12 MAR"},
+      {"12 MAR 18?0", "", ""},
+      {"12 MAR 18 0", "", ""},
+      {"0000", "", ""},
+      {"  0", "", ""},
+      {"185", "", ""},
+      {"", "", ""},
+      {"    ", "", ""},
+      {"JAN 1850s", "", ""},
+      {"MAR -185", "-185", "   MAR"},  // a sign is part of the ordinary conversion
+      {"MAR +185", "+185", "   MAR"},
+      {"MAR   -", "", ""},
+      {"ABOUT THE YEAR 1850", "1850", "ABOUT THE YEAR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "date '" << c.date << "'");
+    std::string scratch;
+    DateParts parts = SplitDate(c.date, scratch);
+    EXPECT_EQ(parts.year, c.year);
+    EXPECT_EQ(parts.day_month, c.day_month);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "control/command_line.h"
+
+namespace talmo {
+namespace {
+
+constexpr const char* kDefault = "/opt/talmo/TALMO.CFG";
+
+TEST(CommandLine, ParametersAreComparedUpperCasedAndTheLastOfAKindWins) {
+  using S = ScreenChoice;
+  struct Case {
+    std::vector<std::string> parameters;
+    ScreenChoice screen;
+    bool batch;
+    std::string config;
+  };
+  const Case cases[] = {
+      {{}, S::kByDisplay, false, kDefault},
+      {{"/mono"}, S::kMonochrome, false, kDefault},
+      {{"/Mono"}, S::kMonochrome, false, kDefault},
+      {{"/MONO"}, S::kMonochrome, false, kDefault},
+      {{"/MONO2"}, S::kByDisplay, false, kDefault},
+      {{"-MONO"}, S::kByDisplay, false, kDefault},
+      {{"MONO"}, S::kByDisplay, false, kDefault},
+      {{" /MONO"}, S::kByDisplay, false, kDefault},
+      {{"/color"}, S::kColour, false, kDefault},
+      {{"/COLOUR"}, S::kByDisplay, false, kDefault},
+      {{"/MONO", "/COLOR"}, S::kColour, false, kDefault},
+      {{"/COLOR", "/mono"}, S::kMonochrome, false, kDefault},
+      {{"/go"}, S::kByDisplay, true, kDefault},
+      {{"/GO", "/MONO"}, S::kMonochrome, true, kDefault},
+      {{"/GOO", "GO"}, S::kByDisplay, false, kDefault},
+      {{"c=d:\\cfg\\my.cfg"}, S::kByDisplay, false, "D:\\CFG\\MY.CFG"},
+      {{"C=MY.CFG"}, S::kByDisplay, false, "MY.CFG"},
+      {{"C="}, S::kByDisplay, false, ""},
+      {{"C=FIRST.CFG", "c=second.cfg"}, S::kByDisplay, false, "SECOND.CFG"},
+      {{"C=FIRST.CFG", "C="}, S::kByDisplay, false, ""},
+      {{"C=/home/me/t.cfg", "/GO"}, S::kByDisplay, true, "/HOME/ME/T.CFG"},
+      {{"C=A=B"}, S::kByDisplay, false, "A=B"},
+      {{"XC=X.CFG", "C", "=X"}, S::kByDisplay, false, kDefault},
+      {{"C=/MONO"}, S::kByDisplay, false, "/MONO"},  // a path, not a switch
+      // Only a to z change: the bytes of other characters pass as they are.
+      {{"c=\xC3\xA9t\xC3\xA9.cfg"}, S::kByDisplay, false, "\xC3\xA9T\xC3\xA9.CFG"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& p : c.parameters) shown += "'" + p + "' ";
+    SCOPED_TRACE(shown);
+    CommandLine line = ParseCommandLine(c.parameters, kDefault);
+    EXPECT_EQ(line.screen_choice, c.screen);
+    EXPECT_EQ(line.batch_mode, c.batch);
+    EXPECT_EQ(line.config_path, c.config);
+  }
+}
+
+TEST(CommandLine, ConfigPathIsCutTo255Characters) {
+  std::vector<std::string> parameters = {"C=" + std::string(300, 'x')};
+  EXPECT_EQ(ParseCommandLine(parameters, kDefault).config_path, std::string(255, 'X'));
+}
+
+}  // namespace
+}  // namespace talmo

@@ -1,0 +1,347 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fake_file_system.h"
+#include "input/channels.h"
+#include "input/input_channel.h"
+#include "platform/host_file_system.h"
+#include "platform/program_exit.h"
+#include "test_support.h"
+
+namespace talmo {
+namespace {
+
+using test::FakeFileSystem;
+
+std::string Repeat(std::size_t n, char c) { return std::string(n, c); }
+
+// Reads with QuietLine until AtEnd. A line is kept only after the end test
+// that follows it: that test must not move the text under the caller.
+std::vector<std::string> ReadAll(InputChannel& input) {
+  std::vector<std::string> lines;
+  bool at_end = input.AtEnd();
+  while (!at_end && lines.size() < 100000) {
+    std::string_view line = input.QuietLine();
+    at_end = input.AtEnd();
+    lines.emplace_back(line);
+  }
+  return lines;
+}
+
+struct LineCase {
+  const char* what;
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+std::vector<LineCase> LineCases() {
+  const std::string x255 = Repeat(255, 'X');
+  std::string lf_only;
+  for (int i = 0; i < 40; ++i) lf_only += "1 NOTE line " + std::to_string(i) + "\n";
+  std::string with_26_in_skip = Repeat(500, 'Y') + "\x1A" + Repeat(500, 'Y') + "\r\nNEXT\r\n";
+  return {
+      {"crlf lines", "0 HEAD\r\n1 SOUR IGI\r\n0 TRLR\r\n", {"0 HEAD", "1 SOUR IGI", "0 TRLR"}},
+      {"last line without line end", "A\r\nB", {"A", "B"}},
+      {"cr alone ends a line", "A\rB\r", {"A", "B"}},
+      {"lf inside a line is a character", "A\nB\r\nC", {"A\nB", "C"}},
+      {"lf before cr is a character", "A\n\rB", {"A\n", "B"}},
+      {"cr cr lf gives an empty line", "A\r\r\nB\r\n", {"A", "", "B"}},
+      {"lf lf after cr: only the first belongs to the line end", "A\r\n\nB\r\n", {"A", "\nB"}},
+      {"empty lines", "\r\n\r\n", {"", ""}},
+      {"cr at the very end", "A\r", {"A"}},
+      {"control characters pass", "A\tB\x01\x7F\xFF\r\n", {"A\tB\x01\x7F\xFF"}},
+      {"lf-only file: first 255 characters, the rest skipped", lf_only, {lf_only.substr(0, 255)}},
+      {"lf-only part then a cr", Repeat(100, 'a') + "\n" + Repeat(300, 'b') + "\rNEXT",
+       {Repeat(100, 'a') + "\n" + Repeat(154, 'b'), "NEXT"}},
+      {"character 26 mid-file", "A\r\nB\x1A" "C\r\nD\r\n", {"A", "B"}},
+      {"character 26 first", "\x1A" "0 HEAD\r\n", {}},
+      {"character 26 right after a line end", "A\r\n\x1A\r\nB\r\n", {"A"}},
+      {"character 26 between cr and lf", "A\r\x1A\nB", {"A"}},
+      {"character 26 in the skipped part of a long line", with_26_in_skip, {Repeat(255, 'Y')}},
+      {"empty file", "", {}},
+      {"254 characters", Repeat(254, 'X') + "\r\nNEXT\r\n", {Repeat(254, 'X'), "NEXT"}},
+      {"255 characters (cr at index 255)", x255 + "\r\nNEXT\r\n", {x255, "NEXT"}},
+      {"256 characters (cr at index 256)", x255 + "Z\r\nNEXT\r\n", {x255, "NEXT"}},
+      {"257 characters", x255 + "ZZ\r\nNEXT\r\n", {x255, "NEXT"}},
+      {"300 characters", x255 + Repeat(45, 'Z') + "\r\nNEXT\r\n", {x255, "NEXT"}},
+      {"long line ends in cr alone", x255 + Repeat(45, 'Z') + "\rNEXT", {x255, "NEXT"}},
+      {"long line, cr, then lf lf", x255 + "ZZZ\r\n\nNEXT", {x255, "\nNEXT"}},
+      {"300 characters without line end", x255 + Repeat(45, 'Z'), {x255}},
+      {"300 characters and a final cr", x255 + Repeat(45, 'Z') + "\r", {x255}},
+      {"255 characters without line end", x255, {x255}},
+      {"several long lines in a row",
+       Repeat(1000, 'a') + "\r\n" + Repeat(256, 'b') + "\r\n" + Repeat(600, 'c') + "\r\n",
+       {Repeat(255, 'a'), Repeat(255, 'b'), Repeat(255, 'c')}},
+  };
+}
+
+// However the reads hand the bytes over, the lines are the same.
+class LineReading : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(LineReading, LinesAreCutAsTheLineFormatSays) {
+  for (const LineCase& c : LineCases()) {
+    SCOPED_TRACE(c.what);
+    FakeFileSystem fs;
+    fs.chunk = GetParam();
+    fs.files["IN"] = c.bytes;
+    InputChannel input(fs);
+    ASSERT_EQ(input.Open("IN"), 0);
+    EXPECT_EQ(ReadAll(input), c.lines);
+    // Past the end: empty lines, and the end test stays true.
+    EXPECT_EQ(input.QuietLine(), "");
+    EXPECT_EQ(input.QuietLine(), "");
+    EXPECT_TRUE(input.AtEnd());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ChunkSizes, LineReading,
+                         testing::Values(1, 2, 3, 5, 7, 64, 127, 254, 255, 256, 257, 258, 511, 4096,
+                                         std::size_t{1} << 30),
+                         [](const testing::TestParamInfo<std::size_t>& param) {
+                           return "chunk" + std::to_string(param.param);
+                         });
+
+TEST(InputChannel, EmptyFileHasSizeOneAndIsAtEndAtOnce) {
+  test::TempDir dir;
+  test::WriteFile(dir / "EMPTY.GED", "");
+  HostFileSystem fs([&dir](char) { return dir.path(); });
+  InputChannel input(fs);
+  ASSERT_EQ(input.Open("A:EMPTY.GED"), 0);
+  EXPECT_EQ(input.InputSize(), 1);
+  EXPECT_TRUE(input.AtEnd());
+  EXPECT_EQ(input.QuietLine(), "");
+  EXPECT_EQ(input.LinesRead(), 0);
+}
+
+TEST(InputChannel, SizeIsTakenAtOpenAndIsOneWhenItCannotBeFound) {
+  FakeFileSystem fs;
+  fs.files["IN"] = "0 HEAD\r\n1 SOUR IGI\r\n";
+  InputChannel input(fs);
+  ASSERT_EQ(input.Open("IN"), 0);
+  EXPECT_EQ(input.InputSize(), 20);
+  EXPECT_EQ(input.QuietLine(), "0 HEAD");  // taking the size did not move the position
+  fs.fail_size = true;
+  ASSERT_EQ(input.Open("IN"), 0);
+  EXPECT_EQ(input.InputSize(), 1);
+  EXPECT_EQ(input.QuietLine(), "0 HEAD");
+}
+
+TEST(InputChannel, NextLineCountsLinesAndTwoBytesOfLineEndEach) {
+  FakeFileSystem fs;
+  // The LF-only line counts its 255 characters plus 2, whatever was skipped.
+  fs.files["IN"] = "0 HEAD\r\n\r\nabc\rdef\n" + Repeat(400, 'x') + "\r\n" + Repeat(300, 'y');
+  InputChannel input(fs);
+  ASSERT_EQ(input.Open("IN"), 0);
+  EXPECT_EQ(input.QuietLine(), "0 HEAD");  // quiet reads are not counted
+  EXPECT_EQ(input.LinesRead(), 0);
+  EXPECT_EQ(input.BytesRead(), 0);
+  const std::pair<std::string, std::int64_t> expected[] = {
+      {"", 2}, {"abc", 7}, {"def\n" + Repeat(251, 'x'), 7 + 257}, {Repeat(255, 'y'), 7 + 257 + 257},
+      {"", 7 + 257 + 257 + 2},  // past the end still counts
+  };
+  std::int64_t n = 0;
+  for (const auto& [line, bytes] : expected) {
+    SCOPED_TRACE(testing::Message() << "line " << n + 1);
+    EXPECT_EQ(input.NextLine(), line);
+    EXPECT_EQ(input.LinesRead(), ++n);
+    EXPECT_EQ(input.BytesRead(), bytes);
+  }
+}
+
+TEST(InputChannel, ReopeningStartsAgainFromTheFirstLineWithFreshCounts) {
+  test::TempDir dir;
+  test::WriteFile(dir / "IN.GED", test::Crlf("0 HEAD\n1 SOUR IGI\n0 TRLR\n"));
+  test::WriteFile(dir / "OTHER.GED", test::Crlf("0 OTHER\n"));
+  HostFileSystem fs([&dir](char) { return dir.path(); });
+  InputChannel input(fs);
+  ASSERT_EQ(input.Open("A:IN.GED"), 0);
+  EXPECT_EQ(input.NextLine(), "0 HEAD");
+  EXPECT_EQ(input.NextLine(), "1 SOUR IGI");
+  ASSERT_EQ(input.Close(), 0);
+  EXPECT_FALSE(input.IsOpen());
+  ASSERT_EQ(input.Open("A:IN.GED"), 0);
+  EXPECT_EQ(input.LinesRead(), 0);
+  EXPECT_EQ(input.BytesRead(), 0);
+  EXPECT_EQ(input.NextLine(), "0 HEAD");
+  // Opening another file while one is open replaces it.
+  ASSERT_EQ(input.Open("A:OTHER.GED"), 0);
+  EXPECT_EQ(input.InputSize(), 9);
+  EXPECT_EQ(input.NextLine(), "0 OTHER");
+  EXPECT_TRUE(input.AtEnd());
+}
+
+TEST(InputChannel, OpeningAMissingFileAnswersItsCode) {
+  test::TempDir dir;
+  HostFileSystem fs([&dir](char) { return dir.path(); });
+  InputChannel input(fs);
+  EXPECT_EQ(input.Open("A:NONE.GED"), 2);
+  EXPECT_FALSE(input.IsOpen());
+  EXPECT_EQ(input.Open("A:NODIR\\NONE.GED"), 3);
+  EXPECT_TRUE(input.AtEnd());  // a channel that is not open has nothing to read
+}
+
+ProgramExit ExitOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const ProgramExit& exit) {
+    return exit;
+  }
+  ADD_FAILURE() << "the program did not end";
+  return {};
+}
+
+TEST(InputChannel, ReadFailureEndsTheProgramAsAReadError) {
+  FakeFileSystem fs;
+  fs.files["IN"] = "0 HEAD\r\n";
+  fs.fail_read_at = 0;
+  InputChannel input(fs);
+  ASSERT_EQ(input.Open("IN"), 0);
+  ProgramExit exit = ExitOf([&] { input.NextLine(); });
+  EXPECT_EQ(exit.output, "Error reading file\n\n");
+  EXPECT_EQ(exit.status, 100);
+  exit = ExitOf([&] { input.QuietLine(); });
+  EXPECT_EQ(exit.output, "Error reading file\n\n");
+}
+
+TEST(InputChannel, FailedEndTestIsARuntimeError) {
+  FakeFileSystem fs;
+  fs.files["IN"] = "0 HEAD\r\n";
+  fs.fail_read_at = 0;
+  fs.read_error = 5;
+  InputChannel input(fs);
+  ASSERT_EQ(input.Open("IN"), 0);
+  ProgramExit exit = ExitOf([&] { input.AtEnd(); });
+  EXPECT_EQ(exit.output, "Runtime error 5\n");
+  EXPECT_EQ(exit.status, 5);
+}
+
+TEST(InputChannel, ReadFailureLaterInALargeFileEndsTheProgram) {
+  FakeFileSystem fs;
+  std::string bytes;
+  while (bytes.size() < 700 * 1024) bytes += "1 NOTE some text of a note line\r\n";
+  fs.files["IN"] = bytes;
+  fs.fail_read_at = 400 * 1024;
+  fs.chunk = 4096;
+  InputChannel input(fs);
+  ASSERT_EQ(input.Open("IN"), 0);
+  std::int64_t lines = 0;
+  ProgramExit exit = ExitOf([&] {
+    while (!input.AtEnd()) {
+      EXPECT_EQ(input.NextLine(), "1 NOTE some text of a note line");
+      ++lines;
+    }
+  });
+  EXPECT_EQ(exit.status, 100);
+  EXPECT_TRUE(exit.output == "Error reading file\n\n" || exit.output == "Runtime error 100\n") << exit.output;
+  EXPECT_LE(lines * 33, 400 * 1024);
+}
+
+// Files bigger than any read-ahead buffer: lines of every length straddle the
+// refills, long lines end right at power-of-two offsets (CR last, LF first).
+TEST(InputChannel, LargeFileReadsEveryLineWhateverTheRefills) {
+  std::string bytes;
+  std::vector<std::string> expected;
+  std::size_t next_boundary = 4096;
+  std::uint32_t seed = 12345;
+  auto add = [&](const std::string& line, std::string_view end) {
+    bytes += line;
+    bytes += end;
+    expected.push_back(line.substr(0, 255));
+  };
+  while (bytes.size() < 1300 * 1024) {
+    if (bytes.size() + 300 + 700 > next_boundary) {
+      // A long line whose CR is the last byte before the boundary.
+      std::size_t length = next_boundary - 1 - bytes.size();
+      add(std::string(length, static_cast<char>('a' + expected.size() % 26)), "\r\n");
+      next_boundary *= 2;
+      continue;
+    }
+    seed = seed * 1103515245u + 12345u;
+    std::size_t length = (seed >> 8) % 320;
+    std::string line;
+    for (std::size_t i = 0; i < length; ++i) line += static_cast<char>('A' + (i + expected.size()) % 26);
+    add(line, (seed >> 20) % 7 == 0 ? std::string_view("\r") : std::string_view("\r\n"));
+  }
+  test::TempDir dir;
+  test::WriteFile(dir / "BIG.GED", bytes);
+  HostFileSystem fs([&dir](char) { return dir.path(); });
+  InputChannel input(fs);
+  ASSERT_EQ(input.Open("A:BIG.GED"), 0);
+  EXPECT_EQ(input.InputSize(), static_cast<std::int64_t>(bytes.size()));
+  std::size_t n = 0;
+  std::int64_t counted = 0;
+  while (!input.AtEnd() && n < expected.size() + 5) {
+    std::string line(input.NextLine());
+    counted += static_cast<std::int64_t>(expected[n].size()) + 2;
+    ASSERT_EQ(line, expected[n]) << "line " << n + 1;
+    ++n;
+  }
+  EXPECT_EQ(n, expected.size());
+  EXPECT_EQ(input.LinesRead(), static_cast<std::int64_t>(expected.size()));
+  EXPECT_EQ(input.BytesRead(), counted);
+}
+
+TEST(InputChannel, LargeFileEndsAtACharacter26PastTheFirstRefill) {
+  std::string bytes;
+  int lines = 0;
+  while (bytes.size() < 300 * 1024) {
+    bytes += "1 NOTE " + std::to_string(lines++) + "\r\n";
+  }
+  std::string tail = "2 CONT after the end\r\n";
+  test::TempDir dir;
+  test::WriteFile(dir / "BIG.GED", bytes + "\x1A" + tail);
+  HostFileSystem fs([&dir](char) { return dir.path(); });
+  InputChannel input(fs);
+  ASSERT_EQ(input.Open("A:BIG.GED"), 0);
+  int n = 0;
+  while (!input.AtEnd()) {
+    std::string line(input.QuietLine());
+    ASSERT_EQ(line, "1 NOTE " + std::to_string(n)) << "line " << n + 1;
+    ++n;
+  }
+  EXPECT_EQ(n, lines);
+}
+
+TEST(Channels, OpenReportsTheFirstFailureAndDoesNotCreateTheOutputThen) {
+  test::TempDir dir;
+  test::WriteFile(dir / "IN.GED", "0 HEAD\r\n");
+  HostFileSystem fs([&dir](char) { return dir.path(); });
+  {
+    Channels channels(fs);
+    ProgramExit exit = ExitOf([&] { channels.Open("A:NONE.GED", "A:NONE.DBF"); });
+    EXPECT_EQ(exit.output, "File not found\n\n");
+    EXPECT_EQ(exit.status, 2);
+    EXPECT_FALSE(test::FileExists(dir / "NONE.DBF"));
+  }
+  {
+    Channels channels(fs);
+    ProgramExit exit = ExitOf([&] { channels.Open("A:IN.GED", "A:NODIR\\IN.DBF"); });
+    EXPECT_EQ(exit.output, "Path not found\n\n");
+    EXPECT_EQ(exit.status, 3);
+  }
+}
+
+TEST(Channels, OpenEmptiesTheOutputAndCloseLeavesBothClosed) {
+  test::TempDir dir;
+  test::WriteFile(dir / "IN.GED", "0 HEAD\r\n");
+  test::WriteFile(dir / "IN.DBF", "old contents");
+  HostFileSystem fs([&dir](char) { return dir.path(); });
+  Channels channels(fs);
+  channels.Open("A:IN.GED", "A:IN.DBF");
+  EXPECT_TRUE(channels.input.IsOpen());
+  EXPECT_TRUE(channels.output.IsOpen());
+  EXPECT_EQ(test::ReadFile(dir / "IN.DBF"), "");
+  EXPECT_EQ(channels.input.QuietLine(), "0 HEAD");
+  channels.output.Put("new");
+  channels.Close();
+  EXPECT_FALSE(channels.input.IsOpen());
+  EXPECT_FALSE(channels.output.IsOpen());
+  EXPECT_EQ(test::ReadFile(dir / "IN.DBF"), "new");
+}
+
+}  // namespace
+}  // namespace talmo
