@@ -13,6 +13,26 @@ IgiConverter::IgiConverter(InputChannel& input, const Settings& settings, Progre
     : input_(input), settings_(settings), progress_(progress), stop_(stop), writer_(writer),
       record_count_(record_count) {}
 
+namespace {
+
+// Record texts are replaced from views into the input; append after clear
+// skips the overlap handling of assign, as the two never overlap.
+void Take(std::string& to, std::string_view from) {
+  to.clear();
+  to.append(from);
+}
+
+}  // namespace
+
+// Every line goes through here; kept inline so that a line costs no call of
+// its own.
+[[gnu::always_inline]] inline bool IgiConverter::ReadNext() {
+  std::string_view text = input_.NextLine();
+  if (stop_.StopRequested()) return false;
+  line_ = SplitLine(text);
+  return true;
+}
+
 void IgiConverter::Convert() {
   if (settings_.WantHeaders || HeaderAlwaysWritten(settings_.OutputType)) writer_.WriteHeader();
   birth_count_ = marriage_count_ = record_count_ = 0;
@@ -33,66 +53,63 @@ void IgiConverter::Convert() {
       child_group_ = event_seen_;
       spouse_group_ = fams_seen_;
     }
-    bool go_on;
+    Step step;
     switch (letter_) {
-      case 'H': go_on = HeaderRule(); break;
+      case 'H': step = HeaderRule(); break;
       case 'I':
         if (spouse_group_)
-          go_on = SpouseRule();
+          step = SpouseRule();
         else if (child_group_)
-          go_on = ParentRule();
+          step = ParentRule();
         else
-          go_on = PrincipalRule();
+          step = PrincipalRule();
         break;
-      case 'F': go_on = child_group_ ? ChildFamilyRule() : MarriageFamilyRule(); break;
-      default: go_on = ReadNext();
+      case 'F': step = child_group_ ? ChildFamilyRule() : MarriageFamilyRule(); break;
+      default: step = Step::kReadNext;
     }
-    if (!go_on) return;
+    if (step == Step::kReadNext) {
+      if (!ReadNext()) return;
+    } else if (step == Step::kStop) {
+      return;
+    }
   }
 }
 
-bool IgiConverter::ReadNext() {
-  std::string_view text = input_.NextLine();
-  if (stop_.StopRequested()) return false;
-  line_ = SplitLine(text);
-  return true;
-}
-
-bool IgiConverter::HeaderRule() {
+IgiConverter::Step IgiConverter::HeaderRule() {
   do {
-    if (!ReadNext()) return false;
+    if (!ReadNext()) return Step::kStop;
   } while (line_.Level != 0);
-  return true;
+  return Step::kHaveLine;
 }
 
 template <typename Take>
-bool IgiConverter::ReadBlock(int level, Take take) {
-  if (!ReadNext()) return false;
+IgiConverter::Step IgiConverter::ReadBlock(int level, Take take) {
+  if (!ReadNext()) return Step::kStop;
   while (line_.Level == level) {
     take(TagOf(line_.Rest), ValueOf(line_.Rest));
-    if (!ReadNext()) return false;
+    if (!ReadNext()) return Step::kStop;
   }
-  return true;
+  return Step::kHaveLine;
 }
 
-bool IgiConverter::PrincipalRule() {
+IgiConverter::Step IgiConverter::PrincipalRule() {
   std::string_view tag = TagOf(line_.Rest);
   if (tag == "CHR" || tag == "BAPL" || tag == "ENDL" || tag == "BIRT") return ReadEvent();
   if (tag == "SEX ") {
     record_.Sex = SexValue(line_.Rest);
   } else if (tag == "NAME") {
     NameParts name = SplitName(NameTextOf(line_.Rest));
-    record_.GivenName.assign(name.given);
-    record_.Surname.assign(name.surname);
+    Take(record_.GivenName, name.given);
+    Take(record_.Surname, name.surname);
   } else if (tag == "NOTE") {
-    record_.Notes.assign(ValueOf(line_.Rest));
+    Take(record_.Notes, ValueOf(line_.Rest));
   } else if (tag == "FAMS") {
     fams_seen_ = true;
   }
-  return ReadNext();
+  return Step::kReadNext;
 }
 
-bool IgiConverter::ReadEvent() {
+IgiConverter::Step IgiConverter::ReadEvent() {
   std::string_view rest = line_.Rest;
   IgiEvent* slot = nullptr;
   char kind = ' ';
@@ -107,108 +124,108 @@ bool IgiConverter::ReadEvent() {
   } else if (rest == "ENDL") {
     slot = &record_.Endowment;
   } else {
-    return ReadNext();  // the tag carries a value: not an event
+    return Step::kReadNext;  // the tag carries a value: not an event
   }
-  slot_date_.clear();
-  slot_place_.clear();
-  bool go_on = ReadBlock(2, [this](std::string_view tag, std::string_view value) {
+  // The block is read straight into the slot: a stop inside it drops the
+  // whole group anyway, so nothing can see a half-read slot.
+  slot->Date.clear();
+  slot->Place.clear();
+  Step step = ReadBlock(2, [slot](std::string_view tag, std::string_view value) {
     if (tag == "DATE")
-      slot_date_.assign(value);
+      Take(slot->Date, value);
     else if (tag == "PLAC" || tag == "TEMP")
-      slot_place_.assign(value);
+      Take(slot->Place, value);
   });
-  if (!go_on) return false;
-  slot->Date.swap(slot_date_);
-  slot->Place.swap(slot_place_);
+  if (step == Step::kStop) return step;
   if (kind != ' ') {
     slot->Kind = kind;
     event_seen_ = true;
   }
-  return true;
+  return step;
 }
 
-bool IgiConverter::SpouseRule() {
+IgiConverter::Step IgiConverter::SpouseRule() {
   if (TagOf(line_.Rest) == "NAME") {
     NameParts name = SplitName(NameTextOf(line_.Rest));
-    record_.SpouseGiven.assign(name.given);
-    record_.SpouseSurname.assign(name.surname);
+    Take(record_.SpouseGiven, name.given);
+    Take(record_.SpouseSurname, name.surname);
   }
-  return ReadNext();
+  return Step::kReadNext;
 }
 
-bool IgiConverter::ParentRule() {
+IgiConverter::Step IgiConverter::ParentRule() {
   std::string_view tag = TagOf(line_.Rest);
   if (tag == "SEX ") {
     parent_sex_ = SexValue(line_.Rest);
     parent_sex_seen_ = true;
   } else if (tag == "NAME") {
     NameParts name = SplitName(NameTextOf(line_.Rest));
-    parent_given_.assign(name.given);
-    parent_surname_.assign(name.surname);
+    Take(parent_given_, name.given);
+    Take(parent_surname_, name.surname);
     parent_name_seen_ = true;
   }
   if (parent_sex_seen_ && parent_name_seen_ && (parent_sex_ == 'F' || parent_sex_ == 'M')) {
     bool mother = parent_sex_ == 'F';
-    (mother ? record_.MotherSurname : record_.FatherSurname).assign(parent_surname_);
-    (mother ? record_.MotherGiven : record_.FatherGiven).assign(parent_given_);
+    Take(mother ? record_.MotherSurname : record_.FatherSurname, parent_surname_);
+    Take(mother ? record_.MotherGiven : record_.FatherGiven, parent_given_);
     parent_sex_seen_ = parent_name_seen_ = false;
   }
-  return ReadNext();
+  return Step::kReadNext;
 }
 
-bool IgiConverter::ChildFamilyRule() {
+IgiConverter::Step IgiConverter::ChildFamilyRule() {
   if (line_.Level == 2 && TagOf(line_.Rest) == "SLGC") {
     record_.Sealing.Date.clear();
     record_.Sealing.Place.clear();
-    bool go_on = ReadBlock(3, [this](std::string_view tag, std::string_view value) {
+    Step step = ReadBlock(3, [this](std::string_view tag, std::string_view value) {
       if (tag == "DATE")
-        record_.Sealing.Date.assign(value);
+        Take(record_.Sealing.Date, value);
       else if (tag == "TEMP")
-        record_.Sealing.Place.assign(value);
+        Take(record_.Sealing.Place, value);
     });
-    if (!go_on) return false;
+    if (step == Step::kStop) return step;
   } else if (!ReadNext()) {
-    return false;
+    return Step::kStop;
   }
   if (line_.Level == 0) {
     ClearFlags();
     WriteBirthRecord();
   }
-  return true;
+  return Step::kHaveLine;
 }
 
-bool IgiConverter::MarriageFamilyRule() {
+IgiConverter::Step IgiConverter::MarriageFamilyRule() {
   bool block_ran = false;
   if (line_.Level == 1 && line_.Rest == "MARR") {
     block_ran = true;
     record_.Event.Clear();
     record_.Event.Kind = 'M';
-    bool go_on = ReadBlock(2, [this](std::string_view tag, std::string_view value) {
+    Step step = ReadBlock(2, [this](std::string_view tag, std::string_view value) {
       if (tag == "DATE")
-        record_.Event.Date.assign(value);
+        Take(record_.Event.Date, value);
       else if (tag == "PLAC")
-        record_.Event.Place.assign(value);
+        Take(record_.Event.Place, value);
     });
-    if (!go_on) return false;
+    if (step == Step::kStop) return step;
   }
   if (line_.Level == 1 && line_.Rest == "SLGS") {
     block_ran = true;
     record_.Sealing.Date.clear();
     record_.Sealing.Place.clear();
-    bool go_on = ReadBlock(2, [this](std::string_view tag, std::string_view value) {
+    Step step = ReadBlock(2, [this](std::string_view tag, std::string_view value) {
       if (tag == "DATE")
-        record_.Sealing.Date.assign(value);
+        Take(record_.Sealing.Date, value);
       else if (tag == "TEMP")
-        record_.Sealing.Place.assign(value);
+        Take(record_.Sealing.Place, value);
     });
-    if (!go_on) return false;
+    if (step == Step::kStop) return step;
   }
-  if (!block_ran && !ReadNext()) return false;
+  if (!block_ran && !ReadNext()) return Step::kStop;
   if (line_.Level == 0 && RecordLetter(line_.Rest) != 'F') {
     ClearFlags();
     WriteMarriageRecord();
   }
-  return true;
+  return Step::kHaveLine;
 }
 
 void IgiConverter::ClearFlags() {

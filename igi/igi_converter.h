@@ -33,18 +33,23 @@ class IgiConverter {
   std::int64_t MarriageCount() const { return marriage_count_; }
 
  private:
+  // What a rule leaves behind: its line handled and the next one still to
+  // read (the main loop reads it), a new current line not yet handled, or a
+  // stop asked for by the user.
+  enum class Step { kReadNext, kHaveLine, kStop };
+
   bool ReadNext();
-  bool HeaderRule();
-  bool PrincipalRule();
-  bool SpouseRule();
-  bool ParentRule();
-  bool ChildFamilyRule();
-  bool MarriageFamilyRule();
-  bool ReadEvent();
+  Step HeaderRule();
+  Step PrincipalRule();
+  Step SpouseRule();
+  Step ParentRule();
+  Step ChildFamilyRule();
+  Step MarriageFamilyRule();
+  Step ReadEvent();
   // Consumes the block of lines at `level` after the current line, handing
   // each to `take` (tag, value).
   template <typename Take>
-  bool ReadBlock(int level, Take take);
+  Step ReadBlock(int level, Take take);
   void ClearFlags();
   void WriteBirthRecord();
   void WriteMarriageRecord();
@@ -70,8 +75,6 @@ class IgiConverter {
   bool parent_name_seen_ = false;
   std::string parent_given_;
   std::string parent_surname_;
-  std::string slot_date_;
-  std::string slot_place_;
 };
 
 }  // namespace talmo

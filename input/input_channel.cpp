@@ -1,20 +1,21 @@
 #include "input/input_channel.h"
 
 #include <cstring>
+#include <memory>
 
 #include "input/io_check.h"
-#include "input/progress_display.h"
 #include "platform/io_result.h"
 
 namespace talmo {
 
 namespace {
 constexpr std::size_t kBufferSize = 256 * 1024;
-constexpr std::size_t kMaxLine = 255;
 constexpr char kEndOfFile = 26;
 }  // namespace
 
-InputChannel::InputChannel(FileSystem& fs) : fs_(fs), buffer_(new char[kBufferSize]) {}
+// The CR scan reads whole chunks, so the buffer has one chunk of room past
+// its end; it starts zeroed so that nothing uninitialised is ever looked at.
+InputChannel::InputChannel(FileSystem& fs) : fs_(fs), buffer_(std::make_unique<char[]>(kBufferSize + kChunk)) {}
 
 InputChannel::~InputChannel() {
   if (handle_ >= 0) fs_.Close(handle_);
@@ -24,6 +25,7 @@ int InputChannel::Open(std::string_view name) {
   if (handle_ >= 0) fs_.Close(handle_);
   handle_ = -1;
   pos_ = end_ = 0;
+  Rescan();
   file_ended_ = false;
   lines_read_ = bytes_read_ = 0;
   input_size_ = 1;
@@ -70,7 +72,18 @@ int InputChannel::Fill(std::size_t wanted) {
   return kIoOk;
 }
 
-std::string_view InputChannel::ReadLine() {
+void InputChannel::Rescan() {
+  chunk_ = pos_ & ~(kChunk - 1);
+  cr_bits_ = CrBits(buffer_.get() + chunk_) & (~std::uint64_t{0} << (pos_ - chunk_));
+}
+
+std::string_view InputChannel::CarefulLine() {
+  std::string_view line = CopyLine();
+  Rescan();
+  return line;
+}
+
+std::string_view InputChannel::CopyLine() {
   CheckIo(Fill(kMaxLine + 2));
   const char* start = buffer_.get() + pos_;
   std::size_t window = Available() < kMaxLine + 1 ? Available() : kMaxLine + 1;
@@ -107,23 +120,10 @@ std::string_view InputChannel::ReadLine() {
   return {line_, length};
 }
 
-std::string_view InputChannel::QuietLine() { return ReadLine(); }
-
-std::string_view InputChannel::NextLine() {
-  std::string_view line = ReadLine();
-  ++lines_read_;
-  bytes_read_ += static_cast<std::int64_t>(line.size()) + 2;
-  if (display_ != nullptr) {
-    display_->lines.Show(lines_read_);
-    display_->bar.Update(bytes_read_);
-  }
-  return line;
-}
-
-bool InputChannel::AtEnd() {
-  if (Available() > 0) return false;
+bool InputChannel::NothingLeft() {
   int code = Fill(1);
   if (code != kIoOk) RuntimeError(code);
+  Rescan();
   return Available() == 0;
 }
 

@@ -4,17 +4,21 @@
 #include <memory>
 #include <string_view>
 
+#include "input/progress_display.h"
 #include "platform/file_system.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The input file of a conversion, read as lines. A line ends at CR, and an
 // LF right after the CR belongs to the line end (any other LF is an ordinary
 // character). Character 26 ends the file. A line yields at most 255
 // characters; the rest of a longer line, up to its line end, is skipped.
 // Reading past the end gives empty lines. The file is read in large blocks,
-// so a line costs no system call.
+// so a line costs no system call; the CRs of a block are found 64 bytes at a
+// time, so finding a line end does not wait for the end of the line before.
 namespace talmo {
-
-struct ProgressDisplay;
 
 class InputChannel {
  public:
@@ -30,11 +34,17 @@ class InputChannel {
 
   // The next line, counted and shown in the progress display. The text stays
   // valid until the next read.
-  std::string_view NextLine();
+  [[gnu::always_inline]] std::string_view NextLine() {
+    std::string_view line = ReadLine();
+    ++lines_read_;
+    bytes_read_ += static_cast<std::int64_t>(line.size()) + 2;
+    if (display_ != nullptr) display_->LineRead(lines_read_, bytes_read_);
+    return line;
+  }
   // The next line, neither counted nor shown.
-  std::string_view QuietLine();
+  std::string_view QuietLine() { return ReadLine(); }
   // True when nothing is left before the physical end or a character 26.
-  bool AtEnd();
+  bool AtEnd() { return Available() == 0 && NothingLeft(); }
 
   void SetDisplay(ProgressDisplay* display) { display_ = display; }
 
@@ -43,7 +53,54 @@ class InputChannel {
   std::int64_t InputSize() const { return input_size_; }
 
  private:
-  std::string_view ReadLine();
+  static constexpr std::size_t kMaxLine = 255;
+  static constexpr std::size_t kChunk = 64;
+
+  // A line whose CR is in the block with two more bytes after it is handed
+  // out where it lies: the byte after the CR (an LF or not) can be looked
+  // at, and one byte is still left after the line end, so the end test
+  // (AtEnd) never refills the block under the caller's text. Everything
+  // else goes the careful way.
+  [[gnu::always_inline]] std::string_view ReadLine() {
+    while (cr_bits_ == 0) {
+      chunk_ += kChunk;
+      if (chunk_ >= end_) return CarefulLine();
+      cr_bits_ = CrBits(buffer_.get() + chunk_);
+    }
+    const std::size_t cr = chunk_ + static_cast<std::size_t>(__builtin_ctzll(cr_bits_));
+    if (cr + 2 >= end_) return CarefulLine();
+    cr_bits_ &= cr_bits_ - 1;
+    const char* start = buffer_.get() + pos_;
+    std::size_t length = cr - pos_;
+    if (length > kMaxLine) length = kMaxLine;  // the rest of a long line is skipped
+    pos_ = cr + 1;
+    if (buffer_[pos_] == '\n') ++pos_;
+    return {start, length};
+  }
+  // One line read byte by byte through the buffer, copied out; used near the
+  // end of a block, where the block may be refilled before the caller is
+  // done with the text.
+  std::string_view CarefulLine();
+  std::string_view CopyLine();
+  // The end test once the block is used up: reads on to find out.
+  bool NothingLeft();
+  // Points the CR scan at pos_ again after the block has changed.
+  void Rescan();
+  // Bit i set when byte i of the 64 from `p` is a CR.
+  static std::uint64_t CrBits(const char* p) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    auto bits = [&](std::size_t at) {
+      __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+      return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, cr))));
+    };
+    return bits(0) | bits(16) << 16 | bits(32) << 32 | bits(48) << 48;
+#else
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < kChunk; ++i) bits |= static_cast<std::uint64_t>(p[i] == '\r') << i;
+    return bits;
+#endif
+  }
   // Makes at least `wanted` bytes available unless the file ends first;
   // answers an I/O result code.
   int Fill(std::size_t wanted);
@@ -55,6 +112,10 @@ class InputChannel {
   std::unique_ptr<char[]> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
+  // The CRs at or after pos_ in the 64 bytes from chunk_ (bits past end_
+  // mean nothing).
+  std::size_t chunk_ = 0;
+  std::uint64_t cr_bits_ = 0;
   bool file_ended_ = false;  // physical end reached, or a character 26 seen
   char line_[256];
   std::int64_t lines_read_ = 0;

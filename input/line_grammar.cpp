@@ -28,13 +28,6 @@ int ReadNumber(std::string_view s) {
 
 }  // namespace
 
-IndexLine SplitLine(std::string_view line) {
-  IndexLine result;
-  if (!line.empty() && line[0] >= '0' && line[0] <= '9') result.Level = line[0] - '0';
-  if (line.size() > 2) result.Rest = line.substr(2);
-  return result;
-}
-
 char RecordLetter(std::string_view rest) {
   std::string_view end = rest.size() > 3 ? rest.substr(rest.size() - 3) : rest;
   if (end == "EAD") return 'H';

@@ -14,7 +14,12 @@ struct IndexLine {
   std::string_view Rest;  // the line from its third character on
 };
 
-IndexLine SplitLine(std::string_view line);
+inline IndexLine SplitLine(std::string_view line) {
+  IndexLine result;
+  if (!line.empty() && line[0] >= '0' && line[0] <= '9') result.Level = line[0] - '0';
+  if (line.size() > 2) result.Rest = line.substr(2);
+  return result;
+}
 
 // The first four characters of a line's rest (fewer when it is shorter).
 inline std::string_view TagOf(std::string_view rest) { return rest.substr(0, 4); }

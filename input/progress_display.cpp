@@ -10,14 +10,13 @@
 namespace talmo {
 
 namespace {
-constexpr int kCountColumn = 46;
 constexpr int kBarRow = 17;
 constexpr int kBarColumn = 25;
 constexpr int kBarCells = 31;
 constexpr unsigned char kShadedBlock = 177;
 }  // namespace
 
-void ScreenCounter::Show(std::int64_t value) {
+void ScreenCounter::ShowCarried(std::int64_t value) {
   if (value != shown_ + 1 || shown_ < 0) {
     ShowAll(value);
     return;
@@ -31,7 +30,7 @@ void ScreenCounter::Show(std::int64_t value) {
   }
   digits_[i] = digits_[i] == ' ' ? '1' : static_cast<char>(digits_[i] + 1);
   shown_ = value;
-  screen_.PutChars(row_, kCountColumn + i, std::string_view(digits_ + i, static_cast<std::size_t>(10 - i)));
+  screen_.PutChars(row_, kColumn + i, std::string_view(digits_ + i, static_cast<std::size_t>(10 - i)));
 }
 
 void ScreenCounter::ShowAll(std::int64_t value) {
@@ -40,12 +39,12 @@ void ScreenCounter::ShowAll(std::int64_t value) {
   if (text.size() > 10 || value < 0) {
     // Too wide for the odometer: write it whole and count afresh next time.
     shown_ = -1;
-    screen_.PutChars(row_, kCountColumn, std::string(text.size() < 10 ? 10 - text.size() : 0, ' ') + text);
+    screen_.PutChars(row_, kColumn, std::string(text.size() < 10 ? 10 - text.size() : 0, ' ') + text);
     return;
   }
   std::fill(digits_, digits_ + 10, ' ');
   std::copy(text.begin(), text.end(), digits_ + (10 - text.size()));
-  screen_.PutChars(row_, kCountColumn, std::string_view(digits_, 10));
+  screen_.PutChars(row_, kColumn, std::string_view(digits_, 10));
 }
 
 int ProgressBar::CellsFor(std::int64_t bytes_read, std::int64_t input_size) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/cell_screen.h"
 
@@ -14,9 +15,21 @@ namespace talmo {
 class ScreenCounter {
  public:
   ScreenCounter(CellScreen& screen, int row) : screen_(screen), row_(row) {}
-  void Show(std::int64_t value);
+  [[gnu::always_inline]] void Show(std::int64_t value) {
+    // Counting on by one without a carry changes the last digit alone.
+    char& last = digits_[9];
+    if (value == shown_ + 1 && shown_ >= 0 && last >= '0' && last < '9') {
+      ++last;
+      shown_ = value;
+      screen_.PutChars(row_, kColumn + 9, std::string_view(&last, 1));
+      return;
+    }
+    ShowCarried(value);
+  }
 
  private:
+  static constexpr int kColumn = 46;
+  void ShowCarried(std::int64_t value);
   void ShowAll(std::int64_t value);
 
   CellScreen& screen_;
@@ -48,6 +61,12 @@ class ProgressBar {
 struct ProgressDisplay {
   explicit ProgressDisplay(CellScreen& s)
       : screen(s), lines(s, 11), records(s, 12), births(s, 13), marriages(s, 14), bar(s) {}
+  // After every line read: the line count and the bar.
+  [[gnu::always_inline]] void LineRead(std::int64_t lines_read, std::int64_t bytes_read) {
+    lines.Show(lines_read);
+    bar.Update(bytes_read);
+  }
+
   CellScreen& screen;
   ScreenCounter lines;
   ScreenCounter records;

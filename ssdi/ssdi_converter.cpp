@@ -1,5 +1,8 @@
 #include "ssdi/ssdi_converter.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "input/input_channel.h"
 #include "input/progress_display.h"
 #include "input/stop_check.h"
@@ -12,13 +15,44 @@ constexpr std::string_view kResidenceNote = "Death Residence Localities";
 constexpr std::string_view kBenefitNote = "Death Benefit Localities";
 constexpr std::string_view kZipPrefix = "Zip Code:";
 
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+// The prefixes are 9 to 26 characters: compared as 8-byte words (the last
+// one overlapping), which costs no call.
+static_assert(kNumberNote.size() >= 8 && kResidenceNote.size() >= 8 && kBenefitNote.size() >= 8 &&
+              kZipPrefix.size() >= 8);
+std::uint64_t Word(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  const std::size_t last = prefix.size() - 8;
+  for (std::size_t i = 0; i < last; i += 8)
+    if (Word(text.data() + i) != Word(prefix.data() + i)) return false;
+  return Word(text.data() + last) == Word(prefix.data() + last);
+}
+
+// Record texts are replaced from views into the input; append after clear
+// skips the overlap handling of assign, as the two never overlap.
+void Take(std::string& to, std::string_view from) {
+  to.clear();
+  to.append(from);
+}
 }  // namespace
 
 SsdiConverter::SsdiConverter(InputChannel& input, const Settings& settings, ProgressDisplay& progress,
                              StopCheck& stop, SsdiWriter& writer, std::int64_t& record_count)
     : input_(input), settings_(settings), progress_(progress), stop_(stop), writer_(writer),
       record_count_(record_count) {}
+
+// Every line goes through here; kept inline so that a line costs no call of
+// its own.
+[[gnu::always_inline]] inline bool SsdiConverter::ReadNext() {
+  std::string_view text = input_.NextLine();
+  if (stop_.StopRequested()) return false;
+  line_ = SplitLine(text);
+  return true;
+}
 
 void SsdiConverter::Convert() {
   if (settings_.WantHeaders || HeaderAlwaysWritten(settings_.OutputType)) writer_.WriteHeader();
@@ -36,61 +70,54 @@ void SsdiConverter::Convert() {
       if (letter_ == 'I') WriteSsdiRecord();
       letter_ = RecordLetter(line_.Rest);
     }
-    bool go_on;
-    if (letter_ == 'H') {
+    if (letter_ == 'I') {
+      Step step = IndividualRule();
+      if (step == Step::kStop) return;
+      if (step == Step::kHaveLine) continue;
+    } else if (letter_ == 'H') {
       do {
-        go_on = ReadNext();
-      } while (go_on && line_.Level != 0);
-    } else if (letter_ == 'I') {
-      go_on = IndividualRule();
-    } else {
-      go_on = ReadNext();
+        if (!ReadNext()) return;
+      } while (line_.Level != 0);
+      continue;
     }
-    if (!go_on) return;
+    if (!ReadNext()) return;
   }
 }
 
-bool SsdiConverter::ReadNext() {
-  std::string_view text = input_.NextLine();
-  if (stop_.StopRequested()) return false;
-  line_ = SplitLine(text);
-  return true;
-}
-
-bool SsdiConverter::IndividualRule() {
+SsdiConverter::Step SsdiConverter::IndividualRule() {
   std::string_view tag = TagOf(line_.Rest);
   if (tag == "BIRT" || tag == "DEAT") return ReadEvent();
   if (tag == "NAME") {
     NameParts name = SplitName(NameTextOf(line_.Rest));
-    record_.GivenName.assign(name.given);
-    record_.Surname.assign(name.surname);
+    Take(record_.GivenName, name.given);
+    Take(record_.Surname, name.surname);
   } else if (tag == "NOTE") {
     std::string_view note = ValueOf(line_.Rest);
     if (StartsWith(note, kNumberNote)) {
-      record_.SsNumber.assign(note.size() > 24 ? note.substr(24, 11) : std::string_view{});
+      Take(record_.SsNumber, note.size() > 24 ? note.substr(24, 11) : std::string_view{});
     } else if (StartsWith(note, kResidenceNote)) {
       return ReadLocalities(record_.ResidenceZip, record_.ResidencePlace);
     } else if (StartsWith(note, kBenefitNote)) {
       return ReadLocalities(record_.BenefitZip, record_.BenefitPlace);
     }
   }
-  return ReadNext();
+  return Step::kReadNext;
 }
 
-bool SsdiConverter::ReadLocalities(std::string& zip, std::string& place) {
-  if (!ReadNext()) return false;
+SsdiConverter::Step SsdiConverter::ReadLocalities(std::string& zip, std::string& place) {
+  if (!ReadNext()) return Step::kStop;
   while (TagOf(line_.Rest) == "CONT") {
     std::string_view value = ValueOf(line_.Rest);
     if (StartsWith(value, kZipPrefix))
-      zip.assign(value.size() > 10 ? value.substr(10) : std::string_view{});
+      Take(zip, value.size() > 10 ? value.substr(10) : std::string_view{});
     else if (place.empty())
-      place.assign(value);
-    if (!ReadNext()) return false;
+      Take(place, value);
+    if (!ReadNext()) return Step::kStop;
   }
-  return true;
+  return Step::kHaveLine;
 }
 
-bool SsdiConverter::ReadEvent() {
+SsdiConverter::Step SsdiConverter::ReadEvent() {
   SsdiEvent* slot;
   char kind;
   if (line_.Rest == "BIRT") {
@@ -100,23 +127,23 @@ bool SsdiConverter::ReadEvent() {
     slot = &record_.Death;
     kind = 'D';
   } else {
-    return ReadNext();  // the tag carries a value: not an event
+    return Step::kReadNext;  // the tag carries a value: not an event
   }
-  slot_date_.clear();
-  slot_place_.clear();
-  if (!ReadNext()) return false;
+  // Read straight into the slot: a stop inside the block drops the pending
+  // record anyway, so nothing can see a half-read slot.
+  slot->Date.clear();
+  slot->Place.clear();
+  if (!ReadNext()) return Step::kStop;
   while (line_.Level == 2) {
     std::string_view tag = TagOf(line_.Rest);
     if (tag == "DATE")
-      slot_date_.assign(ValueOf(line_.Rest));
+      Take(slot->Date, ValueOf(line_.Rest));
     else if (tag == "PLAC" || tag == "TEMP")
-      slot_place_.assign(ValueOf(line_.Rest));
-    if (!ReadNext()) return false;
+      Take(slot->Place, ValueOf(line_.Rest));
+    if (!ReadNext()) return Step::kStop;
   }
   slot->Kind = kind;
-  slot->Date.swap(slot_date_);
-  slot->Place.swap(slot_place_);
-  return true;
+  return Step::kHaveLine;
 }
 
 void SsdiConverter::WriteSsdiRecord() {

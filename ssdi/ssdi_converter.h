@@ -28,10 +28,15 @@ class SsdiConverter {
   void Convert();
 
  private:
+  // What a rule leaves behind: its line handled and the next one still to
+  // read (the main loop reads it), a new current line not yet handled, or a
+  // stop asked for by the user.
+  enum class Step { kReadNext, kHaveLine, kStop };
+
   bool ReadNext();
-  bool IndividualRule();
-  bool ReadEvent();
-  bool ReadLocalities(std::string& zip, std::string& place);
+  Step IndividualRule();
+  Step ReadEvent();
+  Step ReadLocalities(std::string& zip, std::string& place);
   void WriteSsdiRecord();
 
   InputChannel& input_;
@@ -44,8 +49,6 @@ class SsdiConverter {
   SsdiRecord record_;
   IndexLine line_;
   char letter_ = 'H';
-  std::string slot_date_;
-  std::string slot_place_;
 };
 
 }  // namespace talmo

@@ -1,22 +1,59 @@
 #include "writers/delimited_text_writer.h"
 
+#include <cstring>
+
 namespace talmo {
 
+// Room for any row of texts up to 255 characters from the start.
 DelimitedTextWriter::DelimitedTextWriter(ByteSink& sink, const FieldSet& fields, const Settings& settings)
-    : sink_(sink), fields_(fields), settings_(settings) {}
+    : sink_(sink), fields_(fields), settings_(settings), row_(8192, '\0') {}
+
+namespace {
+
+char* Copy(char* to, std::string_view text) {
+  // An empty view may have no data pointer, which memcpy must not be given.
+  if (text.empty()) return to;
+  std::memcpy(to, text.data(), text.size());
+  return to + text.size();
+}
+
+}  // namespace
 
 template <typename Text>
 void DelimitedTextWriter::Write(Text text_of) {
-  // The last wanted field is followed by the record delimiter.
-  int last = fields_.count - 1;
-  while (last >= 0 && !fields_.Wanted(last)) --last;
-  row_.clear();
-  for (int i = 0; i <= last; ++i) {
-    if (!fields_.Wanted(i)) continue;
-    row_.append(text_of(i));
-    row_.append(i == last ? settings_.RecordDelimiter : settings_.FieldDelimiter);
+  // The row is laid out in place in one pass: every wanted field with a
+  // field delimiter, then the last delimiter is overwritten by the record
+  // delimiter.
+  const std::string_view field = settings_.FieldDelimiter;
+  const std::string_view record = settings_.RecordDelimiter;
+  const std::size_t delimiter_room = field.size() > record.size() ? field.size() : record.size();
+  const bool one_char = field.size() == 1;
+  const bool* const wanted = fields_.wanted;
+  const int count = fields_.count;
+  char* base = row_.data();
+  char* limit = base + row_.size();
+  char* end = base;
+  char* last_delimiter = nullptr;
+  for (int i = 0; i < count; ++i) {
+    if (!wanted[i]) continue;
+    const std::string_view text = text_of(i);
+    if (static_cast<std::size_t>(limit - end) < text.size() + delimiter_room) {
+      // Only texts far longer than any line get here.
+      const std::size_t used = static_cast<std::size_t>(end - base);
+      row_.resize(2 * (used + text.size() + delimiter_room));
+      base = row_.data();
+      limit = base + row_.size();
+      end = base + used;
+    }
+    end = Copy(end, text);
+    last_delimiter = end;
+    if (one_char)
+      *end++ = field[0];
+    else
+      end = Copy(end, field);
   }
-  sink_.Put(row_);
+  if (last_delimiter != nullptr) end = Copy(last_delimiter, record);
+  sink_.Put(std::string_view(base, static_cast<std::size_t>(end - base)));
 }
 
 void DelimitedTextWriter::WriteHeader() {

@@ -24,7 +24,7 @@ class DelimitedTextWriter final : public RowWriter {
   ByteSink& sink_;
   FieldSet fields_;
   const Settings& settings_;
-  std::string row_;
+  std::string row_;  // room for the longest row so far
 };
 
 }  // namespace talmo

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Converts the same inputs with two talmo binaries and compares every output
+# byte for byte: the samples, generated IGI and SSDI extracts, and awkward
+# files for the line reader (long lines, lone LF, character 26, no final line
+# end, lines around 255 characters at every buffer position). Every output
+# type 1..5, with the default settings and with a second set (no titles, no
+# duplicate spouses, some fields left out, longer delimiters).
+#
+#   bench/same-output.sh REFERENCE_TALMO NEW_TALMO TALMO_GEN [SIZE_BYTES]
+#
+# Exits 0 when every output is the same. Work files go to bench/out/same/ and
+# are kept only when some output differs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+[ $# -ge 3 ] || { awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"; exit 2; }
+ref=$(realpath "$1")
+new=$(realpath "$2")
+gen=$(realpath "$3")
+size=${4:-10000000}
+work=$PWD/bench/out/same
+rm -rf "$work"
+mkdir -p "$work/in" "$work/cfg"
+
+cp samples/*.GED "$work/in/"
+"$gen" igi "$size" 1 > "$work/in/GENIGI.GED"
+"$gen" ssdi "$size" 2 > "$work/in/GENSSDI.GED"
+
+python3 - "$work" <<'PY'
+import random, sys
+work = sys.argv[1]
+igi_head = b"0 HEAD\r\n1 SOUR IGI\r\n0 @I1@ INDI\r\n"
+ssdi_head = b"0 HEAD\r\n1 SOUR SSDF\r\n0 @I1@ INDI\r\n"
+
+def igi_entry(r):
+    given = b"G" * r.choice([1, 5, 120, 250, 260])
+    return (b"0 @I1@ INDI\r\n1 NAME " + given + b" /Surname/\r\n1 SEX M\r\n1 CHR\r\n2 DATE 12 MAR 1850\r\n"
+            b"2 PLAC " + b"P" * r.choice([3, 60, 248, 249, 250, 300]) + b"\r\n1 NOTE note\r\n"
+            b"0 @I2@ INDI\r\n1 NAME Father /Surname/\r\n1 SEX M\r\n0 @F1@ FAM\r\n2 SLGC\r\n3 DATE 1 JAN 1980\r\n")
+
+# Random lines of every length around the 255-character limit, with lone
+# LFs and CRs, so that line ends and long lines fall on every position of
+# the reader's buffer.
+r = random.Random(5)
+for name, head in (("RNDIGI", igi_head), ("RNDSSDI", ssdi_head)):
+    out = bytearray(head)
+    while len(out) < 1_300_000:
+        pick = r.random()
+        if pick < 0.5:
+            out += igi_entry(r)
+        elif pick < 0.8:
+            n = r.choice([0, 1, 2, 3, 4, 5, 253, 254, 255, 256, 257, 258, 400, 600])
+            out += bytes(r.choice(b"0123 NAMEDTPLC/\n") for _ in range(n)) + r.choice([b"\r\n", b"\r", b"\r\r\n", b"\n\r\n"])
+        else:
+            out += r.choice([b"1 BIRT\r\n2 DATE 5 MAR 1850\r\n", b"1 DEAT\r\n2 PLAC x\r\n",
+                             b"1 NOTE Death Residence Localities\r\n2 CONT Zip Code: 12345\r\n2 CONT Town\r\n",
+                             b"1 NOTE Social Security Number: 123-45-6789\r\n", b"0 @F2@ FAM\r\n1 MARR\r\n"])
+    out += b"0 TRLR\r\n"
+    open(f"{work}/in/{name}.GED", "wb").write(out)
+
+def write(name, data):
+    open(f"{work}/in/{name}.GED", "wb").write(data)
+
+body = b"1 NAME John /Smith/\r\n1 SEX M\r\n1 BIRT\r\n2 DATE 1850\r\n0 @I2@ INDI\r\n1 SEX M\r\n1 NAME F /S/\r\n0 @F1@ FAM\r\n"
+write("EOFMID", igi_head + body + b"0 TRLR\r\n\x1a0 @I9@ INDI\r\n")
+write("NOEND", igi_head + body + b"2 SLGC\r\n3 DATE 1 JAN 1900")
+write("LFONLY", b"0 HEAD\r\n1 SOUR IGI\r\n" + b"0 @I1@ INDI\n1 NAME A /B/\n" * 40 + b"\r\n0 TRLR\r\n")
+write("CREND", ssdi_head + b"1 NAME A /B/\r\n1 BIRT\r\n2 DATE 1 JAN 1900\r")
+write("EMPTY", b"")
+write("LONGEND", ssdi_head + b"1 NAME A /B/\r\n1 NOTE " + b"x" * 70000)
+PY
+
+# Default settings, and a second set with other choices.
+python3 - "$work/cfg" <<'PY'
+import sys
+folder = sys.argv[1]
+igi_widths = [15, 20, 1, 1, 6, 4, 11, 50, 15, 20, 15, 20, 15, 20, 11, 2, 11, 2, 11, 2, 40]
+ssdi_widths = [15, 20, 6, 4, 11, 50, 6, 4, 11, 50, 11, 5, 20, 5, 20]
+def text(s):
+    return bytes([len(s)]) + s
+def config(number, headers, spouses, igi_fields, ssdi_fields, widths, delims):
+    layout = b"".join(bytes([w, g]) for w, g in widths)
+    data = b"TALMO20" + headers + spouses + bytes([number]) + igi_fields + ssdi_fields + layout
+    data += text(b"A:*.GED") + text(b"A:") + text(delims[0]) + text(delims[1])
+    return data
+default_widths = [(w, 1) for w in igi_widths + ssdi_widths]
+other_widths = [((w * 3) % 60 + 1, i % 3) for i, w in enumerate(igi_widths + ssdi_widths)]
+for number in range(1, 6):
+    open(f"{folder}/A{number}.CFG", "wb").write(
+        config(number, b"1", b"1", b"1" * 6 + b"0" + b"1" * 14, b"1111011101" + b"1" * 5, default_widths, (b"@", b"^")))
+    open(f"{folder}/B{number}.CFG", "wb").write(
+        config(number, b"0", b"0", b"010111011011101101110", b"011011000111100", other_widths, (b"\t|", b"\r\n")))
+PY
+
+status=0
+compared=0
+for cfg in "$work"/cfg/*.CFG; do
+  for bin in ref new; do
+    dir=$work/$bin-$(basename "$cfg" .CFG)
+    mkdir -p "$dir"
+    cp "$work"/in/*.GED "$dir/"
+    binary=$ref
+    [ $bin = new ] && binary=$new
+    TALMO_DRIVE_A=$dir "$binary" /GO "C=$cfg" > "$dir.stdout" 2> "$dir.stderr" || echo "exit $?" >> "$dir.stdout"
+  done
+  a=$work/ref-$(basename "$cfg" .CFG)
+  b=$work/new-$(basename "$cfg" .CFG)
+  for f in "$a"/* "$a.stdout" "$a.stderr"; do
+    g=$b${f#"$a"}
+    compared=$((compared + 1))
+    if ! cmp -s "$f" "$g"; then
+      echo "DIFFERS: $(basename "$cfg") ${f#"$work"/}"
+      status=1
+    fi
+  done
+  if [ "$(ls "$a" | wc -l)" != "$(ls "$b" | wc -l)" ]; then
+    echo "DIFFERS: $(basename "$cfg") file lists"
+    status=1
+  fi
+done
+echo "$compared files compared; $([ $status = 0 ] && echo "all the same" || echo "some differ")."
+# The outputs are kept only when something differs.
+[ $status = 0 ] && rm -rf "$work"
+exit $status
