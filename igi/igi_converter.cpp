@@ -28,7 +28,7 @@ void Take(std::string& to, std::string_view from) {
 // its own.
 [[gnu::always_inline]] inline bool IgiConverter::ReadNext() {
   std::string_view text = input_.NextLine();
-  if (stop_.StopRequested()) return false;
+  if (StopWanted(stop_)) return false;
   line_ = SplitLine(text);
   return true;
 }

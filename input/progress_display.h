@@ -21,7 +21,7 @@ class ScreenCounter {
     if (value == shown_ + 1 && shown_ >= 0 && last >= '0' && last < '9') {
       ++last;
       shown_ = value;
-      screen_.PutChars(row_, kColumn + 9, std::string_view(&last, 1));
+      screen_.PutChar(row_, kColumn + 9, static_cast<std::uint8_t>(last));
       return;
     }
     ShowCarried(value);

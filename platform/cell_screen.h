@@ -23,6 +23,12 @@ class CellScreen {
 
   // Writes characters only, keeping the attributes on screen; clipped at the edges.
   void PutChars(int row, int column, std::string_view text);
+  // Writes one character, keeping the attribute; inline, as the progress
+  // display writes a digit after every line read.
+  void PutChar(int row, int column, std::uint8_t ch) {
+    if (Inside(row, column)) CellAt(row, column).ch = ch;
+    ++version_;
+  }
   // Writes `count` copies of one character, keeping attributes.
   void PutRepeated(int row, int column, int count, std::uint8_t ch);
   // Writes characters with an attribute.

@@ -29,7 +29,7 @@ class ProgressWindow {
 // Esc between two lines of a conversion offers to stop the file.
 class StopPrompt final : public StopCheck {
  public:
-  StopPrompt(KeySource& keys, ChoiceBox& box) : keys_(keys), box_(box) {}
+  StopPrompt(KeySource& keys, ChoiceBox& box) : keys_(keys), box_(box) { can_stop = keys.Interactive(); }
   bool StopRequested() override;
 
  private:

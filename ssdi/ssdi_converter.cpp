@@ -49,7 +49,7 @@ SsdiConverter::SsdiConverter(InputChannel& input, const Settings& settings, Prog
 // its own.
 [[gnu::always_inline]] inline bool SsdiConverter::ReadNext() {
   std::string_view text = input_.NextLine();
-  if (stop_.StopRequested()) return false;
+  if (StopWanted(stop_)) return false;
   line_ = SplitLine(text);
   return true;
 }
