@@ -68,21 +68,7 @@ out=$root/bench/out
 mkdir -p "$out/cfg"
 
 # One configuration per output type: the default settings with that type.
-python3 - "$out/cfg" <<'PY'
-import sys
-folder = sys.argv[1]
-fields = b"1" * 6 + b"0" + b"1" * 14
-ssdi = b"1111011101" + b"1" * 5
-igi_widths = [15, 20, 1, 1, 6, 4, 11, 50, 15, 20, 15, 20, 15, 20, 11, 2, 11, 2, 11, 2, 40]
-ssdi_widths = [15, 20, 6, 4, 11, 50, 6, 4, 11, 50, 11, 5, 20, 5, 20]
-layout = b"".join(bytes([w, 1]) for w in igi_widths + ssdi_widths)
-def text(s):
-    return bytes([len(s)]) + s
-for number in range(1, 6):
-    data = b"TALMO20" + b"11" + bytes([number]) + fields + ssdi + layout
-    data += text(b"A:*.GED") + text(b"A:") + text(b"@") + text(b"^")
-    open(f"{folder}/TYPE{number}.CFG", "wb").write(data)
-PY
+for number in 1 2 3 4 5; do python3 "$root/tools/make_config.py" "$out/cfg/TYPE$number.CFG" "$number"; done
 
 type_name() {
   case $1 in 1) echo dBase ;; 2) echo Quillmere ;; 3) echo formatted ;; 4) echo delimited ;; 5) echo worksheet ;; esac

@@ -8,7 +8,7 @@ work=$(mktemp -d /tmp/talmo-interop-dbf-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
 cp "$TALMO_SOURCE_DIR"/samples/*.GED "$work/"
-/usr/bin/python3 "$here/interop_config.py" "$work/TALMO.CFG" 1 1
+/usr/bin/python3 "$TALMO_SOURCE_DIR/tools/make_config.py" "$work/TALMO.CFG" 1 1
 (cd "$work" && HOME="$work" TALMO_DRIVE_A="$work" timeout 120 "$TALMO_BINARY" /GO "C=$work/TALMO.CFG")
 year=$(date +%Y)
 

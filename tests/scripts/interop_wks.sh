@@ -12,7 +12,7 @@ for headers in 1 0; do
   dir="$work/headers$headers"
   mkdir "$dir"
   cp "$TALMO_SOURCE_DIR"/samples/*.GED "$dir/"
-  /usr/bin/python3 "$here/interop_config.py" "$dir/TALMO.CFG" 5 "$headers"
+  /usr/bin/python3 "$TALMO_SOURCE_DIR/tools/make_config.py" "$dir/TALMO.CFG" 5 "$headers"
   (cd "$dir" && HOME="$dir" TALMO_DRIVE_A="$dir" timeout 120 "$TALMO_BINARY" /GO "C=$dir/TALMO.CFG")
   for name in SMITH KOWALSKI; do
     if ! (cd "$dir" && HOME="$work/home" timeout 120 ssconvert -T Gnumeric_stf:stf_csv "$name.WKS" "$name.csv" \
@@ -99,7 +99,7 @@ for i in range(65540):
 lines.append("0 TRLR")
 open(sys.argv[1], "wb").write(("\r\n".join(lines) + "\r\n").encode())
 PY
-/usr/bin/python3 "$here/interop_config.py" "$dir/TALMO.CFG" 5 1
+/usr/bin/python3 "$TALMO_SOURCE_DIR/tools/make_config.py" "$dir/TALMO.CFG" 5 1
 (cd "$dir" && HOME="$dir" TALMO_DRIVE_A="$dir" timeout 120 "$TALMO_BINARY" /GO "C=$dir/TALMO.CFG" 2>"$dir/notes.txt")
 want_note="5 records did not fit in the worksheet (65536 rows at most)"
 if [ "$(cat "$dir/notes.txt")" != "$want_note" ]; then
