@@ -15,12 +15,8 @@ IgiConverter::IgiConverter(InputChannel& input, const Settings& settings, Progre
 
 namespace {
 
-// Record texts are replaced from views into the input; append after clear
-// skips the overlap handling of assign, as the two never overlap.
-void Take(std::string& to, std::string_view from) {
-  to.clear();
-  to.append(from);
-}
+// Record texts are replaced from views into the input.
+void Take(InlineText& to, std::string_view from) { to.assign(from); }
 
 }  // namespace
 
@@ -86,25 +82,28 @@ template <typename Take>
 IgiConverter::Step IgiConverter::ReadBlock(int level, Take take) {
   if (!ReadNext()) return Step::kStop;
   while (line_.Level == level) {
-    take(TagOf(line_.Rest), ValueOf(line_.Rest));
+    take(TagKeyOf(line_.Rest), ValueOf(line_.Rest));
     if (!ReadNext()) return Step::kStop;
   }
   return Step::kHaveLine;
 }
 
 IgiConverter::Step IgiConverter::PrincipalRule() {
-  std::string_view tag = TagOf(line_.Rest);
-  if (tag == "CHR" || tag == "BAPL" || tag == "ENDL" || tag == "BIRT") return ReadEvent();
-  if (tag == "SEX ") {
-    record_.Sex = SexValue(line_.Rest);
-  } else if (tag == "NAME") {
-    NameParts name = SplitName(NameTextOf(line_.Rest));
-    Take(record_.GivenName, name.given);
-    Take(record_.Surname, name.surname);
-  } else if (tag == "NOTE") {
-    Take(record_.Notes, ValueOf(line_.Rest));
-  } else if (tag == "FAMS") {
-    fams_seen_ = true;
+  switch (TagKeyOf(line_.Rest)) {
+    case TagKey("CHR"):
+    case TagKey("BAPL"):
+    case TagKey("ENDL"):
+    case TagKey("BIRT"): return ReadEvent();
+    case TagKey("SEX "): record_.Sex = SexValue(line_.Rest); break;
+    case TagKey("NAME"): {
+      NameParts name = SplitName(NameTextOf(line_.Rest));
+      Take(record_.GivenName, name.given);
+      Take(record_.Surname, name.surname);
+      break;
+    }
+    case TagKey("NOTE"): Take(record_.Notes, ValueOf(line_.Rest)); break;
+    case TagKey("FAMS"): fams_seen_ = true; break;
+    default: break;
   }
   return Step::kReadNext;
 }
@@ -130,10 +129,10 @@ IgiConverter::Step IgiConverter::ReadEvent() {
   // whole group anyway, so nothing can see a half-read slot.
   slot->Date.clear();
   slot->Place.clear();
-  Step step = ReadBlock(2, [slot](std::string_view tag, std::string_view value) {
-    if (tag == "DATE")
+  Step step = ReadBlock(2, [slot](std::uint64_t tag, std::string_view value) {
+    if (tag == TagKey("DATE"))
       Take(slot->Date, value);
-    else if (tag == "PLAC" || tag == "TEMP")
+    else if (tag == TagKey("PLAC") || tag == TagKey("TEMP"))
       Take(slot->Place, value);
   });
   if (step == Step::kStop) return step;
@@ -145,7 +144,7 @@ IgiConverter::Step IgiConverter::ReadEvent() {
 }
 
 IgiConverter::Step IgiConverter::SpouseRule() {
-  if (TagOf(line_.Rest) == "NAME") {
+  if (TagKeyOf(line_.Rest) == TagKey("NAME")) {
     NameParts name = SplitName(NameTextOf(line_.Rest));
     Take(record_.SpouseGiven, name.given);
     Take(record_.SpouseSurname, name.surname);
@@ -154,11 +153,11 @@ IgiConverter::Step IgiConverter::SpouseRule() {
 }
 
 IgiConverter::Step IgiConverter::ParentRule() {
-  std::string_view tag = TagOf(line_.Rest);
-  if (tag == "SEX ") {
+  const std::uint64_t tag = TagKeyOf(line_.Rest);
+  if (tag == TagKey("SEX ")) {
     parent_sex_ = SexValue(line_.Rest);
     parent_sex_seen_ = true;
-  } else if (tag == "NAME") {
+  } else if (tag == TagKey("NAME")) {
     NameParts name = SplitName(NameTextOf(line_.Rest));
     Take(parent_given_, name.given);
     Take(parent_surname_, name.surname);
@@ -174,13 +173,13 @@ IgiConverter::Step IgiConverter::ParentRule() {
 }
 
 IgiConverter::Step IgiConverter::ChildFamilyRule() {
-  if (line_.Level == 2 && TagOf(line_.Rest) == "SLGC") {
+  if (line_.Level == 2 && TagKeyOf(line_.Rest) == TagKey("SLGC")) {
     record_.Sealing.Date.clear();
     record_.Sealing.Place.clear();
-    Step step = ReadBlock(3, [this](std::string_view tag, std::string_view value) {
-      if (tag == "DATE")
+    Step step = ReadBlock(3, [this](std::uint64_t tag, std::string_view value) {
+      if (tag == TagKey("DATE"))
         Take(record_.Sealing.Date, value);
-      else if (tag == "TEMP")
+      else if (tag == TagKey("TEMP"))
         Take(record_.Sealing.Place, value);
     });
     if (step == Step::kStop) return step;
@@ -200,10 +199,10 @@ IgiConverter::Step IgiConverter::MarriageFamilyRule() {
     block_ran = true;
     record_.Event.Clear();
     record_.Event.Kind = 'M';
-    Step step = ReadBlock(2, [this](std::string_view tag, std::string_view value) {
-      if (tag == "DATE")
+    Step step = ReadBlock(2, [this](std::uint64_t tag, std::string_view value) {
+      if (tag == TagKey("DATE"))
         Take(record_.Event.Date, value);
-      else if (tag == "PLAC")
+      else if (tag == TagKey("PLAC"))
         Take(record_.Event.Place, value);
     });
     if (step == Step::kStop) return step;
@@ -212,10 +211,10 @@ IgiConverter::Step IgiConverter::MarriageFamilyRule() {
     block_ran = true;
     record_.Sealing.Date.clear();
     record_.Sealing.Place.clear();
-    Step step = ReadBlock(2, [this](std::string_view tag, std::string_view value) {
-      if (tag == "DATE")
+    Step step = ReadBlock(2, [this](std::uint64_t tag, std::string_view value) {
+      if (tag == TagKey("DATE"))
         Take(record_.Sealing.Date, value);
-      else if (tag == "TEMP")
+      else if (tag == TagKey("TEMP"))
         Take(record_.Sealing.Place, value);
     });
     if (step == Step::kStop) return step;

@@ -47,7 +47,7 @@ class IgiConverter {
   Step MarriageFamilyRule();
   Step ReadEvent();
   // Consumes the block of lines at `level` after the current line, handing
-  // each to `take` (tag, value).
+  // each to `take` (tag key, value).
   template <typename Take>
   Step ReadBlock(int level, Take take);
   void ClearFlags();
@@ -73,8 +73,8 @@ class IgiConverter {
   char parent_sex_ = ' ';
   bool parent_sex_seen_ = false;
   bool parent_name_seen_ = false;
-  std::string parent_given_;
-  std::string parent_surname_;
+  InlineText parent_given_;
+  InlineText parent_surname_;
 };
 
 }  // namespace talmo

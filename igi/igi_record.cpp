@@ -8,9 +8,17 @@ void IgiRecord::Clear() {
   Baptism.Clear();
   Endowment.Clear();
   Sealing.Clear();
-  for (std::string* text : {&Surname, &GivenName, &FatherSurname, &FatherGiven, &MotherSurname,
-                            &MotherGiven, &SpouseSurname, &SpouseGiven, &Notes})
-    text->clear();
+  // Spelled out rather than looped: the loop over a list of pointers costs
+  // more than the nine stores.
+  Surname.clear();
+  GivenName.clear();
+  FatherSurname.clear();
+  FatherGiven.clear();
+  MotherSurname.clear();
+  MotherGiven.clear();
+  SpouseSurname.clear();
+  SpouseGiven.clear();
+  Notes.clear();
 }
 
 }  // namespace talmo

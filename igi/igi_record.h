@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include "input/inline_text.h"
 
 // One IGI index entry as it is assembled from a group of records: the
 // principal, the parents or the spouse, the main event and the ordinances.
@@ -8,8 +8,8 @@ namespace talmo {
 
 struct IgiEvent {
   char Kind = ' ';    // 'C' christening, 'B' birth, 'M' marriage, ' ' none
-  std::string Date;   // as read, neither split nor checked
-  std::string Place;  // for the three ordinances: the temple
+  InlineText Date;   // as read, neither split nor checked
+  InlineText Place;  // for the three ordinances: the temple
   void Clear() {
     Kind = ' ';
     Date.clear();
@@ -23,17 +23,17 @@ struct IgiRecord {
   IgiEvent Baptism;
   IgiEvent Endowment;
   IgiEvent Sealing;
-  std::string Surname;
-  std::string GivenName;
-  std::string FatherSurname;
-  std::string FatherGiven;
-  std::string MotherSurname;
-  std::string MotherGiven;
-  std::string SpouseSurname;
-  std::string SpouseGiven;
-  std::string Notes;
+  InlineText Surname;
+  InlineText GivenName;
+  InlineText FatherSurname;
+  InlineText FatherGiven;
+  InlineText MotherSurname;
+  InlineText MotherGiven;
+  InlineText SpouseSurname;
+  InlineText SpouseGiven;
+  InlineText Notes;
 
-  // Empties every text and blanks every code, keeping the strings' storage.
+  // Empties every text and blanks every code.
   void Clear();
 };
 

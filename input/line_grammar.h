@@ -1,5 +1,8 @@
 #pragma once
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -16,13 +19,37 @@ struct IndexLine {
 
 inline IndexLine SplitLine(std::string_view line) {
   IndexLine result;
-  if (!line.empty() && line[0] >= '0' && line[0] <= '9') result.Level = line[0] - '0';
+  if (!line.empty()) {
+    // One unsigned comparison tells a digit.
+    const unsigned digit = static_cast<unsigned char>(line[0]) - unsigned{'0'};
+    if (digit <= 9) result.Level = static_cast<int>(digit);
+  }
   if (line.size() > 2) result.Rest = line.substr(2);
   return result;
 }
 
 // The first four characters of a line's rest (fewer when it is shorter).
 inline std::string_view TagOf(std::string_view rest) { return rest.substr(0, 4); }
+// A tag (up to four characters) and its length as one number, so that the
+// converters compare and switch on tags with one load: TagKeyOf(rest) ==
+// TagKey("NAME") exactly when TagOf(rest) == "NAME".
+constexpr std::uint64_t TagKey(std::string_view tag) {
+  std::uint64_t key = static_cast<std::uint64_t>(tag.size()) << 32;
+  for (std::size_t i = 0; i < tag.size() && i < 4; ++i)
+    key |= static_cast<std::uint64_t>(static_cast<unsigned char>(tag[i])) << (8 * i);
+  return key;
+}
+inline std::uint64_t TagKeyOf(std::string_view rest) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (rest.size() >= 4) {
+      std::uint32_t chars;
+      std::memcpy(&chars, rest.data(), sizeof chars);
+      return chars | std::uint64_t{4} << 32;
+    }
+  }
+  return TagKey(TagOf(rest));
+}
+
 // The value of a four-letter tag: the rest from its sixth character.
 inline std::string_view ValueOf(std::string_view rest) {
   return rest.size() > 5 ? rest.substr(5) : std::string_view{};

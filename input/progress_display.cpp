@@ -30,7 +30,9 @@ void ScreenCounter::ShowCarried(std::int64_t value) {
   }
   digits_[i] = digits_[i] == ' ' ? '1' : static_cast<char>(digits_[i] + 1);
   shown_ = value;
-  screen_.PutChars(row_, kColumn + i, std::string_view(digits_ + i, static_cast<std::size_t>(10 - i)));
+  FindRoom();
+  screen_.PutCharsAt(first_cell_ < 0 ? -1 : first_cell_ + i,
+                     std::string_view(digits_ + i, static_cast<std::size_t>(10 - i)));
 }
 
 void ScreenCounter::ShowAll(std::int64_t value) {
@@ -39,12 +41,19 @@ void ScreenCounter::ShowAll(std::int64_t value) {
   if (text.size() > 10 || value < 0) {
     // Too wide for the odometer: write it whole and count afresh next time.
     shown_ = -1;
+    room_ = 0;
     screen_.PutChars(row_, kColumn, std::string(text.size() < 10 ? 10 - text.size() : 0, ' ') + text);
     return;
   }
   std::fill(digits_, digits_ + 10, ' ');
   std::copy(text.begin(), text.end(), digits_ + (10 - text.size()));
+  FindRoom();
   screen_.PutChars(row_, kColumn, std::string_view(digits_, 10));
+}
+
+void ScreenCounter::FindRoom() {
+  const char last = digits_[9];
+  room_ = shown_ >= 0 && last >= '0' && last <= '9' ? '9' - last : 0;
 }
 
 int ProgressBar::CellsFor(std::int64_t bytes_read, std::int64_t input_size) {

@@ -14,14 +14,19 @@ namespace talmo {
 // A count right-justified in 10 columns ending at column 55.
 class ScreenCounter {
  public:
-  ScreenCounter(CellScreen& screen, int row) : screen_(screen), row_(row) {}
+  ScreenCounter(CellScreen& screen, int row)
+      : screen_(screen),
+        row_(row),
+        first_cell_(CellScreen::IndexOf(row, kColumn)),
+        last_cell_(CellScreen::IndexOf(row, kColumn + 9)) {}
   [[gnu::always_inline]] void Show(std::int64_t value) {
     // Counting on by one without a carry changes the last digit alone.
-    char& last = digits_[9];
-    if (value == shown_ + 1 && shown_ >= 0 && last >= '0' && last < '9') {
-      ++last;
+    if (value == shown_ + 1 && room_ > 0) {
+      --room_;
       shown_ = value;
-      screen_.PutChar(row_, kColumn + 9, static_cast<std::uint8_t>(last));
+      char& last = digits_[9];
+      ++last;
+      screen_.PutCharAt(last_cell_, static_cast<std::uint8_t>(last));
       return;
     }
     ShowCarried(value);
@@ -31,11 +36,18 @@ class ScreenCounter {
   static constexpr int kColumn = 46;
   void ShowCarried(std::int64_t value);
   void ShowAll(std::int64_t value);
+  // How often the last digit can still go up by one without a carry (0
+  // while the count is not shown as digits).
+  void FindRoom();
 
   CellScreen& screen_;
   int row_;
+  // Where the first and the last digit go, found once (-1 off the screen).
+  int first_cell_;
+  int last_cell_;
   std::int64_t shown_ = -1;
   char digits_[10] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  int room_ = 0;
 };
 
 // Up to 31 cells of character 177 on row 17 from column 25: the share of

@@ -23,11 +23,27 @@ class CellScreen {
 
   // Writes characters only, keeping the attributes on screen; clipped at the edges.
   void PutChars(int row, int column, std::string_view text);
-  // Writes one character, keeping the attribute; inline, as the progress
-  // display writes a digit after every line read.
+  // Writes one character, keeping the attribute.
   void PutChar(int row, int column, std::uint8_t ch) {
     if (Inside(row, column)) CellAt(row, column).ch = ch;
     ++version_;
+  }
+  // The same through a cell index from IndexOf (-1 for a cell off the
+  // screen); inline and without the edge test, as the progress display
+  // writes a digit after every line read.
+  void PutCharAt(int index, std::uint8_t ch) {
+    if (index >= 0) cells_[static_cast<std::size_t>(index)].ch = ch;
+    ++version_;
+  }
+  // Writes characters from a cell index from IndexOf (nothing for -1); the
+  // text must end on the same row.
+  void PutCharsAt(int index, std::string_view text) {
+    if (index >= 0)
+      for (char c : text) cells_[static_cast<std::size_t>(index++)].ch = static_cast<std::uint8_t>(c);
+    ++version_;
+  }
+  static int IndexOf(int row, int column) {
+    return Inside(row, column) ? (row - 1) * kColumns + (column - 1) : -1;
   }
   // Writes `count` copies of one character, keeping attributes.
   void PutRepeated(int row, int column, int count, std::uint8_t ch);

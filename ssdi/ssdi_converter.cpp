@@ -32,12 +32,8 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
   return Word(text.data() + last) == Word(prefix.data() + last);
 }
 
-// Record texts are replaced from views into the input; append after clear
-// skips the overlap handling of assign, as the two never overlap.
-void Take(std::string& to, std::string_view from) {
-  to.clear();
-  to.append(from);
-}
+// Record texts are replaced from views into the input.
+void Take(InlineText& to, std::string_view from) { to.assign(from); }
 }  // namespace
 
 SsdiConverter::SsdiConverter(InputChannel& input, const Settings& settings, ProgressDisplay& progress,
@@ -85,13 +81,13 @@ void SsdiConverter::Convert() {
 }
 
 SsdiConverter::Step SsdiConverter::IndividualRule() {
-  std::string_view tag = TagOf(line_.Rest);
-  if (tag == "BIRT" || tag == "DEAT") return ReadEvent();
-  if (tag == "NAME") {
+  const std::uint64_t tag = TagKeyOf(line_.Rest);
+  if (tag == TagKey("BIRT") || tag == TagKey("DEAT")) return ReadEvent();
+  if (tag == TagKey("NAME")) {
     NameParts name = SplitName(NameTextOf(line_.Rest));
     Take(record_.GivenName, name.given);
     Take(record_.Surname, name.surname);
-  } else if (tag == "NOTE") {
+  } else if (tag == TagKey("NOTE")) {
     std::string_view note = ValueOf(line_.Rest);
     if (StartsWith(note, kNumberNote)) {
       Take(record_.SsNumber, note.size() > 24 ? note.substr(24, 11) : std::string_view{});
@@ -104,9 +100,9 @@ SsdiConverter::Step SsdiConverter::IndividualRule() {
   return Step::kReadNext;
 }
 
-SsdiConverter::Step SsdiConverter::ReadLocalities(std::string& zip, std::string& place) {
+SsdiConverter::Step SsdiConverter::ReadLocalities(InlineText& zip, InlineText& place) {
   if (!ReadNext()) return Step::kStop;
-  while (TagOf(line_.Rest) == "CONT") {
+  while (TagKeyOf(line_.Rest) == TagKey("CONT")) {
     std::string_view value = ValueOf(line_.Rest);
     if (StartsWith(value, kZipPrefix))
       Take(zip, value.size() > 10 ? value.substr(10) : std::string_view{});
@@ -135,10 +131,10 @@ SsdiConverter::Step SsdiConverter::ReadEvent() {
   slot->Place.clear();
   if (!ReadNext()) return Step::kStop;
   while (line_.Level == 2) {
-    std::string_view tag = TagOf(line_.Rest);
-    if (tag == "DATE")
+    const std::uint64_t tag = TagKeyOf(line_.Rest);
+    if (tag == TagKey("DATE"))
       Take(slot->Date, ValueOf(line_.Rest));
-    else if (tag == "PLAC" || tag == "TEMP")
+    else if (tag == TagKey("PLAC") || tag == TagKey("TEMP"))
       Take(slot->Place, ValueOf(line_.Rest));
     if (!ReadNext()) return Step::kStop;
   }

@@ -36,7 +36,7 @@ class SsdiConverter {
   bool ReadNext();
   Step IndividualRule();
   Step ReadEvent();
-  Step ReadLocalities(std::string& zip, std::string& place);
+  Step ReadLocalities(InlineText& zip, InlineText& place);
   void WriteSsdiRecord();
 
   InputChannel& input_;

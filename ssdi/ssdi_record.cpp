@@ -5,9 +5,13 @@ namespace talmo {
 void SsdiRecord::Clear() {
   Birth.Clear();
   Death.Clear();
-  for (std::string* text : {&Surname, &GivenName, &SsNumber, &ResidenceZip, &ResidencePlace, &BenefitZip,
-                            &BenefitPlace})
-    text->clear();
+  Surname.clear();
+  GivenName.clear();
+  SsNumber.clear();
+  ResidenceZip.clear();
+  ResidencePlace.clear();
+  BenefitZip.clear();
+  BenefitPlace.clear();
 }
 
 }  // namespace talmo

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include "input/inline_text.h"
 
 // One deceased person of an SSDI extract: name, birth and death, the Social
 // Security number and the localities of last residence and death benefit.
@@ -8,8 +8,8 @@ namespace talmo {
 
 struct SsdiEvent {
   char Kind = ' ';  // 'B' birth, 'D' death, ' ' none
-  std::string Date;
-  std::string Place;
+  InlineText Date;
+  InlineText Place;
   void Clear() {
     Kind = ' ';
     Date.clear();
@@ -18,15 +18,15 @@ struct SsdiEvent {
 };
 
 struct SsdiRecord {
-  std::string Surname;
-  std::string GivenName;
+  InlineText Surname;
+  InlineText GivenName;
   SsdiEvent Birth;
   SsdiEvent Death;
-  std::string SsNumber;
-  std::string ResidenceZip;
-  std::string ResidencePlace;
-  std::string BenefitZip;
-  std::string BenefitPlace;
+  InlineText SsNumber;
+  InlineText ResidenceZip;
+  InlineText ResidencePlace;
+  InlineText BenefitZip;
+  InlineText BenefitPlace;
 
   void Clear();
 };

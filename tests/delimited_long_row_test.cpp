@@ -11,29 +11,37 @@
 namespace talmo {
 namespace {
 
-// The delimited writer lays rows out in a buffer sized for texts of line
-// length; records built in memory can hold far longer texts, and their rows
-// must still come out whole.
+// The delimited writer lays rows out in a buffer sized for rows of line
+// length texts; long delimiters between full-length texts make rows longer
+// than that, and they must still come out whole.
 TEST(DelimitedRows, RowsLongerThanTheRowBufferAreWrittenWhole) {
   Settings settings;
   SetDefaults(settings);
   settings.OutputType = kOutputDelimitedText;
   settings.WantHeaders = false;
   settings.IgiWanted.fill(true);
-  settings.FieldDelimiter = "<field>";
+  settings.FieldDelimiter = "<" + std::string(253, 'f') + ">";
   settings.RecordDelimiter = "<end of record>";
 
   IgiRecord record;
-  record.Surname = std::string(5000, 's');
-  record.GivenName = std::string(3000, 'g');
-  record.Notes = std::string(9000, 'n');
+  record.Surname = std::string(255, 's');
+  record.GivenName = std::string(255, 'g');
+  record.Notes = std::string(255, 'n');
   record.Event.Place = "Leeds";
+  const std::string full(255, 'x');
+  for (InlineText* text : {&record.FatherGiven, &record.FatherSurname, &record.MotherGiven, &record.MotherSurname,
+                           &record.SpouseGiven, &record.SpouseSurname, &record.Baptism.Date, &record.Baptism.Place,
+                           &record.Endowment.Date, &record.Endowment.Place, &record.Sealing.Date,
+                           &record.Sealing.Place})
+    *text = full;
   std::string expected;
-  const std::string values[] = {record.Surname, record.GivenName, " ", " ", "", "", "", "Leeds", "", "", "",
-                                "",             "",               "",  "",  "", "", "", "",      "", record.Notes};
-  for (const std::string& v : values) expected += v + "<field>";
-  expected.resize(expected.size() - 7);
+  const std::string values[] = {std::string(record.Surname), std::string(record.GivenName), " ", " ", "", "", "",
+                                "Leeds", full, full, full, full, full, full, full, full, full, full, full, full,
+                                std::string(record.Notes)};
+  for (const std::string& v : values) expected += v + settings.FieldDelimiter;
+  expected.resize(expected.size() - settings.FieldDelimiter.size());
   expected += "<end of record>";
+  ASSERT_GT(expected.size(), 8192u);
 
   MemorySink sink;
   std::int64_t count = 0;

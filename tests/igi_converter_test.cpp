@@ -152,7 +152,7 @@ class CallLog final : public IgiWriter {
  public:
   explicit CallLog(const std::int64_t& count) : count_(count) {}
   void WriteHeader() override { log += "header;"; }
-  void WriteRecord(const IgiRecord& r) override { log += r.Surname + "@" + std::to_string(count_) + ";"; }
+  void WriteRecord(const IgiRecord& r) override { log += std::string(r.Surname) + "@" + std::to_string(count_) + ";"; }
   void WriteTrailer() override { log += "trailer;"; }
   std::string log;
 

@@ -29,6 +29,9 @@ TEST(SplitLine, LevelIsTheFirstCharacterAsADigitAndRestStartsAtTheThird) {
       {"-1 X", 0, " X"},
       {"A TAG", 0, "TAG"},
       {"\t1 X", 0, " X"},
+      {"/ X", 0, "X"},  // the characters next to the digits
+      {": X", 0, "X"},
+      {"\xB9 X", 0, "X"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "line '" << c.line << "'");
@@ -62,6 +65,20 @@ TEST(SplitLine, TagAndValuePositions) {
     EXPECT_EQ(ValueOf(c.rest), c.value);
     EXPECT_EQ(NameTextOf(c.rest), c.name_text);
   }
+}
+
+TEST(SplitLine, TagKeysMatchExactlyWhenTheTagsDo) {
+  using namespace std::string_literals;
+  const std::string rests[] = {"",       "C",          "CH",     "CHR",      "CHR X",   "CHR\0"s,
+                               "CHR\0X"s, "NAME John", "NAMEX",  "NAM",      "SEX M",   "SEX",
+                               "\0\0\0\0"s, "\xFF\xFF\xFF\xFF", "DATE 1", "DATE"};
+  const std::string tags[] = {"", "C", "CH", "CHR", "CHR ", "CHR\0"s, "NAME", "NAM", "SEX ", "SEX", "\0\0\0\0"s,
+                              "\xFF\xFF\xFF\xFF", "DATE"};
+  for (const std::string& rest : rests)
+    for (const std::string& tag : tags) {
+      SCOPED_TRACE(testing::Message() << "rest '" << rest << "', tag '" << tag << "'");
+      EXPECT_EQ(TagKeyOf(rest) == TagKey(tag), TagOf(rest) == tag);
+    }
 }
 
 TEST(RecordLetter, OnlyTheLastThreeCharactersCount) {

@@ -73,12 +73,15 @@ void DbaseWriter::WriteRow(const FieldValues& values) {
   // Every record has the same length, so the row is blanked and the values
   // are copied in place; a short value keeps the blanks after it.
   bytes_.assign(record_length_, ' ');
+  // A copy of the field set: the value copies could alias the member and
+  // have it loaded again for every field.
+  const FieldSet fields = fields_;
   char* out = bytes_.data();
   *out++ = kLiveRecord;
-  for (int i = 0; i < fields_.count; ++i) {
-    if (!fields_.Wanted(i)) continue;
+  for (int i = 0; i < fields.count; ++i) {
+    if (!fields.Wanted(i)) continue;
     const std::string_view value = values[i];
-    const std::size_t width = static_cast<std::size_t>(FieldLength(fields_, i));
+    const std::size_t width = static_cast<std::size_t>(FieldLength(fields, i));
     const std::size_t used = std::min(value.size(), width);
     if (used > 0) std::memcpy(out, value.data(), used);
     out += width;

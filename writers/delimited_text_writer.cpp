@@ -1,6 +1,6 @@
 #include "writers/delimited_text_writer.h"
 
-#include <cstring>
+#include "input/short_copy.h"
 
 namespace talmo {
 
@@ -11,9 +11,7 @@ DelimitedTextWriter::DelimitedTextWriter(ByteSink& sink, const FieldSet& fields,
 namespace {
 
 char* Copy(char* to, std::string_view text) {
-  // An empty view may have no data pointer, which memcpy must not be given.
-  if (text.empty()) return to;
-  std::memcpy(to, text.data(), text.size());
+  CopyShort(to, text.data(), text.size());
   return to + text.size();
 }
 

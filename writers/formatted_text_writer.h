@@ -23,7 +23,7 @@ class FormattedTextWriter final : public RowWriter {
 
   ByteSink& sink_;
   FieldSet fields_;
-  std::string row_;
+  std::string row_;  // sized once for the longest line
 };
 
 }  // namespace talmo

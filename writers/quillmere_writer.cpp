@@ -1,9 +1,11 @@
 #include "writers/quillmere_writer.h"
 
+#include <charconv>
 #include <initializer_list>
 #include <ostream>
 #include <string_view>
 
+#include "input/short_copy.h"
 #include "input/text_services.h"
 
 namespace talmo {
@@ -18,20 +20,20 @@ constexpr std::int64_t kCountOffset = 1;
 constexpr std::size_t kFixedZeroOffset = 11;
 
 // Record block columns, in order; every block is 256 bytes.
-constexpr int kKindWidth = 19;
-constexpr int kNameWidth = 45;
-constexpr int kSexWidth = 1;  // one code character, put as it is
-constexpr int kNumberWidth = 6;
-constexpr int kEventKindWidth = 12;
-constexpr int kDateWidth = 15;
-constexpr int kPlaceWidth = 40;
-constexpr int kTextWidth = 51;
+constexpr std::size_t kKindWidth = 19;
+constexpr std::size_t kNameWidth = 45;
+constexpr std::size_t kSexWidth = 1;  // one code character, put as it is
+constexpr std::size_t kNumberWidth = 6;
+constexpr std::size_t kEventKindWidth = 12;
+constexpr std::size_t kDateWidth = 15;
+constexpr std::size_t kPlaceWidth = 40;
+constexpr std::size_t kTextWidth = 51;
 constexpr std::size_t kFillerWidth = 18;
-constexpr int kTailWidth = 49;
+constexpr std::size_t kTailWidth = 49;
 constexpr std::size_t kSsdiFirstFillerWidth = kFillerWidth + kTailWidth;
 static_assert(kKindWidth + kNameWidth + kSexWidth + kNumberWidth + kEventKindWidth + kDateWidth + kPlaceWidth +
-                  kTextWidth + static_cast<int>(kFillerWidth) + kTailWidth ==
-              static_cast<int>(kBlockSize));
+                  kTextWidth + kFillerWidth + kTailWidth ==
+              kBlockSize);
 
 constexpr std::string_view kIgiKind = "IGI";
 constexpr std::string_view kSsdiKind = "SSDF";
@@ -42,45 +44,63 @@ constexpr std::string_view kEndOfFile = "\x1A";
 constexpr std::int64_t kLastIgiRecordInRange = 32767;
 constexpr std::int64_t kLastSsdiRecordInRange = 16383;
 
-// The parts one after another, fitted to `width` as one text.
-void AppendJoined(std::string& out, std::size_t width, std::initializer_list<std::string_view> parts) {
-  const std::size_t start = out.size();
-  for (std::string_view part : parts) out.append(part);
-  out.resize(start + width, ' ');
-}
+// Lays a block out in place, one column after another. A column is cut or
+// padded to its width as one text, however many parts it is made of.
+class BlockCursor {
+ public:
+  explicit BlockCursor(char* at) : at_(at) {}
+  void Begin(std::size_t width) { column_end_ = at_ + width; }
+  void Add(std::string_view part) {
+    const std::size_t room = static_cast<std::size_t>(column_end_ - at_);
+    const std::size_t n = part.size() < room ? part.size() : room;
+    CopyShort(at_, part.data(), n);
+    at_ += n;
+  }
+  void End() {
+    FillBlanksOver(at_, static_cast<std::size_t>(column_end_ - at_));
+    at_ = column_end_;
+  }
+  void Joined(std::size_t width, std::initializer_list<std::string_view> parts) {
+    Begin(width);
+    for (std::string_view part : parts) Add(part);
+    End();
+  }
+  void Fitted(std::size_t width, std::string_view text) { Joined(width, {text}); }
+  void Code(std::size_t width, char code) { Fitted(width, std::string_view(&code, 1)); }
+  void Blanks(std::size_t width) { Joined(width, {}); }
+  // Decimal and left-aligned; a number past 999999 is cut by the
+  // six-character column like any other value.
+  void Number(std::int64_t number) {
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    Fitted(kNumberWidth, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  }
+  void Name(std::string_view surname, std::string_view given) { Joined(kNameWidth, {surname, ", ", given}); }
+  // A relative is shown only when both names are known; one with a single
+  // name is left out.
+  void Relative(std::string_view label, std::string_view surname, std::string_view given) {
+    if (surname.empty() || given.empty()) return;
+    for (std::string_view part : {label, surname, std::string_view(", "), given, std::string_view("  ")}) Add(part);
+  }
+  void Relatives(const IgiRecord& r) {
+    Begin(kTextWidth);
+    Relative("F- ", r.FatherSurname, r.FatherGiven);
+    Relative("M- ", r.MotherSurname, r.MotherGiven);
+    Relative("S- ", r.SpouseSurname, r.SpouseGiven);
+    End();
+  }
 
-void AppendName(std::string& out, const std::string& surname, const std::string& given) {
-  AppendJoined(out, kNameWidth, {surname, ", ", given});
-}
+ private:
+  char* at_;
+  char* column_end_ = nullptr;
+};
 
-// Decimal and left-aligned; a number past 999999 is cut by the six-character
-// column like any other value.
-void AppendNumber(std::string& out, std::int64_t number) { AppendFitted(out, kNumberWidth, LongText(number)); }
+// Room for the two blocks of an SSDI record and the blanks a fill may write
+// past the end.
+constexpr std::size_t kBufferSize = 2 * kBlockSize + 16;
 
-void AppendCode(std::string& out, int width, char code) { AppendFitted(out, width, std::string_view(&code, 1)); }
-
-// A relative is shown only when both names are known; one with a single
-// name is left out.
-void AppendRelative(std::string& out, std::string_view label, const std::string& surname,
-                    const std::string& given) {
-  if (surname.empty() || given.empty()) return;
-  out.append(label);
-  out.append(surname);
-  out.append(", ");
-  out.append(given);
-  out.append("  ");
-}
-
-void AppendRelatives(std::string& out, const IgiRecord& r) {
-  const std::size_t start = out.size();
-  AppendRelative(out, "F- ", r.FatherSurname, r.FatherGiven);
-  AppendRelative(out, "M- ", r.MotherSurname, r.MotherGiven);
-  AppendRelative(out, "S- ", r.SpouseSurname, r.SpouseGiven);
-  out.resize(start + kTextWidth, ' ');
-}
-
-void PutHeaderBlock(ByteSink& sink, std::string& block) {
-  block.assign(kBlockSize, ' ');
+void PutHeaderBlock(ByteSink& sink) {
+  std::string block(kBlockSize, ' ');
   block[kFixedZeroOffset] = '0';
   sink.Put(block);
 }
@@ -105,12 +125,12 @@ void NotePastRange(std::ostream* notes, bool& noted, std::int64_t number, std::i
 
 QuillmereIgiWriter::QuillmereIgiWriter(ByteSink& sink, const std::int64_t& record_count, std::ostream* notes)
     : sink_(sink), record_count_(record_count), notes_(notes) {
-  block_.reserve(kBlockSize);
+  block_.resize(kBufferSize);
 }
 
 void QuillmereIgiWriter::WriteHeader() {
   past_range_noted_ = false;
-  PutHeaderBlock(sink_, block_);
+  PutHeaderBlock(sink_);
 }
 
 void QuillmereIgiWriter::WriteRecord(const IgiRecord& r) {
@@ -118,58 +138,58 @@ void QuillmereIgiWriter::WriteRecord(const IgiRecord& r) {
   // moves on, so they share a number.
   const std::int64_t number = record_count_ + 1;
   NotePastRange(notes_, past_range_noted_, number, kLastIgiRecordInRange, "IGI");
-  block_.clear();
-  AppendFitted(block_, kKindWidth, kIgiKind);
-  AppendName(block_, r.Surname, r.GivenName);
-  block_.push_back(r.Sex);
-  AppendNumber(block_, number);
-  AppendCode(block_, kEventKindWidth, r.Event.Kind);
-  AppendFitted(block_, kDateWidth, r.Event.Date);
-  AppendFitted(block_, kPlaceWidth, r.Event.Place);
-  AppendRelatives(block_, r);
-  block_.append(kFillerWidth, ' ');
-  AppendFitted(block_, kTailWidth, r.Notes);
-  sink_.Put(block_);
+  BlockCursor out(block_.data());
+  out.Fitted(kKindWidth, kIgiKind);
+  out.Name(r.Surname, r.GivenName);
+  out.Code(kSexWidth, r.Sex);
+  out.Number(number);
+  out.Code(kEventKindWidth, r.Event.Kind);
+  out.Fitted(kDateWidth, r.Event.Date);
+  out.Fitted(kPlaceWidth, r.Event.Place);
+  out.Relatives(r);
+  out.Blanks(kFillerWidth);
+  out.Fitted(kTailWidth, r.Notes);
+  sink_.Put(std::string_view(block_.data(), kBlockSize));
 }
 
 void QuillmereIgiWriter::WriteTrailer() { PutBlockCount(sink_, record_count_); }
 
 QuillmereSsdiWriter::QuillmereSsdiWriter(ByteSink& sink, const std::int64_t& record_count, std::ostream* notes)
     : sink_(sink), record_count_(record_count), notes_(notes) {
-  block_.reserve(2 * kBlockSize);
+  block_.resize(kBufferSize);
 }
 
 void QuillmereSsdiWriter::WriteHeader() {
   past_range_noted_ = false;
-  PutHeaderBlock(sink_, block_);
+  PutHeaderBlock(sink_);
 }
 
 void QuillmereSsdiWriter::WriteRecord(const SsdiRecord& r) {
   const std::int64_t number = record_count_ + 1;
   NotePastRange(notes_, past_range_noted_, number, kLastSsdiRecordInRange, "SSDI");
-  block_.clear();
+  BlockCursor out(block_.data());
   // Birth block.
-  AppendFitted(block_, kKindWidth, kSsdiKind);
-  AppendName(block_, r.Surname, r.GivenName);
-  block_.push_back(' ');
-  AppendNumber(block_, number);
-  AppendCode(block_, kEventKindWidth, r.Birth.Kind);
-  AppendFitted(block_, kDateWidth, r.Birth.Date);
-  AppendFitted(block_, kPlaceWidth, r.Birth.Place);
-  AppendJoined(block_, kTextWidth, {"Social Security Number: ", r.SsNumber});
-  block_.append(kSsdiFirstFillerWidth, ' ');
+  out.Fitted(kKindWidth, kSsdiKind);
+  out.Name(r.Surname, r.GivenName);
+  out.Code(kSexWidth, ' ');
+  out.Number(number);
+  out.Code(kEventKindWidth, r.Birth.Kind);
+  out.Fitted(kDateWidth, r.Birth.Date);
+  out.Fitted(kPlaceWidth, r.Birth.Place);
+  out.Joined(kTextWidth, {"Social Security Number: ", r.SsNumber});
+  out.Blanks(kSsdiFirstFillerWidth);
   // Death block, with the same name and number.
-  AppendFitted(block_, kKindWidth, kSsdiKind);
-  AppendName(block_, r.Surname, r.GivenName);
-  block_.push_back(' ');
-  AppendNumber(block_, number);
-  AppendCode(block_, kEventKindWidth, r.Death.Kind);
-  AppendFitted(block_, kDateWidth, r.Death.Date);
-  AppendFitted(block_, kPlaceWidth, r.Death.Place);
-  AppendJoined(block_, kTextWidth, {"Residence: ", r.ResidenceZip, " ", r.ResidencePlace});
-  block_.append(kFillerWidth, ' ');
-  AppendJoined(block_, kTailWidth, {"Benefit: ", r.BenefitZip, " ", r.BenefitPlace});
-  sink_.Put(block_);
+  out.Fitted(kKindWidth, kSsdiKind);
+  out.Name(r.Surname, r.GivenName);
+  out.Code(kSexWidth, ' ');
+  out.Number(number);
+  out.Code(kEventKindWidth, r.Death.Kind);
+  out.Fitted(kDateWidth, r.Death.Date);
+  out.Fitted(kPlaceWidth, r.Death.Place);
+  out.Joined(kTextWidth, {"Residence: ", r.ResidenceZip, " ", r.ResidencePlace});
+  out.Blanks(kFillerWidth);
+  out.Joined(kTailWidth, {"Benefit: ", r.BenefitZip, " ", r.BenefitPlace});
+  sink_.Put(std::string_view(block_.data(), 2 * kBlockSize));
 }
 
 void QuillmereSsdiWriter::WriteTrailer() { PutBlockCount(sink_, 2 * record_count_); }

@@ -93,10 +93,14 @@ void WorksheetWriter::WriteRow(const FieldValues& values) {
     if (columns_ > 0) ++left_out_;
     return;
   }
+  // The field set is read through locals: the label copies could alias it
+  // and have it loaded again for every field.
+  const int count = fields_.count;
+  const bool* const wanted = fields_.wanted;
   char* out = bytes_.data();
   int column = 0;
-  for (int i = 0; i < fields_.count; ++i)
-    if (fields_.Wanted(i)) out = PutLabel(out, column++, values[i]);
+  for (int i = 0; i < count; ++i)
+    if (wanted[i]) out = PutLabel(out, column++, values[i]);
   Flush(out);
   ++row_;
 }

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "input/short_copy.h"
+
+// A record field's text: up to 255 characters (a value never outgrows the
+// line it was read from) held in the object itself. Taking a value is a
+// short inline copy, with no allocation and no library call; longer texts
+// are cut to 255.
+namespace talmo {
+
+class InlineText {
+ public:
+  static constexpr std::size_t kCapacity = 255;
+
+  InlineText() = default;
+  // Implicit, so that a field is written like a string.
+  InlineText(std::string_view text) { assign(text); }
+  InlineText(const char* text) { assign(text); }
+  InlineText(const std::string& text) { assign(text); }
+
+  void assign(std::string_view text) {
+    const std::size_t n = text.size() < kCapacity ? text.size() : kCapacity;
+    CopyShort(chars_, text.data(), n);
+    size_ = static_cast<std::uint8_t>(n);
+  }
+  void clear() { size_ = 0; }
+  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return size_; }
+  const char* data() const { return chars_; }
+
+  operator std::string_view() const { return {chars_, size_}; }
+  friend bool operator==(const InlineText& a, std::string_view b) { return std::string_view(a) == b; }
+  friend std::ostream& operator<<(std::ostream& out, const InlineText& text) {
+    return out << std::string_view(text);
+  }
+
+ private:
+  std::uint8_t size_ = 0;
+  char chars_[kCapacity];
+};
+
+}  // namespace talmo

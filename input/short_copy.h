@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Copies and blank fills of the short texts records are made of (at most a
+// few hundred bytes), done inline with overlapping fixed-size moves: a
+// library call costs more than the copy itself at these lengths.
+namespace talmo {
+
+namespace short_copy_detail {
+template <typename Word>
+inline void Move(char* to, const char* from) {
+  Word word;
+  std::memcpy(&word, from, sizeof word);
+  std::memcpy(to, &word, sizeof word);
+}
+}  // namespace short_copy_detail
+
+// Copies n bytes, reading and writing nothing outside either range.
+inline void CopyShort(char* to, const char* from, std::size_t n) {
+  using short_copy_detail::Move;
+  if (n >= 16) {
+#if defined(__SSE2__)
+    auto move16 = [&](std::size_t at) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
+    };
+    for (std::size_t at = 0; at + 16 < n; at += 16) move16(at);
+    move16(n - 16);
+#else
+    std::memcpy(to, from, n);
+#endif
+  } else if (n >= 8) {
+    Move<std::uint64_t>(to, from);
+    Move<std::uint64_t>(to + n - 8, from + n - 8);
+  } else if (n >= 4) {
+    Move<std::uint32_t>(to, from);
+    Move<std::uint32_t>(to + n - 4, from + n - 4);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
+// Writes n blanks from `to`, and may write blanks up to 15 bytes past them:
+// the caller's buffer has that room and writes over them next.
+inline void FillBlanksOver(char* to, std::size_t n) {
+#if defined(__SSE2__)
+  const __m128i blanks = _mm_set1_epi8(' ');
+  for (std::size_t at = 0; at < n; at += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), blanks);
+#else
+  std::memset(to, ' ', n);
+#endif
+}
+
+}  // namespace talmo

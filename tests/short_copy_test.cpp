@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "input/inline_text.h"
+#include "input/short_copy.h"
+
+namespace talmo {
+namespace {
+
+// The copies are made of overlapping moves whose sizes change at 4, 8 and
+// 16 bytes: every length must come out exact, with nothing written outside
+// the target (FillBlanksOver excepted, which may blank its 15 bytes of room).
+TEST(ShortCopy, EveryLengthIsCopiedExactly) {
+  std::string source(320, '\0');
+  for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<char>('A' + i % 26);
+  for (std::size_t n = 0; n <= 300; ++n) {
+    SCOPED_TRACE(n);
+    std::string target(n + 32, '#');
+    CopyShort(target.data() + 8, source.data() + 1, n);
+    EXPECT_EQ(target, std::string(8, '#') + source.substr(1, n) + std::string(24, '#'));
+
+    std::string blanked(n + 32, '#');
+    FillBlanksOver(blanked.data() + 8, n);
+    EXPECT_EQ(blanked.substr(0, 8 + n), std::string(8, '#') + std::string(n, ' '));
+    EXPECT_EQ(blanked.substr(8 + n + 15), std::string(9, '#'));
+  }
+}
+
+TEST(InlineText, HoldsUpTo255CharactersAndReadsAsAString) {
+  InlineText text("John");
+  EXPECT_EQ(text, "John");
+  EXPECT_EQ(text.size(), 4u);
+  text = std::string(255, 'x');
+  EXPECT_EQ(text, std::string(255, 'x'));
+  text = std::string(300, 'y');  // longer than any line: cut
+  EXPECT_EQ(text, std::string(255, 'y'));
+  text.clear();
+  EXPECT_TRUE(text.empty());
+  EXPECT_EQ(std::string_view(text), "");
+}
+
+}  // namespace
+}  // namespace talmo
