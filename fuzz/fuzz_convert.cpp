@@ -1,0 +1,238 @@
+// Arbitrary bytes as an input file: both converters into every output
+// format in memory, and a whole batch run (kind detection, the converter it
+// picks, the output channel) on an in-memory disk. The last three bytes
+// choose the settings, the output formats, the size of the pieces the disk
+// hands over and whether the user stops the file; the rest is the file.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/config_file.h"
+#include "config/field_tables.h"
+#include "config/settings.h"
+#include "fuzz_support.h"
+#include "igi/igi_converter.h"
+#include "input/byte_sink.h"
+#include "input/input_channel.h"
+#include "input/progress_display.h"
+#include "input/stop_check.h"
+#include "platform/memory_file_system.h"
+#include "ssdi/ssdi_converter.h"
+#include "writers/writer_factory.h"
+
+namespace talmo::fuzz {
+namespace {
+
+// "Next file" after `line` lines; never when 0.
+class StopAfter final : public StopCheck {
+ public:
+  explicit StopAfter(int line) : line_(line) {}
+  bool StopRequested() override {
+    if (line_ == 0 || ++asked_ < line_) return false;
+    stopped_ = true;
+    return true;
+  }
+  bool stopped() const { return stopped_; }
+
+ private:
+  int line_;
+  int asked_ = 0;
+  bool stopped_ = false;
+};
+
+template <std::size_t N>
+void ChooseWanted(std::array<bool, N>& wanted, unsigned mode, unsigned pattern) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (mode == 1) wanted[i] = true;
+    if (mode == 2) wanted[i] = false;
+    if (mode == 3) wanted[i] = ((pattern >> (i % 8)) & 1) != 0;
+  }
+}
+
+template <std::size_t N>
+void ChooseLayout(std::array<FieldLayout, N>& layout, unsigned widths, unsigned gaps, unsigned seed) {
+  for (std::size_t i = 0; i < N; ++i) {
+    unsigned mixed = (seed * static_cast<unsigned>(i + 7) + 3 * static_cast<unsigned>(i)) % 255;
+    if (widths == 1) layout[i].Width = 1;
+    if (widths == 2) layout[i].Width = 255;
+    if (widths == 3) layout[i].Width = static_cast<std::uint16_t>(1 + mixed);
+    if (gaps == 1) layout[i].Gap = 0;
+    if (gaps == 2) layout[i].Gap = 255;
+    if (gaps == 3) layout[i].Gap = static_cast<std::uint16_t>(mixed);
+  }
+}
+
+Settings SettingsFrom(unsigned options, unsigned layout) {
+  Settings s;
+  SetDefaults(s);
+  s.WantHeaders = (options & 1) != 0;
+  s.DuplicateSpouses = (options & 2) != 0;
+  ChooseWanted(s.IgiWanted, (options >> 2) & 3, layout);
+  ChooseWanted(s.SsdiWanted, (options >> 2) & 3, layout ^ 0x5A);
+  ChooseLayout(s.IgiLayout, layout & 3, (layout >> 2) & 3, layout);
+  ChooseLayout(s.SsdiLayout, layout & 3, (layout >> 2) & 3, layout ^ 0xA5);
+  switch ((layout >> 4) & 3) {
+    case 1: s.FieldDelimiter = ""; s.RecordDelimiter = ""; break;
+    case 2: s.FieldDelimiter = "@@@@@@@@@@"; s.RecordDelimiter = "^\r\n^\r\n^\r\n^"; break;
+    case 3: s.FieldDelimiter = ","; s.RecordDelimiter = "\r\n"; break;
+    default: break;
+  }
+  return s;
+}
+
+std::uint32_t Word(const std::string& b, std::size_t at, std::size_t bytes) {
+  std::uint32_t v = 0;
+  for (std::size_t i = 0; i < bytes; ++i)
+    v |= static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + i])) << (8 * i);
+  return v;
+}
+
+// The shape of a finished dBase table or Quillmere file follows from the
+// number of records handed to the writer.
+void CheckShape(int type, bool igi, const std::string& out, std::int64_t records, bool finished) {
+  const std::uint64_t n = static_cast<std::uint64_t>(records);
+  if (type == kOutputDbase) {
+    Require(out.size() >= 32, "dBase header");
+    const std::uint64_t header = Word(out, 8, 2), record = Word(out, 10, 2);
+    Require(out.size() == header + n * record + (finished ? 1 : 0), "dBase size from header and count");
+    if (finished) {
+      Require(Word(out, 4, 4) == static_cast<std::uint32_t>(n), "dBase record count");
+      Require(out.back() == '\x1A', "dBase end mark");
+    }
+  } else if (type == kOutputQuillmere) {
+    const std::uint64_t blocks = igi ? n : 2 * n;
+    Require(out.size() == 256 * (1 + blocks) + (finished ? 1 : 0), "Quillmere size from count");
+    if (finished) Require(out.back() == '\x1A', "Quillmere end mark");
+  } else if (type == kOutputWorksheet) {
+    // A chain of records (type, length, data) from the beginning-of-file
+    // record to the end-of-file record, nothing after it.
+    std::size_t at = 0;
+    std::uint32_t first = 0xFFFF, last = 0xFFFF;
+    while (at + 4 <= out.size()) {
+      last = Word(out, at, 2);
+      if (at == 0) first = last;
+      at += 4 + Word(out, at + 2, 2);
+    }
+    Require(at == out.size(), "worksheet records fill the file");
+    Require(first == 0, "worksheet begins with BOF");
+    if (finished) Require(last == 1, "worksheet ends with EOF");
+  }
+}
+
+// The line format, read the plain way: CR ends a line and an LF right after
+// it belongs to the line end, character 26 ends the file, a line yields at
+// most 255 characters and the rest of it is skipped.
+std::vector<std::string> ReferenceLines(std::string_view file) {
+  file = file.substr(0, file.find('\x1A'));
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  while (pos < file.size()) {
+    const std::size_t cr = file.find('\r', pos);
+    const std::size_t end = cr == std::string_view::npos ? file.size() : cr;
+    lines.emplace_back(file.substr(pos, std::min<std::size_t>(end - pos, 255)));
+    if (cr == std::string_view::npos) break;
+    pos = cr + 1;
+    if (pos < file.size() && file[pos] == '\n') ++pos;
+  }
+  return lines;
+}
+
+// The channel gives the same lines, counts them, and finds the end exactly
+// after the last one, whatever pieces the disk hands over.
+void CheckLines(InputChannel& input, std::string_view file) {
+  std::int64_t bytes = 0;
+  for (const std::string& expected : ReferenceLines(file)) {
+    Require(!input.AtEnd(), "not at the end before a line");
+    Require(input.NextLine() == expected, "the same line");
+    bytes += static_cast<std::int64_t>(expected.size()) + 2;
+  }
+  Require(input.AtEnd(), "at the end after the last line");
+  Require(input.QuietLine().empty(), "past the end an empty line");
+  Require(input.AtEnd(), "still at the end");
+  Require(input.BytesRead() == bytes, "bytes counted with two for each line end");
+}
+
+void ConvertInMemory(InputChannel& input, const Settings& settings, bool igi, int stop_line) {
+  CellScreen screen;
+  ProgressDisplay progress(screen);
+  progress.bar.Start(input.InputSize());
+  input.SetDisplay(&progress);
+  StopAfter stop(stop_line);
+  MemorySink sink;
+  FixedClock clock({1997, 3, 14});
+  std::ostringstream notes;
+  std::int64_t count = 0;
+  const WriterContext context{sink, settings, count, clock, &notes};
+  std::int64_t handed = 0;
+  int trailers = 0;
+  if (igi) {
+    auto writer = MakeIgiWriter(context);
+    CheckedIgiWriter checked(*writer);
+    IgiConverter converter(input, settings, progress, stop, checked, count);
+    converter.Convert();
+    handed = checked.records();
+    trailers = checked.trailers();
+    Require(converter.BirthCount() + converter.MarriageCount() <= count, "births and marriages are records");
+  } else {
+    auto writer = MakeSsdiWriter(context);
+    CheckedSsdiWriter checked(*writer);
+    SsdiConverter(input, settings, progress, stop, checked, count).Convert();
+    handed = checked.records();
+    trailers = checked.trailers();
+  }
+  input.SetDisplay(nullptr);
+  Require(handed == count, "the record count is the records written");
+  Require(trailers == (stop.stopped() ? 0 : 1), "a trailer exactly when the file was read to its end");
+  Require(stop.stopped() || input.AtEnd(), "read to the end");
+  if (stop.stopped() && !HeaderAlwaysWritten(settings.OutputType)) return;
+  CheckShape(settings.OutputType, igi, sink.bytes(), count, !stop.stopped());
+}
+
+}  // namespace
+}  // namespace talmo::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace talmo;
+  using namespace talmo::fuzz;
+  FuzzedDataProvider provider(data, size);
+  const unsigned options = provider.ConsumeIntegral<std::uint8_t>();
+  const unsigned layout = provider.ConsumeIntegral<std::uint8_t>();
+  const unsigned types = provider.ConsumeIntegral<std::uint8_t>();
+  const std::string file = provider.ConsumeRemainingBytesAsString();
+
+  static constexpr std::size_t kChunks[] = {std::numeric_limits<std::size_t>::max(), 1, 2, 3, 255, 256, 257, 4093};
+  MemoryFileSystem fs;
+  fs.SetReadChunk(kChunks[(options >> 4) & 7]);
+  fs.SetFile("A:\\IN.GED", file);
+  const int stop_line = (options & 0x80) != 0 ? static_cast<int>(layout) + 1 : 0;
+
+  // One output type for each converter per input (0 is no valid type and
+  // writes nothing); over a run every pairing comes up.
+  Settings settings = SettingsFrom(options, layout);
+  InputChannel input(fs);
+  Require(input.Open("A:IN.GED") == 0, "open");
+  CheckLines(input, file);
+  for (bool igi : {true, false}) {
+    settings.OutputType = static_cast<std::uint16_t>(igi ? types % 6 : (types / 6) % 6);
+    Require(input.Open("A:IN.GED") == 0, "open");
+    ConvertInMemory(input, settings, igi, stop_line);
+  }
+  Require(input.Close() == 0, "close");
+
+  // The batch run, with these settings in its configuration file.
+  settings.OutputType = static_cast<std::uint16_t>(1 + (options ^ layout) % 5);
+  fs.SetFile("A:\\TALMO.CFG", EncodeConfiguration(settings));
+  const std::string output = RunBatch(fs);
+  Require(output.empty(), "nothing fails on a disk in memory");
+  Require(*fs.Find("A:IN.GED") == file, "the input is unchanged");
+  Require(fs.Find(std::string("A:IN.") + std::string(OutputExtension(settings.OutputType))) != nullptr,
+          "an output file");
+  Require(fs.OpenHandles() == 0, "every file closed");
+  return 0;
+}

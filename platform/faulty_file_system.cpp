@@ -1,0 +1,111 @@
+#include "platform/faulty_file_system.h"
+
+#include "platform/io_result.h"
+
+namespace talmo {
+
+namespace {
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool ContainsNoCase(std::string_view text, std::string_view part) {
+  if (part.empty()) return true;
+  for (std::size_t i = 0; i + part.size() <= text.size(); ++i) {
+    std::size_t j = 0;
+    while (j < part.size() && Upper(text[i + j]) == Upper(part[j])) ++j;
+    if (j == part.size()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int FaultyFileSystem::Calls(FileOp op, std::string_view name) const {
+  int n = 0;
+  for (const FileCall& call : log_)
+    if (call.op == op && ContainsNoCase(call.name, name)) ++n;
+  return n;
+}
+
+int FaultyFileSystem::CallsOn(std::string_view name) const {
+  int n = 0;
+  for (const FileCall& call : log_)
+    if (ContainsNoCase(call.name, name)) ++n;
+  return n;
+}
+
+int FaultyFileSystem::Injected(FileOp op, const std::string& name) {
+  int code = kIoOk;
+  for (Armed& armed : faults_) {
+    if (armed.fault.op != op || !ContainsNoCase(name, armed.fault.name)) continue;
+    if (++armed.seen == armed.fault.nth && code == kIoOk) code = armed.fault.code;
+  }
+  if (code != kIoOk) {
+    if (fired_++ == 0) first_failure_ = static_cast<int>(log_.size());
+  }
+  return code;
+}
+
+int FaultyFileSystem::Record(FileOp op, const std::string& name, int code) {
+  log_.push_back({op, name, code});
+  return code;
+}
+
+std::string FaultyFileSystem::NameOf(FileHandle handle) const {
+  auto it = names_.find(handle);
+  return it == names_.end() ? std::string() : it->second;
+}
+
+int FaultyFileSystem::OpenRead(std::string_view name, FileHandle& handle) {
+  std::string file(name);
+  handle = -1;
+  if (int code = Injected(FileOp::kOpenRead, file)) return Record(FileOp::kOpenRead, file, code);
+  int code = inner_.OpenRead(name, handle);
+  if (code == kIoOk) names_[handle] = file;
+  return Record(FileOp::kOpenRead, file, code);
+}
+
+int FaultyFileSystem::Create(std::string_view name, FileHandle& handle) {
+  std::string file(name);
+  handle = -1;
+  if (int code = Injected(FileOp::kCreate, file)) return Record(FileOp::kCreate, file, code);
+  int code = inner_.Create(name, handle);
+  if (code == kIoOk) names_[handle] = file;
+  return Record(FileOp::kCreate, file, code);
+}
+
+int FaultyFileSystem::Read(FileHandle handle, char* buffer, std::size_t capacity, std::size_t& got) {
+  std::string file = NameOf(handle);
+  got = 0;
+  if (int code = Injected(FileOp::kRead, file)) return Record(FileOp::kRead, file, code);
+  return Record(FileOp::kRead, file, inner_.Read(handle, buffer, capacity, got));
+}
+
+int FaultyFileSystem::Write(FileHandle handle, const char* data, std::size_t size) {
+  std::string file = NameOf(handle);
+  if (int code = Injected(FileOp::kWrite, file)) return Record(FileOp::kWrite, file, code);
+  return Record(FileOp::kWrite, file, inner_.Write(handle, data, size));
+}
+
+int FaultyFileSystem::Seek(FileHandle handle, std::int64_t offset) {
+  std::string file = NameOf(handle);
+  if (int code = Injected(FileOp::kSeek, file)) return Record(FileOp::kSeek, file, code);
+  return Record(FileOp::kSeek, file, inner_.Seek(handle, offset));
+}
+
+int FaultyFileSystem::Size(FileHandle handle, std::int64_t& size) {
+  std::string file = NameOf(handle);
+  if (int code = Injected(FileOp::kSize, file)) return Record(FileOp::kSize, file, code);
+  return Record(FileOp::kSize, file, inner_.Size(handle, size));
+}
+
+int FaultyFileSystem::Close(FileHandle handle) {
+  std::string file = NameOf(handle);
+  names_.erase(handle);
+  int inner_code = inner_.Close(handle);
+  // The handle is gone either way, as after a failed close on a real disk.
+  if (int code = Injected(FileOp::kClose, file)) return Record(FileOp::kClose, file, code);
+  return Record(FileOp::kClose, file, inner_code);
+}
+
+}  // namespace talmo

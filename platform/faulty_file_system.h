@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/io_result.h"
+
+// A file system that fails on purpose: it passes every call on to another
+// one, except the calls chosen to fail, which answer with a chosen I/O result
+// code and do nothing (a failed close still releases the handle below). Every
+// call is logged, so a test can show that nothing was retried.
+namespace talmo {
+
+enum class FileOp { kOpenRead, kCreate, kRead, kWrite, kSeek, kSize, kClose };
+
+struct Fault {
+  FileOp op = FileOp::kWrite;
+  int nth = 1;     // the N-th call that matches fails (1: the first)
+  int code = kIoWriteError;  // the I/O result code it answers
+  // When not empty, only calls on a file whose name (as opened or created)
+  // contains this text, compared case-insensitively, match.
+  std::string name;
+};
+
+struct FileCall {
+  FileOp op;
+  std::string name;  // the file's name as opened or created
+  int code;          // what the call answered
+};
+
+class FaultyFileSystem final : public FileSystem {
+ public:
+  explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
+
+  void Add(Fault fault) { faults_.push_back({std::move(fault), 0}); }
+
+  const std::vector<FileCall>& Log() const { return log_; }
+  // Calls of one kind, on files whose name contains `name` (all when empty).
+  int Calls(FileOp op, std::string_view name = {}) const;
+  // Calls of any kind on files whose name contains `name`.
+  int CallsOn(std::string_view name) const;
+  int FaultsFired() const { return fired_; }
+  // Where in the log the first injected failure is; -1 before any.
+  int FirstFailureAt() const { return first_failure_; }
+
+  int OpenRead(std::string_view name, FileHandle& handle) override;
+  int Create(std::string_view name, FileHandle& handle) override;
+  int Read(FileHandle handle, char* buffer, std::size_t capacity, std::size_t& got) override;
+  int Write(FileHandle handle, const char* data, std::size_t size) override;
+  int Seek(FileHandle handle, std::int64_t offset) override;
+  int Size(FileHandle handle, std::int64_t& size) override;
+  int Close(FileHandle handle) override;
+
+  bool IsPlainFile(std::string_view name) override { return inner_.IsPlainFile(name); }
+  std::string FileIdentity(std::string_view name) override { return inner_.FileIdentity(name); }
+  std::vector<DirEntry> Search(std::string_view mask) override { return inner_.Search(mask); }
+  std::string ProgramFileName() override { return inner_.ProgramFileName(); }
+
+ private:
+  struct Armed {
+    Fault fault;
+    int seen = 0;
+  };
+  // The code of the fault that fires for this call (and is then logged), 0
+  // when none does.
+  int Injected(FileOp op, const std::string& name);
+  int Record(FileOp op, const std::string& name, int code);
+  std::string NameOf(FileHandle handle) const;
+
+  FileSystem& inner_;
+  std::vector<Armed> faults_;
+  std::vector<FileCall> log_;
+  std::map<FileHandle, std::string> names_;
+  int fired_ = 0;
+  int first_failure_ = -1;
+};
+
+}  // namespace talmo

@@ -1,0 +1,237 @@
+#include "platform/memory_file_system.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/dos_path.h"
+#include "platform/io_result.h"
+
+namespace talmo {
+
+namespace {
+
+constexpr int kIoInvalidHandle = 6;
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// "A:\X\Y" gives "A:\X"; a root gives itself.
+std::string ParentKey(const std::string& key) {
+  std::size_t slash = key.find_last_of('\\');
+  if (slash == std::string::npos || slash <= 2) return key.substr(0, 3);
+  return key.substr(0, slash);
+}
+
+std::string_view LastComponent(const std::string& key) {
+  std::size_t slash = key.find_last_of('\\');
+  return std::string_view(key).substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
+}  // namespace
+
+std::string MemoryFileSystem::Canonical(std::string_view name) {
+  if (name.empty()) return {};
+  char drive = 'A';
+  if (name.size() >= 2 && name[1] == ':' &&
+      ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'))) {
+    drive = Upper(name[0]);
+    name.remove_prefix(2);
+  }
+  std::vector<std::string> parts;
+  std::size_t pos = 0;
+  while (pos <= name.size()) {
+    std::size_t end = pos;
+    while (end < name.size() && !IsSeparator(name[end])) ++end;
+    std::string part;
+    for (char c : name.substr(pos, end - pos)) part += Upper(c);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(std::move(part));
+    }
+    pos = end + 1;
+  }
+  std::string key{drive, ':', '\\'};
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) key += '\\';
+    key += parts[i];
+  }
+  return key;
+}
+
+bool MemoryFileSystem::DirectoryExists(const std::string& key) const {
+  if (key.size() == 3) return true;
+  auto it = nodes_.find(key);
+  return it != nodes_.end() && it->second.directory;
+}
+
+int MemoryFileSystem::MissingCode(const std::string& key) const {
+  return DirectoryExists(ParentKey(key)) ? kIoFileNotFound : kIoPathNotFound;
+}
+
+void MemoryFileSystem::MakeParents(const std::string& key) {
+  for (std::string dir = ParentKey(key); dir.size() > 3; dir = ParentKey(dir)) {
+    Node& node = nodes_[dir];
+    if (!node.directory) node = {true, next_order_++, {}};
+  }
+}
+
+void MemoryFileSystem::SetFile(std::string_view name, std::string bytes) {
+  std::string key = Canonical(name);
+  if (key.size() <= 3) return;
+  MakeParents(key);
+  auto it = nodes_.find(key);
+  if (it != nodes_.end() && !it->second.directory) {
+    it->second.bytes = std::move(bytes);
+    return;
+  }
+  nodes_[key] = {false, next_order_++, std::move(bytes)};
+}
+
+void MemoryFileSystem::MakeDirectory(std::string_view name) {
+  std::string key = Canonical(name);
+  if (key.size() <= 3) return;
+  MakeParents(key);
+  nodes_[key] = {true, next_order_++, {}};
+}
+
+void MemoryFileSystem::Remove(std::string_view name) { nodes_.erase(Canonical(name)); }
+
+const std::string* MemoryFileSystem::Find(std::string_view name) const {
+  auto it = nodes_.find(Canonical(name));
+  if (it == nodes_.end() || it->second.directory) return nullptr;
+  return &it->second.bytes;
+}
+
+std::vector<std::string> MemoryFileSystem::FileNames() const {
+  std::vector<std::pair<std::uint64_t, std::string>> files;
+  for (const auto& [key, node] : nodes_)
+    if (!node.directory) files.emplace_back(node.order, key);
+  std::sort(files.begin(), files.end());
+  std::vector<std::string> names;
+  for (auto& file : files) names.push_back(std::move(file.second));
+  return names;
+}
+
+FileHandle MemoryFileSystem::Add(std::string key, bool writable) {
+  FileHandle handle = next_handle_++;
+  open_[handle] = {std::move(key), 0, writable};
+  return handle;
+}
+
+int MemoryFileSystem::OpenRead(std::string_view name, FileHandle& handle) {
+  handle = -1;
+  std::string key = Canonical(name);
+  if (key.empty()) return kIoFileNotFound;
+  auto it = nodes_.find(key);
+  if (key.size() == 3 || (it != nodes_.end() && it->second.directory)) return kIoAccessDenied;
+  if (it == nodes_.end()) return MissingCode(key);
+  handle = Add(std::move(key), false);
+  return kIoOk;
+}
+
+int MemoryFileSystem::Create(std::string_view name, FileHandle& handle) {
+  handle = -1;
+  std::string key = Canonical(name);
+  if (key.empty()) return kIoPathNotFound;
+  if (!DirectoryExists(ParentKey(key))) return kIoPathNotFound;
+  auto it = nodes_.find(key);
+  if (key.size() == 3 || (it != nodes_.end() && it->second.directory)) return kIoAccessDenied;
+  if (it == nodes_.end())
+    nodes_[key] = {false, next_order_++, {}};
+  else
+    it->second.bytes.clear();
+  handle = Add(std::move(key), true);
+  return kIoOk;
+}
+
+MemoryFileSystem::Node* MemoryFileSystem::NodeFor(FileHandle handle, OpenFile*& open) {
+  auto it = open_.find(handle);
+  if (it == open_.end()) return nullptr;
+  open = &it->second;
+  auto node = nodes_.find(open->key);
+  return node == nodes_.end() || node->second.directory ? nullptr : &node->second;
+}
+
+int MemoryFileSystem::Read(FileHandle handle, char* buffer, std::size_t capacity, std::size_t& got) {
+  got = 0;
+  OpenFile* open = nullptr;
+  Node* node = NodeFor(handle, open);
+  if (open == nullptr) return kIoInvalidHandle;
+  if (node == nullptr) return kIoReadError;  // removed while open
+  if (open->writable) return kIoAccessDenied;
+  const std::string& bytes = node->bytes;
+  if (open->position >= bytes.size()) return kIoOk;
+  std::size_t n = std::min({capacity, read_chunk_, bytes.size() - open->position});
+  std::memcpy(buffer, bytes.data() + open->position, n);
+  open->position += n;
+  got = n;
+  return kIoOk;
+}
+
+int MemoryFileSystem::Write(FileHandle handle, const char* data, std::size_t size) {
+  OpenFile* open = nullptr;
+  Node* node = NodeFor(handle, open);
+  if (open == nullptr) return kIoInvalidHandle;
+  if (node == nullptr) return kIoWriteError;
+  if (!open->writable) return kIoAccessDenied;
+  std::string& bytes = node->bytes;
+  // Writing past the end fills the gap with zeros, as a seek past the end does on disk.
+  if (bytes.size() < open->position) bytes.resize(open->position, '\0');
+  std::size_t overlap = std::min(size, bytes.size() - open->position);
+  bytes.replace(open->position, overlap, data, overlap);
+  bytes.append(data + overlap, size - overlap);
+  open->position += size;
+  return kIoOk;
+}
+
+int MemoryFileSystem::Seek(FileHandle handle, std::int64_t offset) {
+  OpenFile* open = nullptr;
+  NodeFor(handle, open);
+  if (open == nullptr) return kIoInvalidHandle;
+  if (offset < 0) return kIoReadError;
+  open->position = static_cast<std::size_t>(offset);
+  return kIoOk;
+}
+
+int MemoryFileSystem::Size(FileHandle handle, std::int64_t& size) {
+  OpenFile* open = nullptr;
+  Node* node = NodeFor(handle, open);
+  if (open == nullptr) return kIoInvalidHandle;
+  if (node == nullptr) return kIoReadError;
+  size = static_cast<std::int64_t>(node->bytes.size());
+  return kIoOk;
+}
+
+int MemoryFileSystem::Close(FileHandle handle) {
+  return open_.erase(handle) == 1 ? kIoOk : kIoInvalidHandle;
+}
+
+bool MemoryFileSystem::IsPlainFile(std::string_view name) { return Find(name) != nullptr; }
+
+std::string MemoryFileSystem::FileIdentity(std::string_view name) {
+  std::string key = Canonical(name);
+  if (key.empty()) return {};
+  return key.size() == 3 || nodes_.contains(key) ? key : std::string();
+}
+
+std::vector<DirEntry> MemoryFileSystem::Search(std::string_view mask) {
+  std::vector<DirEntry> entries;
+  if (mask.empty() || IsSeparator(mask.back()) || mask.back() == ':') return entries;
+  std::string key = Canonical(mask);
+  if (key.size() <= 3) return entries;
+  std::string dir = ParentKey(key);
+  std::string pattern(LastComponent(key));
+  std::vector<std::pair<std::uint64_t, DirEntry>> found;
+  for (const auto& [name, node] : nodes_) {
+    if (name.size() <= 3 || ParentKey(name) != dir) continue;
+    std::string_view own = LastComponent(name);
+    if (WildcardMatch(pattern, own)) found.push_back({node.order, {std::string(own), !node.directory}});
+  }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& f : found) entries.push_back(std::move(f.second));
+  return entries;
+}
+
+}  // namespace talmo

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+
+// A file system of named byte buffers, for tests and fuzzing. Names are
+// DOS-style and compared as DOS does: case-insensitive, "\" and "/" alike, a
+// missing drive is "A:", and every drive's current directory is its root
+// ("A:X.GED" is "A:\X.GED"). Directories exist when made or when a file is
+// put below them; the roots always exist. It answers with the codes a DOS
+// disk would: a missing file 2, a missing directory 3, a directory opened as
+// a file 5, an unknown handle 6.
+namespace talmo {
+
+class MemoryFileSystem final : public FileSystem {
+ public:
+  MemoryFileSystem() = default;
+
+  // Puts a file (and the directories above it), replacing one of that name.
+  void SetFile(std::string_view name, std::string bytes);
+  void MakeDirectory(std::string_view name);
+  void Remove(std::string_view name);
+  // The bytes of a plain file; nullptr when there is none.
+  const std::string* Find(std::string_view name) const;
+  // The plain files, as canonical names ("A:\X.GED"), in creation order.
+  std::vector<std::string> FileNames() const;
+  // Handles opened and not yet closed.
+  std::size_t OpenHandles() const { return open_.size(); }
+  // The most bytes one Read hands over, so readers meet every way a file can
+  // arrive in pieces.
+  void SetReadChunk(std::size_t bytes) { read_chunk_ = bytes == 0 ? 1 : bytes; }
+  void SetProgramFileName(std::string name) { program_file_name_ = std::move(name); }
+
+  // "a:/x/y.ged" and "X\Y.GED" both give "A:\X\Y.GED".
+  static std::string Canonical(std::string_view name);
+
+  int OpenRead(std::string_view name, FileHandle& handle) override;
+  int Create(std::string_view name, FileHandle& handle) override;
+  int Read(FileHandle handle, char* buffer, std::size_t capacity, std::size_t& got) override;
+  int Write(FileHandle handle, const char* data, std::size_t size) override;
+  int Seek(FileHandle handle, std::int64_t offset) override;
+  int Size(FileHandle handle, std::int64_t& size) override;
+  int Close(FileHandle handle) override;
+
+  bool IsPlainFile(std::string_view name) override;
+  std::string FileIdentity(std::string_view name) override;
+  // Plain files and subdirectories (not "." and ".."), in creation order.
+  std::vector<DirEntry> Search(std::string_view mask) override;
+  std::string ProgramFileName() override { return program_file_name_; }
+
+ private:
+  struct Node {
+    bool directory = false;
+    std::uint64_t order = 0;
+    std::string bytes;
+  };
+  struct OpenFile {
+    std::string key;
+    std::size_t position = 0;
+    bool writable = false;
+  };
+
+  bool DirectoryExists(const std::string& key) const;
+  // The missing-file code for a name whose directory may be missing too.
+  int MissingCode(const std::string& key) const;
+  void MakeParents(const std::string& key);
+  Node* NodeFor(FileHandle handle, OpenFile*& open);
+  FileHandle Add(std::string key, bool writable);
+
+  std::map<std::string, Node> nodes_;
+  std::map<FileHandle, OpenFile> open_;
+  FileHandle next_handle_ = 5;
+  std::uint64_t next_order_ = 0;
+  std::size_t read_chunk_ = std::numeric_limits<std::size_t>::max();
+  std::string program_file_name_ = "A:\\TALMO.EXE";
+};
+
+}  // namespace talmo

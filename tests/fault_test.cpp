@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "config/config_file.h"
+#include "config/settings.h"
+#include "control/driver.h"
+#include "platform/clock.h"
+#include "platform/faulty_file_system.h"
+#include "platform/key_source.h"
+#include "platform/memory_file_system.h"
+#include "platform/program_exit.h"
+#include "test_support.h"
+
+// A failing disk at every file operation of a batch run: the run ends at
+// once with the operation's message and a non-zero status, the failed call
+// is not tried again, no later file is touched and no input is changed.
+namespace talmo {
+namespace {
+
+using test::ReadFile;
+using test::RunOptions;
+using test::RunResult;
+using test::RunTalmo;
+using test::TempDir;
+using test::WriteFile;
+
+std::string Sample(std::string_view name) {
+  return ReadFile(std::string(TALMO_SOURCE_DIR) + "/samples/" + std::string(name));
+}
+
+std::string ConfigBytes(int output_type, std::string mask = "A:*.GED", std::string output_path = "A:") {
+  Settings s;
+  SetDefaults(s);
+  s.OutputType = static_cast<std::uint16_t>(output_type);
+  s.InputMask = std::move(mask);
+  s.OutputPath = std::move(output_path);
+  return EncodeConfiguration(s);
+}
+
+struct Outcome {
+  int status = -1;
+  std::string output;
+};
+
+Outcome RunBatch(FileSystem& fs) {
+  CellScreen screen;
+  NoKeys keys;
+  FixedClock clock({1997, 3, 14});
+  std::ostringstream notes;
+  Driver driver({fs, screen, keys, clock, &notes});
+  std::vector<std::string> parameters = {"/GO"};
+  try {
+    return {driver.Run(parameters), ""};
+  } catch (const ProgramExit& exit) {
+    return {exit.status, exit.output};
+  }
+}
+
+struct FaultCase {
+  const char* what;
+  int output_type;
+  bool config_present;
+  Fault fault;
+  std::string output;
+  int status;
+};
+
+const FaultCase kFaultCases[] = {
+    // The configuration file, loaded at start-up.
+    {"open config", kOutputDelimitedText, true, {FileOp::kOpenRead, 1, 5, "TALMO.CFG"}, "File access denied\n\n", 5},
+    {"read config", kOutputDelimitedText, true, {FileOp::kRead, 1, 100, "TALMO.CFG"}, "Error reading file\n\n", 100},
+    {"close config", kOutputDelimitedText, true, {FileOp::kClose, 1, 152, "TALMO.CFG"}, "Drive not ready\n\n", 152},
+    // ... and saved when it is missing.
+    {"create config", kOutputDbase, false, {FileOp::kCreate, 1, 150, "TALMO.CFG"}, "Disk is write protected\n\n", 150},
+    {"write config", kOutputDbase, false, {FileOp::kWrite, 1, 101, "TALMO.CFG"}, "Error writing file\n\n", 101},
+    {"close saved config", kOutputDbase, false, {FileOp::kClose, 1, 4, "TALMO.CFG"}, "Error #4\n\n", 4},
+    // The input file: opened for the kind detection, then again for the conversion.
+    {"open input", kOutputDelimitedText, true, {FileOp::kOpenRead, 1, 2, "SMITH.GED"}, "File not found\n\n", 2},
+    {"reopen input", kOutputDelimitedText, true, {FileOp::kOpenRead, 2, 3, "SMITH.GED"}, "Path not found\n\n", 3},
+    {"read header", kOutputDelimitedText, true, {FileOp::kRead, 1, 100, "SMITH.GED"}, "Error reading file\n\n", 100},
+    {"read for conversion", kOutputDelimitedText, true, {FileOp::kRead, 2, 100, "SMITH.GED"},
+     "Error reading file\n\n", 100},
+    // The read that finds the end is made by the line reading, ahead of the end test.
+    {"read at the end", kOutputDelimitedText, true, {FileOp::kRead, 3, 100, "SMITH.GED"}, "Error reading file\n\n",
+     100},
+    {"close input", kOutputDelimitedText, true, {FileOp::kClose, 1, 152, "SMITH.GED"}, "Drive not ready\n\n", 152},
+    {"close converted input", kOutputDelimitedText, true, {FileOp::kClose, 2, 100, "SMITH.GED"},
+     "Error reading file\n\n", 100},
+    // The output file: created with the input, then emptied for the conversion.
+    {"create output", kOutputDelimitedText, true, {FileOp::kCreate, 1, 5, "SMITH.TXT"}, "File access denied\n\n", 5},
+    {"recreate output", kOutputDelimitedText, true, {FileOp::kCreate, 2, 150, "SMITH.TXT"},
+     "Disk is write protected\n\n", 150},
+    {"write output", kOutputDelimitedText, true, {FileOp::kWrite, 1, 101, "SMITH.TXT"}, "Error writing file\n\n", 101},
+    {"close output", kOutputDelimitedText, true, {FileOp::kClose, 2, 101, "SMITH.TXT"}, "Error writing file\n\n", 101},
+    {"close empty output", kOutputDelimitedText, true, {FileOp::kClose, 1, 101, "SMITH.TXT"},
+     "Error writing file\n\n", 101},
+    // dBase and Quillmere go back to fill in the count: the bytes before are
+    // written out first (checked), the positioning itself is not checked.
+    {"write dBase before the count", kOutputDbase, true, {FileOp::kWrite, 1, 101, "SMITH.DBF"},
+     "Error writing file\n\n", 101},
+    {"seek dBase", kOutputDbase, true, {FileOp::kSeek, 1, 100, "SMITH.DBF"}, "Runtime error 100\n", 100},
+    {"seek Quillmere", kOutputQuillmere, true, {FileOp::kSeek, 1, 152, "SMITH.DAT"}, "Runtime error 152\n", 152},
+    {"write Quillmere count", kOutputQuillmere, true, {FileOp::kWrite, 2, 101, "SMITH.DAT"},
+     "Error writing file\n\n", 101},
+    // A failure on a later file ends the run just the same.
+    {"open second input", kOutputDelimitedText, true, {FileOp::kOpenRead, 1, 2, "KOWALSKI.GED"},
+     "File not found\n\n", 2},
+    // The size is only for the progress bar: failing to take it is no error.
+    {"size of input", kOutputDelimitedText, true, {FileOp::kSize, 1, 100, "SMITH.GED"}, "", 0},
+};
+
+TEST(FailingDisk, EveryFileOperationEndsTheRunWithItsMessage) {
+  for (const FaultCase& c : kFaultCases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem disk;
+    const std::string config = ConfigBytes(c.output_type);
+    if (c.config_present) disk.SetFile("A:\\TALMO.CFG", config);
+    disk.SetFile("A:\\SMITH.GED", Sample("SMITH.GED"));
+    disk.SetFile("A:\\KOWALSKI.GED", Sample("KOWALSKI.GED"));
+    FaultyFileSystem fs(disk);
+    fs.Add(c.fault);
+
+    Outcome outcome = RunBatch(fs);
+    EXPECT_EQ(outcome.output, c.output);
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(fs.FaultsFired(), 1) << "the chosen call was never made";
+    if (c.status != 0) {
+      // The run ends at once: nothing is retried and nothing else is opened,
+      // created or read. Files still open are closed, the output with what
+      // had been put into it before the failure.
+      EXPECT_EQ(fs.Calls(c.fault.op, c.fault.name), c.fault.nth);
+      for (std::size_t i = static_cast<std::size_t>(fs.FirstFailureAt()) + 1; i < fs.Log().size(); ++i) {
+        const FileCall& call = fs.Log()[i];
+        const bool to_output =
+            call.name.find(".GED") == std::string::npos && call.name.find(".CFG") == std::string::npos;
+        EXPECT_TRUE(call.op == FileOp::kClose || (call.op == FileOp::kWrite && to_output))
+            << "call " << i << " on " << call.name;
+      }
+    }
+    EXPECT_EQ(*disk.Find("A:SMITH.GED"), Sample("SMITH.GED"));
+    EXPECT_EQ(*disk.Find("A:KOWALSKI.GED"), Sample("KOWALSKI.GED"));
+    if (c.config_present) {
+      EXPECT_EQ(*disk.Find("A:TALMO.CFG"), config);
+    }
+  }
+}
+
+TEST(FailingDisk, UntouchedRunMakesBothOutputs) {
+  // The baseline of the table: without a fault the same run converts both files.
+  MemoryFileSystem disk;
+  disk.SetFile("A:\\TALMO.CFG", ConfigBytes(kOutputDelimitedText));
+  disk.SetFile("A:\\SMITH.GED", Sample("SMITH.GED"));
+  disk.SetFile("A:\\KOWALSKI.GED", Sample("KOWALSKI.GED"));
+  FaultyFileSystem fs(disk);
+  Outcome outcome = RunBatch(fs);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.output, "");
+  ASSERT_NE(disk.Find("A:SMITH.TXT"), nullptr);
+  ASSERT_NE(disk.Find("A:KOWALSKI.TXT"), nullptr);
+  EXPECT_GT(disk.Find("A:SMITH.TXT")->size(), 500u);
+  EXPECT_GT(disk.Find("A:KOWALSKI.TXT")->size(), 300u);
+  EXPECT_EQ(disk.OpenHandles(), 0u);
+  EXPECT_EQ(fs.Calls(FileOp::kOpenRead, "SMITH.GED"), 2);
+  EXPECT_EQ(fs.Calls(FileOp::kCreate, "SMITH.TXT"), 2);
+}
+
+// Real conditions, met by the real program. The tests run as root in CI,
+// and root writes into any directory whatever its mode, so the read-only
+// directory is /proc, which refuses new files to root as well.
+struct RealCase {
+  const char* what;
+  std::string config;                          // TALMO.CFG in the run's directory
+  std::map<std::string, std::string> drives;   // TALMO_DRIVE_x
+  std::vector<std::string> parameters;
+  long file_size_limit;
+  std::string output;
+  int status;
+  std::vector<std::string> made;               // files the run leaves besides the inputs
+};
+
+TEST(FailingDisk, RealConditionsOfTheRealProgram) {
+  const std::vector<std::string> go = {"/GO", "C=TALMO.CFG"};
+  const RealCase cases[] = {
+      {"read-only output directory", ConfigBytes(kOutputDelimitedText, "A:*.GED", "C:\\"), {{"C", "/proc"}}, go, -1,
+       "Disk is write protected\n\n", 150, {}},
+      {"missing directory in the output path", ConfigBytes(kOutputDelimitedText, "A:*.GED", "A:\\NOSUCH\\"), {}, go,
+       -1, "Path not found\n\n", 3, {}},
+      {"output name is a directory", ConfigBytes(kOutputDelimitedText), {}, go, -1, "File access denied\n\n", 5,
+       {}},
+      {"full disk for the new configuration", "", {}, {"/GO", "C=/dev/full"}, -1, "Error writing file\n\n", 101,
+       {}},
+      {"file-size limit on the output", ConfigBytes(kOutputDbase), {}, go, 300, "Error writing file\n\n", 101,
+       {"SMITH.DBF"}},
+      {"input that is a directory", ConfigBytes(kOutputDelimitedText, "A:*.GED"), {}, go, -1, "", 0,
+       {"SMITH.TXT"}},
+      {"missing input path", ConfigBytes(kOutputDelimitedText, "A:\\NOSUCH\\*.GED"), {}, go, -1, "", 0, {}},
+      {"unreadable input", ConfigBytes(kOutputDelimitedText, "C:MEM", "A:"), {{"C", "/proc/self"}}, go, -1,
+       "Error reading file\n\n", 100, {"mem.TXT"}},
+  };
+  for (const RealCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteFile(dir / "SMITH.GED", Sample("SMITH.GED"));
+    if (std::string_view(c.what) == "output name is a directory") std::filesystem::create_directory(dir / "SMITH.TXT");
+    if (std::string_view(c.what) == "input that is a directory") std::filesystem::create_directory(dir / "DIR.GED");
+    if (!c.config.empty()) WriteFile(dir / "TALMO.CFG", c.config);
+    RunOptions options;
+    options.directory = dir.path();
+    options.env["TALMO_DRIVE_A"] = dir.path();
+    for (const auto& [drive, path] : c.drives) options.env["TALMO_DRIVE_" + drive] = path;
+    options.file_size_limit = c.file_size_limit;
+
+    RunResult r = RunTalmo(c.parameters, options);
+    EXPECT_EQ(r.out, c.output) << r.err;
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(ReadFile(dir / "SMITH.GED"), Sample("SMITH.GED"));
+    if (!c.config.empty()) {
+      EXPECT_EQ(ReadFile(dir / "TALMO.CFG"), c.config);
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      std::string name = entry.path().filename().string();
+      if (name != "SMITH.GED" && name != "TALMO.CFG" && !entry.is_directory()) left.push_back(name);
+    }
+    EXPECT_EQ(left, c.made);
+  }
+}
+
+}  // namespace
+}  // namespace talmo
