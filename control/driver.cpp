@@ -37,7 +37,8 @@ int Driver::Run(std::span<const std::string> parameters) {
     LoadOrCreateConfiguration(host_.fs, command_line_.config_path, settings_);
     if (!host_.keys.Interactive()) {
       if (host_.notes != nullptr)
-        *host_.notes << "TALMO's screens need a terminal; /GO converts in batch mode without one.\n";
+        *host_.notes << (host_.terminal ? "TALMO's screens are not available in this build; /GO converts in batch mode.\n"
+                                        : "TALMO's screens need a terminal; /GO converts in batch mode without one.\n");
       return 1;
     }
     Interactive();

@@ -29,6 +29,7 @@ struct Host {
   KeySource& keys;
   Clock& clock;
   std::ostream* notes = nullptr;  // where unanswerable questions are logged
+  bool terminal = false;          // standard input and output are a terminal
 };
 
 class Driver {

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -18,7 +20,7 @@ int main(int argc, char** argv) {
   talmo::CellScreen screen;
   talmo::NoKeys keys;
   talmo::SystemClock clock;
-  talmo::Driver driver({fs, screen, keys, clock, &std::cerr});
+  talmo::Driver driver({fs, screen, keys, clock, &std::cerr, isatty(0) == 1 && isatty(1) == 1});
   std::vector<std::string> parameters(argv + 1, argv + argc);
   try {
     return driver.Run(parameters);
