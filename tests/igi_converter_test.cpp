@@ -34,24 +34,14 @@ struct IgiRun {
 // Converts `text` (already with its line ends) as an IGI file into
 // delimited text in memory.
 IgiRun Convert(std::string_view text, const Settings& settings, StopCheck* stop = nullptr) {
-  test::TempDir dir;
-  test::WriteFile(dir / "IN.GED", text);
-  HostFileSystem fs([&dir](char) { return dir.path(); });
-  InputChannel input(fs);
-  EXPECT_EQ(input.Open("A:IN.GED"), 0);
-  IgiRun run;
-  ProgressDisplay progress(run.screen);
-  progress.bar.Start(input.InputSize());
-  input.SetDisplay(&progress);
-  NeverStop never;
-  MemorySink sink;
-  FixedClock clock({1997, 3, 14});
-  std::int64_t record_count = -1;
-  auto writer = MakeIgiWriter({sink, settings, record_count, clock, nullptr});
-  IgiConverter converter(input, settings, progress, stop != nullptr ? *stop : never, *writer, record_count);
+  test::ConversionRig rig(text, settings, stop, {1997, 3, 14});
+  auto writer = MakeIgiWriter(rig.Writers());
+  IgiConverter converter(rig.input, settings, rig.progress, rig.stop, *writer, rig.record_count);
   converter.Convert();
-  run.bytes = sink.bytes();
-  run.records = record_count;
+  IgiRun run;
+  run.bytes = rig.sink.bytes();
+  run.screen = rig.screen;
+  run.records = rig.record_count;
   run.births = converter.BirthCount();
   run.marriages = converter.MarriageCount();
   return run;

@@ -30,23 +30,13 @@ struct SsdiRun {
 };
 
 SsdiRun Convert(std::string_view text, const Settings& settings, StopCheck* stop = nullptr) {
-  test::TempDir dir;
-  test::WriteFile(dir / "IN.GED", text);
-  HostFileSystem fs([&dir](char) { return dir.path(); });
-  InputChannel input(fs);
-  EXPECT_EQ(input.Open("A:IN.GED"), 0);
+  test::ConversionRig rig(text, settings, stop, {1998, 4, 4});
+  auto writer = MakeSsdiWriter(rig.Writers());
+  SsdiConverter(rig.input, settings, rig.progress, rig.stop, *writer, rig.record_count).Convert();
   SsdiRun run;
-  ProgressDisplay progress(run.screen);
-  progress.bar.Start(input.InputSize());
-  input.SetDisplay(&progress);
-  NeverStop never;
-  MemorySink sink;
-  FixedClock clock({1998, 4, 4});
-  std::int64_t record_count = -1;
-  auto writer = MakeSsdiWriter({sink, settings, record_count, clock, nullptr});
-  SsdiConverter(input, settings, progress, stop != nullptr ? *stop : never, *writer, record_count).Convert();
-  run.bytes = sink.bytes();
-  run.records = record_count;
+  run.bytes = rig.sink.bytes();
+  run.screen = rig.screen;
+  run.records = rig.record_count;
   return run;
 }
 
