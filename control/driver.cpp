@@ -30,11 +30,10 @@ Driver::Driver(Host host) : host_(host) {}
 int Driver::Run(std::span<const std::string> parameters) {
   command_line_ = ParseCommandLine(parameters, HomeDirectory(host_.fs) + std::string(kConfigFileName));
   palette_.monochrome = command_line_.screen_choice == ScreenChoice::kMonochrome;
+  LoadOrCreateConfiguration(host_.fs, command_line_.config_path, settings_);
   if (command_line_.batch_mode) {
-    LoadOrCreateConfiguration(host_.fs, command_line_.config_path, settings_);
     ConvertFiles();
   } else {
-    LoadOrCreateConfiguration(host_.fs, command_line_.config_path, settings_);
     if (!host_.keys.Interactive()) {
       if (host_.notes != nullptr)
         *host_.notes << (host_.terminal ? "TALMO's screens are not available in this build; /GO converts in batch mode.\n"

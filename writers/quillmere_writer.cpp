@@ -123,21 +123,26 @@ void NotePastRange(std::ostream* notes, bool& noted, std::int64_t number, std::i
 
 }  // namespace
 
-QuillmereIgiWriter::QuillmereIgiWriter(ByteSink& sink, const std::int64_t& record_count, std::ostream* notes)
-    : sink_(sink), record_count_(record_count), notes_(notes) {
-  block_.resize(kBufferSize);
-}
+QuillmereFile::QuillmereFile(ByteSink& sink, const std::int64_t& record_count, std::ostream* notes)
+    : sink_(sink), record_count_(record_count), block_(kBufferSize, ' '), notes_(notes) {}
 
-void QuillmereIgiWriter::WriteHeader() {
+void QuillmereFile::StartFile() {
   past_range_noted_ = false;
   PutHeaderBlock(sink_);
 }
 
-void QuillmereIgiWriter::WriteRecord(const IgiRecord& r) {
+std::int64_t QuillmereFile::NextNumber(std::int64_t last_in_range, std::string_view kind) {
   // Both records of a duplicated marriage are written before the count
   // moves on, so they share a number.
   const std::int64_t number = record_count_ + 1;
-  NotePastRange(notes_, past_range_noted_, number, kLastIgiRecordInRange, "IGI");
+  NotePastRange(notes_, past_range_noted_, number, last_in_range, kind);
+  return number;
+}
+
+void QuillmereFile::EndFile(std::int64_t blocks) { PutBlockCount(sink_, blocks); }
+
+void QuillmereIgiWriter::WriteRecord(const IgiRecord& r) {
+  const std::int64_t number = NextNumber(kLastIgiRecordInRange, "IGI");
   BlockCursor out(block_.data());
   out.Fitted(kKindWidth, kIgiKind);
   out.Name(r.Surname, r.GivenName);
@@ -152,21 +157,8 @@ void QuillmereIgiWriter::WriteRecord(const IgiRecord& r) {
   sink_.Put(std::string_view(block_.data(), kBlockSize));
 }
 
-void QuillmereIgiWriter::WriteTrailer() { PutBlockCount(sink_, record_count_); }
-
-QuillmereSsdiWriter::QuillmereSsdiWriter(ByteSink& sink, const std::int64_t& record_count, std::ostream* notes)
-    : sink_(sink), record_count_(record_count), notes_(notes) {
-  block_.resize(kBufferSize);
-}
-
-void QuillmereSsdiWriter::WriteHeader() {
-  past_range_noted_ = false;
-  PutHeaderBlock(sink_);
-}
-
 void QuillmereSsdiWriter::WriteRecord(const SsdiRecord& r) {
-  const std::int64_t number = record_count_ + 1;
-  NotePastRange(notes_, past_range_noted_, number, kLastSsdiRecordInRange, "SSDI");
+  const std::int64_t number = NextNumber(kLastSsdiRecordInRange, "SSDI");
   BlockCursor out(block_.data());
   // Birth block.
   out.Fitted(kKindWidth, kSsdiKind);
@@ -191,7 +183,5 @@ void QuillmereSsdiWriter::WriteRecord(const SsdiRecord& r) {
   out.Joined(kTailWidth, {"Benefit: ", r.BenefitZip, " ", r.BenefitPlace});
   sink_.Put(std::string_view(block_.data(), 2 * kBlockSize));
 }
-
-void QuillmereSsdiWriter::WriteTrailer() { PutBlockCount(sink_, 2 * record_count_); }
 
 }  // namespace talmo

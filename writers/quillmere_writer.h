@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 #include "igi/igi_writer.h"
 #include "input/byte_sink.h"
@@ -18,34 +19,46 @@
 // number that would mislabel records, and one line about it goes to `notes`.
 namespace talmo {
 
-class QuillmereIgiWriter final : public IgiWriter {
- public:
-  QuillmereIgiWriter(ByteSink& sink, const std::int64_t& record_count, std::ostream* notes = nullptr);
-  void WriteHeader() override;
-  void WriteRecord(const IgiRecord& record) override;
-  void WriteTrailer() override;
+// What both kinds of file share: where the blocks go, the count records are
+// numbered from, the buffer a record's blocks are laid out in, and whether
+// the past-range note has been given for this file.
+class QuillmereFile {
+ protected:
+  QuillmereFile(ByteSink& sink, const std::int64_t& record_count, std::ostream* notes);
+  // The header block; a new file has given no note yet.
+  void StartFile();
+  // The number of the record about to be written, noting once per file when
+  // it lies past `last_in_range`.
+  std::int64_t NextNumber(std::int64_t last_in_range, std::string_view kind);
+  // 0x1A, then the block count over the header's blanks.
+  void EndFile(std::int64_t blocks);
 
- private:
   ByteSink& sink_;
   const std::int64_t& record_count_;
+  std::string block_;
+
+ private:
   std::ostream* notes_;
   bool past_range_noted_ = false;
-  std::string block_;
 };
 
-class QuillmereSsdiWriter final : public SsdiWriter {
+class QuillmereIgiWriter final : public IgiWriter, private QuillmereFile {
  public:
-  QuillmereSsdiWriter(ByteSink& sink, const std::int64_t& record_count, std::ostream* notes = nullptr);
-  void WriteHeader() override;
-  void WriteRecord(const SsdiRecord& record) override;
-  void WriteTrailer() override;
+  QuillmereIgiWriter(ByteSink& sink, const std::int64_t& record_count, std::ostream* notes = nullptr)
+      : QuillmereFile(sink, record_count, notes) {}
+  void WriteHeader() override { StartFile(); }
+  void WriteRecord(const IgiRecord& record) override;
+  void WriteTrailer() override { EndFile(record_count_); }
+};
 
- private:
-  ByteSink& sink_;
-  const std::int64_t& record_count_;
-  std::ostream* notes_;
-  bool past_range_noted_ = false;
-  std::string block_;
+class QuillmereSsdiWriter final : public SsdiWriter, private QuillmereFile {
+ public:
+  QuillmereSsdiWriter(ByteSink& sink, const std::int64_t& record_count, std::ostream* notes = nullptr)
+      : QuillmereFile(sink, record_count, notes) {}
+  void WriteHeader() override { StartFile(); }
+  void WriteRecord(const SsdiRecord& record) override;
+  // Two blocks per person.
+  void WriteTrailer() override { EndFile(2 * record_count_); }
 };
 
 }  // namespace talmo
