@@ -20,7 +20,23 @@ bool ContainsNoCase(std::string_view text, std::string_view part) {
 
 }  // namespace
 
+void FaultyFileSystem::Add(Fault fault) {
+  std::lock_guard lock(mutex_);
+  faults_.push_back({std::move(fault), 0});
+}
+
+int FaultyFileSystem::FaultsFired() const {
+  std::lock_guard lock(mutex_);
+  return fired_;
+}
+
+int FaultyFileSystem::FirstFailureAt() const {
+  std::lock_guard lock(mutex_);
+  return first_failure_;
+}
+
 int FaultyFileSystem::Calls(FileOp op, std::string_view name) const {
+  std::lock_guard lock(mutex_);
   int n = 0;
   for (const FileCall& call : log_)
     if (call.op == op && ContainsNoCase(call.name, name)) ++n;
@@ -28,6 +44,7 @@ int FaultyFileSystem::Calls(FileOp op, std::string_view name) const {
 }
 
 int FaultyFileSystem::CallsOn(std::string_view name) const {
+  std::lock_guard lock(mutex_);
   int n = 0;
   for (const FileCall& call : log_)
     if (ContainsNoCase(call.name, name)) ++n;
@@ -57,6 +74,7 @@ std::string FaultyFileSystem::NameOf(FileHandle handle) const {
 }
 
 int FaultyFileSystem::OpenRead(std::string_view name, FileHandle& handle) {
+  std::lock_guard lock(mutex_);
   std::string file(name);
   handle = -1;
   if (int code = Injected(FileOp::kOpenRead, file)) return Record(FileOp::kOpenRead, file, code);
@@ -66,6 +84,7 @@ int FaultyFileSystem::OpenRead(std::string_view name, FileHandle& handle) {
 }
 
 int FaultyFileSystem::Create(std::string_view name, FileHandle& handle) {
+  std::lock_guard lock(mutex_);
   std::string file(name);
   handle = -1;
   if (int code = Injected(FileOp::kCreate, file)) return Record(FileOp::kCreate, file, code);
@@ -75,6 +94,7 @@ int FaultyFileSystem::Create(std::string_view name, FileHandle& handle) {
 }
 
 int FaultyFileSystem::Read(FileHandle handle, char* buffer, std::size_t capacity, std::size_t& got) {
+  std::lock_guard lock(mutex_);
   std::string file = NameOf(handle);
   got = 0;
   if (int code = Injected(FileOp::kRead, file)) return Record(FileOp::kRead, file, code);
@@ -82,30 +102,54 @@ int FaultyFileSystem::Read(FileHandle handle, char* buffer, std::size_t capacity
 }
 
 int FaultyFileSystem::Write(FileHandle handle, const char* data, std::size_t size) {
+  std::lock_guard lock(mutex_);
   std::string file = NameOf(handle);
   if (int code = Injected(FileOp::kWrite, file)) return Record(FileOp::kWrite, file, code);
   return Record(FileOp::kWrite, file, inner_.Write(handle, data, size));
 }
 
 int FaultyFileSystem::Seek(FileHandle handle, std::int64_t offset) {
+  std::lock_guard lock(mutex_);
   std::string file = NameOf(handle);
   if (int code = Injected(FileOp::kSeek, file)) return Record(FileOp::kSeek, file, code);
   return Record(FileOp::kSeek, file, inner_.Seek(handle, offset));
 }
 
 int FaultyFileSystem::Size(FileHandle handle, std::int64_t& size) {
+  std::lock_guard lock(mutex_);
   std::string file = NameOf(handle);
   if (int code = Injected(FileOp::kSize, file)) return Record(FileOp::kSize, file, code);
   return Record(FileOp::kSize, file, inner_.Size(handle, size));
 }
 
 int FaultyFileSystem::Close(FileHandle handle) {
+  std::lock_guard lock(mutex_);
   std::string file = NameOf(handle);
   names_.erase(handle);
   int inner_code = inner_.Close(handle);
   // The handle is gone either way, as after a failed close on a real disk.
   if (int code = Injected(FileOp::kClose, file)) return Record(FileOp::kClose, file, code);
   return Record(FileOp::kClose, file, inner_code);
+}
+
+bool FaultyFileSystem::IsPlainFile(std::string_view name) {
+  std::lock_guard lock(mutex_);
+  return inner_.IsPlainFile(name);
+}
+
+std::string FaultyFileSystem::FileIdentity(std::string_view name) {
+  std::lock_guard lock(mutex_);
+  return inner_.FileIdentity(name);
+}
+
+std::vector<DirEntry> FaultyFileSystem::Search(std::string_view mask) {
+  std::lock_guard lock(mutex_);
+  return inner_.Search(mask);
+}
+
+std::string FaultyFileSystem::ProgramFileName() {
+  std::lock_guard lock(mutex_);
+  return inner_.ProgramFileName();
 }
 
 }  // namespace talmo

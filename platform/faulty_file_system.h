@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +13,9 @@
 // A file system that fails on purpose: it passes every call on to another
 // one, except the calls chosen to fail, which answer with a chosen I/O result
 // code and do nothing (a failed close still releases the handle below). Every
-// call is logged, so a test can show that nothing was retried.
+// call is logged, so a test can show that nothing was retried. Each call
+// holds one lock from its start to its end, so calls from two threads (the
+// writer thread of an output channel) are logged in the order they are made.
 namespace talmo {
 
 enum class FileOp { kOpenRead, kCreate, kRead, kWrite, kSeek, kSize, kClose };
@@ -36,16 +39,17 @@ class FaultyFileSystem final : public FileSystem {
  public:
   explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
 
-  void Add(Fault fault) { faults_.push_back({std::move(fault), 0}); }
+  void Add(Fault fault);
 
+  // For looking at when no other thread uses the file system.
   const std::vector<FileCall>& Log() const { return log_; }
   // Calls of one kind, on files whose name contains `name` (all when empty).
   int Calls(FileOp op, std::string_view name = {}) const;
   // Calls of any kind on files whose name contains `name`.
   int CallsOn(std::string_view name) const;
-  int FaultsFired() const { return fired_; }
+  int FaultsFired() const;
   // Where in the log the first injected failure is; -1 before any.
-  int FirstFailureAt() const { return first_failure_; }
+  int FirstFailureAt() const;
 
   int OpenRead(std::string_view name, FileHandle& handle) override;
   int Create(std::string_view name, FileHandle& handle) override;
@@ -55,16 +59,17 @@ class FaultyFileSystem final : public FileSystem {
   int Size(FileHandle handle, std::int64_t& size) override;
   int Close(FileHandle handle) override;
 
-  bool IsPlainFile(std::string_view name) override { return inner_.IsPlainFile(name); }
-  std::string FileIdentity(std::string_view name) override { return inner_.FileIdentity(name); }
-  std::vector<DirEntry> Search(std::string_view mask) override { return inner_.Search(mask); }
-  std::string ProgramFileName() override { return inner_.ProgramFileName(); }
+  bool IsPlainFile(std::string_view name) override;
+  std::string FileIdentity(std::string_view name) override;
+  std::vector<DirEntry> Search(std::string_view mask) override;
+  std::string ProgramFileName() override;
 
  private:
   struct Armed {
     Fault fault;
     int seen = 0;
   };
+  // The helpers below are called with mutex_ held.
   // The code of the fault that fires for this call (and is then logged), 0
   // when none does.
   int Injected(FileOp op, const std::string& name);
@@ -72,6 +77,7 @@ class FaultyFileSystem final : public FileSystem {
   std::string NameOf(FileHandle handle) const;
 
   FileSystem& inner_;
+  mutable std::mutex mutex_;
   std::vector<Armed> faults_;
   std::vector<FileCall> log_;
   std::map<FileHandle, std::string> names_;

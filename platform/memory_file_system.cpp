@@ -78,6 +78,7 @@ void MemoryFileSystem::MakeParents(const std::string& key) {
 }
 
 void MemoryFileSystem::SetFile(std::string_view name, std::string bytes) {
+  std::lock_guard lock(mutex_);
   std::string key = Canonical(name);
   if (key.size() <= 3) return;
   MakeParents(key);
@@ -90,21 +91,52 @@ void MemoryFileSystem::SetFile(std::string_view name, std::string bytes) {
 }
 
 void MemoryFileSystem::MakeDirectory(std::string_view name) {
+  std::lock_guard lock(mutex_);
   std::string key = Canonical(name);
   if (key.size() <= 3) return;
   MakeParents(key);
   nodes_[key] = {true, next_order_++, {}};
 }
 
-void MemoryFileSystem::Remove(std::string_view name) { nodes_.erase(Canonical(name)); }
+void MemoryFileSystem::Remove(std::string_view name) {
+  std::lock_guard lock(mutex_);
+  nodes_.erase(Canonical(name));
+}
 
-const std::string* MemoryFileSystem::Find(std::string_view name) const {
+const MemoryFileSystem::Node* MemoryFileSystem::FindNode(std::string_view name) const {
   auto it = nodes_.find(Canonical(name));
   if (it == nodes_.end() || it->second.directory) return nullptr;
-  return &it->second.bytes;
+  return &it->second;
+}
+
+const std::string* MemoryFileSystem::Find(std::string_view name) const {
+  std::lock_guard lock(mutex_);
+  const Node* node = FindNode(name);
+  return node == nullptr ? nullptr : &node->bytes;
+}
+
+std::size_t MemoryFileSystem::OpenHandles() const {
+  std::lock_guard lock(mutex_);
+  return open_.size();
+}
+
+void MemoryFileSystem::SetReadChunk(std::size_t bytes) {
+  std::lock_guard lock(mutex_);
+  read_chunk_ = bytes == 0 ? 1 : bytes;
+}
+
+void MemoryFileSystem::SetProgramFileName(std::string name) {
+  std::lock_guard lock(mutex_);
+  program_file_name_ = std::move(name);
+}
+
+std::string MemoryFileSystem::ProgramFileName() {
+  std::lock_guard lock(mutex_);
+  return program_file_name_;
 }
 
 std::vector<std::string> MemoryFileSystem::FileNames() const {
+  std::lock_guard lock(mutex_);
   std::vector<std::pair<std::uint64_t, std::string>> files;
   for (const auto& [key, node] : nodes_)
     if (!node.directory) files.emplace_back(node.order, key);
@@ -121,6 +153,7 @@ FileHandle MemoryFileSystem::Add(std::string key, bool writable) {
 }
 
 int MemoryFileSystem::OpenRead(std::string_view name, FileHandle& handle) {
+  std::lock_guard lock(mutex_);
   handle = -1;
   std::string key = Canonical(name);
   if (key.empty()) return kIoFileNotFound;
@@ -132,6 +165,7 @@ int MemoryFileSystem::OpenRead(std::string_view name, FileHandle& handle) {
 }
 
 int MemoryFileSystem::Create(std::string_view name, FileHandle& handle) {
+  std::lock_guard lock(mutex_);
   handle = -1;
   std::string key = Canonical(name);
   if (key.empty()) return kIoPathNotFound;
@@ -155,6 +189,7 @@ MemoryFileSystem::Node* MemoryFileSystem::NodeFor(FileHandle handle, OpenFile*& 
 }
 
 int MemoryFileSystem::Read(FileHandle handle, char* buffer, std::size_t capacity, std::size_t& got) {
+  std::lock_guard lock(mutex_);
   got = 0;
   OpenFile* open = nullptr;
   Node* node = NodeFor(handle, open);
@@ -171,6 +206,7 @@ int MemoryFileSystem::Read(FileHandle handle, char* buffer, std::size_t capacity
 }
 
 int MemoryFileSystem::Write(FileHandle handle, const char* data, std::size_t size) {
+  std::lock_guard lock(mutex_);
   OpenFile* open = nullptr;
   Node* node = NodeFor(handle, open);
   if (open == nullptr) return kIoInvalidHandle;
@@ -187,6 +223,7 @@ int MemoryFileSystem::Write(FileHandle handle, const char* data, std::size_t siz
 }
 
 int MemoryFileSystem::Seek(FileHandle handle, std::int64_t offset) {
+  std::lock_guard lock(mutex_);
   OpenFile* open = nullptr;
   NodeFor(handle, open);
   if (open == nullptr) return kIoInvalidHandle;
@@ -196,6 +233,7 @@ int MemoryFileSystem::Seek(FileHandle handle, std::int64_t offset) {
 }
 
 int MemoryFileSystem::Size(FileHandle handle, std::int64_t& size) {
+  std::lock_guard lock(mutex_);
   OpenFile* open = nullptr;
   Node* node = NodeFor(handle, open);
   if (open == nullptr) return kIoInvalidHandle;
@@ -205,18 +243,24 @@ int MemoryFileSystem::Size(FileHandle handle, std::int64_t& size) {
 }
 
 int MemoryFileSystem::Close(FileHandle handle) {
+  std::lock_guard lock(mutex_);
   return open_.erase(handle) == 1 ? kIoOk : kIoInvalidHandle;
 }
 
-bool MemoryFileSystem::IsPlainFile(std::string_view name) { return Find(name) != nullptr; }
+bool MemoryFileSystem::IsPlainFile(std::string_view name) {
+  std::lock_guard lock(mutex_);
+  return FindNode(name) != nullptr;
+}
 
 std::string MemoryFileSystem::FileIdentity(std::string_view name) {
+  std::lock_guard lock(mutex_);
   std::string key = Canonical(name);
   if (key.empty()) return {};
   return key.size() == 3 || nodes_.contains(key) ? key : std::string();
 }
 
 std::vector<DirEntry> MemoryFileSystem::Search(std::string_view mask) {
+  std::lock_guard lock(mutex_);
   std::vector<DirEntry> entries;
   if (mask.empty() || IsSeparator(mask.back()) || mask.back() == ':') return entries;
   std::string key = Canonical(mask);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +17,9 @@
 // ("A:X.GED" is "A:\X.GED"). Directories exist when made or when a file is
 // put below them; the roots always exist. It answers with the codes a DOS
 // disk would: a missing file 2, a missing directory 3, a directory opened as
-// a file 5, an unknown handle 6.
+// a file 5, an unknown handle 6. One thread may use one handle while another
+// uses another (a writer thread of an output channel); every call takes the
+// one lock.
 namespace talmo {
 
 class MemoryFileSystem final : public FileSystem {
@@ -27,16 +30,17 @@ class MemoryFileSystem final : public FileSystem {
   void SetFile(std::string_view name, std::string bytes);
   void MakeDirectory(std::string_view name);
   void Remove(std::string_view name);
-  // The bytes of a plain file; nullptr when there is none.
+  // The bytes of a plain file; nullptr when there is none. For looking at
+  // when no other thread writes.
   const std::string* Find(std::string_view name) const;
   // The plain files, as canonical names ("A:\X.GED"), in creation order.
   std::vector<std::string> FileNames() const;
   // Handles opened and not yet closed.
-  std::size_t OpenHandles() const { return open_.size(); }
+  std::size_t OpenHandles() const;
   // The most bytes one Read hands over, so readers meet every way a file can
   // arrive in pieces.
-  void SetReadChunk(std::size_t bytes) { read_chunk_ = bytes == 0 ? 1 : bytes; }
-  void SetProgramFileName(std::string name) { program_file_name_ = std::move(name); }
+  void SetReadChunk(std::size_t bytes);
+  void SetProgramFileName(std::string name);
 
   // "a:/x/y.ged" and "X\Y.GED" both give "A:\X\Y.GED".
   static std::string Canonical(std::string_view name);
@@ -53,7 +57,7 @@ class MemoryFileSystem final : public FileSystem {
   std::string FileIdentity(std::string_view name) override;
   // Plain files and subdirectories (not "." and ".."), in creation order.
   std::vector<DirEntry> Search(std::string_view mask) override;
-  std::string ProgramFileName() override { return program_file_name_; }
+  std::string ProgramFileName() override;
 
  private:
   struct Node {
@@ -67,6 +71,8 @@ class MemoryFileSystem final : public FileSystem {
     bool writable = false;
   };
 
+  // The helpers below are called with mutex_ held.
+  const Node* FindNode(std::string_view name) const;
   bool DirectoryExists(const std::string& key) const;
   // The missing-file code for a name whose directory may be missing too.
   int MissingCode(const std::string& key) const;
@@ -74,6 +80,7 @@ class MemoryFileSystem final : public FileSystem {
   Node* NodeFor(FileHandle handle, OpenFile*& open);
   FileHandle Add(std::string key, bool writable);
 
+  mutable std::mutex mutex_;
   std::map<std::string, Node> nodes_;
   std::map<FileHandle, OpenFile> open_;
   FileHandle next_handle_ = 5;

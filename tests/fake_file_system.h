@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +14,9 @@
 
 // A file system in memory that hands reads over in chunks of a chosen size
 // and fails on request, so the readers can be tried against every way the
-// bytes may arrive.
+// bytes may arrive. The calls take one lock, so an output channel's writer
+// thread may write while the test's thread reads; the public fields are for
+// setting up and looking at when no other thread runs.
 namespace talmo::test {
 
 class FakeFileSystem final : public FileSystem {
@@ -27,15 +30,18 @@ class FakeFileSystem final : public FileSystem {
   int read_calls = 0;
 
   int OpenRead(std::string_view name, FileHandle& handle) override {
+    std::lock_guard lock(mutex_);
     auto it = files.find(name);
     if (it == files.end()) return kIoFileNotFound;
     return Add(it->first, handle);
   }
   int Create(std::string_view name, FileHandle& handle) override {
+    std::lock_guard lock(mutex_);
     files[std::string(name)].clear();
     return Add(std::string(name), handle);
   }
   int Read(FileHandle handle, char* buffer, std::size_t capacity, std::size_t& got) override {
+    std::lock_guard lock(mutex_);
     ++read_calls;
     Open& f = open_[static_cast<std::size_t>(handle)];
     const std::string& bytes = files[f.name];
@@ -48,6 +54,7 @@ class FakeFileSystem final : public FileSystem {
     return kIoOk;
   }
   int Write(FileHandle handle, const char* data, std::size_t size) override {
+    std::lock_guard lock(mutex_);
     Open& f = open_[static_cast<std::size_t>(handle)];
     std::string& bytes = files[f.name];
     if (bytes.size() < f.pos + size) bytes.resize(f.pos + size);
@@ -56,17 +63,23 @@ class FakeFileSystem final : public FileSystem {
     return kIoOk;
   }
   int Seek(FileHandle handle, std::int64_t offset) override {
+    std::lock_guard lock(mutex_);
     open_[static_cast<std::size_t>(handle)].pos = static_cast<std::size_t>(offset);
     return kIoOk;
   }
   int Size(FileHandle handle, std::int64_t& size) override {
+    std::lock_guard lock(mutex_);
     if (fail_size) return kIoReadError;
     size = static_cast<std::int64_t>(files[open_[static_cast<std::size_t>(handle)].name].size());
     return kIoOk;
   }
   int Close(FileHandle) override { return kIoOk; }
-  bool IsPlainFile(std::string_view name) override { return files.contains(name); }
+  bool IsPlainFile(std::string_view name) override {
+    std::lock_guard lock(mutex_);
+    return files.contains(name);
+  }
   std::string FileIdentity(std::string_view name) override {
+    std::lock_guard lock(mutex_);
     return files.contains(name) ? std::string(name) : std::string();
   }
   std::vector<DirEntry> Search(std::string_view) override { return {}; }
@@ -83,6 +96,7 @@ class FakeFileSystem final : public FileSystem {
     return kIoOk;
   }
   std::vector<Open> open_;
+  std::mutex mutex_;
 };
 
 }  // namespace talmo::test

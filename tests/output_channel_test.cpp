@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "input/byte_sink.h"
+#include "input/io_check.h"
 #include "input/output_channel.h"
+#include "platform/faulty_file_system.h"
 #include "platform/host_file_system.h"
+#include "platform/memory_file_system.h"
 #include "platform/program_exit.h"
 #include "test_support.h"
 
@@ -53,6 +56,19 @@ std::string Play(ByteSink& sink, const std::vector<Step>& steps) {
   return expected;
 }
 
+// Bytes that differ from place to place, so a block written at the wrong
+// offset or twice shows.
+std::string Pattern(std::size_t size, std::uint32_t seed) {
+  std::string bytes(size, '\0');
+  for (char& c : bytes) {
+    seed = seed * 1103515245u + 12345u;
+    c = static_cast<char>(seed >> 24);
+  }
+  return bytes;
+}
+
+constexpr std::size_t kBuffer = OutputChannel::kBufferSize;
+
 TEST(OutputChannel, PutsAndSeeksGiveTheBytesInOrder) {
   const std::string big(700 * 1024, 'B');
   const std::string header = std::string(32, 'H');
@@ -74,6 +90,11 @@ TEST(OutputChannel, PutsAndSeeksGiveTheBytesInOrder) {
       {"one put bigger than any buffer", {{-1, "start"}, {-1, big}, {-1, "end"}}},
       {"a big put then a seek into it", {{-1, big}, {100, ""}, {-1, "middle"}, {-1, "more"}}},
       {"many small puts across buffer refills, then a seek", many},
+      {"seek back into buffers handed to the writer, then past them",
+       {{-1, Pattern(kBuffer * 3 + 500, 1)}, {kBuffer + 7, ""}, {-1, Pattern(3000, 2)},
+        {static_cast<std::int64_t>(kBuffer * 3 + 100), ""}, {-1, Pattern(kBuffer * 2, 3)}}},
+      {"big puts between buffered ones", {{-1, Pattern(kBuffer - 1, 4)}, {-1, Pattern(5, 5)},
+                                          {-1, Pattern(kBuffer * 2 + 3, 6)}, {-1, Pattern(kBuffer / 2, 7)}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -130,6 +151,146 @@ TEST(OutputChannel, FullDiskIsReportedBeforeTheProgramGoesOn) {
     });
     EXPECT_EQ(exit.output, "Error writing file\n\n");
     EXPECT_EQ(exit.status, 101);
+  }
+}
+
+// Puts of every size, some bigger than a buffer, over two files in a row
+// (the writer thread ends at the first Close and starts again). Between the
+// puts the input is read from the same file system, as a conversion does
+// while the writer writes.
+void WriteTwoFilesWhileReading(FileSystem& fs, const MemoryFileSystem& disk, const std::string& input) {
+  OutputChannel out(fs);
+  for (const char* name : {"A:ONE.DAT", "A:TWO.DAT"}) {
+    SCOPED_TRACE(name);
+    FileHandle in = -1;
+    ASSERT_EQ(fs.OpenRead("A:IN.GED", in), 0);
+    std::string read;
+    ASSERT_EQ(out.Create(name), 0);
+    std::string expected;
+    std::uint32_t seed = static_cast<unsigned char>(name[2]);
+    while (expected.size() < 12 * kBuffer) {
+      seed = seed * 1664525u + 1013904223u;
+      std::size_t size = (seed >> 8) % 97 == 0 ? kBuffer + (seed >> 16) % 1000 : (seed >> 12) % 3000;
+      std::string bytes = Pattern(size, seed);
+      out.Put(bytes);
+      expected += bytes;
+      char chunk[700];
+      std::size_t got = 0;
+      ASSERT_EQ(fs.Read(in, chunk, sizeof chunk, got), 0);
+      read.append(chunk, got);
+    }
+    ASSERT_EQ(out.Close(), 0);
+    ASSERT_EQ(fs.Close(in), 0);
+    EXPECT_TRUE(read == input.substr(0, read.size()));
+    ASSERT_NE(disk.Find(name), nullptr);
+    EXPECT_TRUE(*disk.Find(name) == expected) << "the file differs from what was put";
+  }
+}
+
+TEST(OutputChannel, ManyBuffersAreByteExactWhileTheInputIsRead) {
+  MemoryFileSystem disk;
+  const std::string input = Pattern(2 * 1024 * 1024, 8);
+  disk.SetFile("A:IN.GED", input);
+  {
+    SCOPED_TRACE("memory file system");
+    WriteTwoFilesWhileReading(disk, disk, input);
+  }
+  {
+    SCOPED_TRACE("failing file system, no fault armed");
+    FaultyFileSystem faulty(disk);
+    WriteTwoFilesWhileReading(faulty, disk, input);
+  }
+  EXPECT_EQ(disk.OpenHandles(), 0u);
+}
+
+TEST(OutputChannel, FailedBackgroundWriteIsReportedOnceAndNothingMoreIsWritten) {
+  // Puts of 1 KiB fill each buffer exactly; buffer k is handed to the writer
+  // by put 256 * k, and a hand-over first waits for the write before it.
+  const std::size_t per_buffer = kBuffer / 1024;
+  const std::string piece = Pattern(1024, 9);
+  enum class Then { kPutMore, kClose, kSeek };
+  struct Case {
+    const char* what;
+    int failing_write;
+    std::size_t puts;
+    Then then;
+    std::size_t failing_put;  // for kPutMore: the put that reports it
+  };
+  const Case cases[] = {
+      {"at the next hand-over", 3, 10 * per_buffer, Then::kPutMore, 4 * per_buffer},
+      {"at close", 2, 2 * per_buffer + 10, Then::kClose, 0},
+      {"at seek, before seeking", 2, 2 * per_buffer + 10, Then::kSeek, 0},
+      {"the last write, made by close", 3, 2 * per_buffer + 10, Then::kClose, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem disk;
+    FaultyFileSystem fs(disk);
+    fs.Add({FileOp::kWrite, c.failing_write, 101, "OUT"});
+    {
+      OutputChannel out(fs);
+      ASSERT_EQ(out.Create("A:OUT.DBF"), 0);
+      std::size_t reached = 0;
+      ProgramExit exit;
+      if (c.then == Then::kPutMore) {
+        exit = ExitOf([&] {
+          for (; reached < c.puts; ++reached) out.Put(piece);
+        });
+        EXPECT_EQ(reached, c.failing_put);
+      } else {
+        for (std::size_t i = 0; i < c.puts; ++i) out.Put(piece);
+        if (c.then == Then::kClose) {
+          exit = ExitOf([&] { CheckIo(out.Close()); });
+        } else {
+          exit = ExitOf([&] { out.Seek(0); });
+          EXPECT_EQ(fs.Calls(FileOp::kSeek), 0);
+        }
+      }
+      EXPECT_EQ(exit.output, "Error writing file\n\n");
+      EXPECT_EQ(exit.status, 101);
+      EXPECT_EQ(out.Close(), c.then == Then::kClose ? 0 : 101);
+    }
+    // No retry and no later write, not even by the destructor; the file
+    // keeps the buffers written before the failure.
+    EXPECT_EQ(fs.Calls(FileOp::kWrite), c.failing_write);
+    EXPECT_EQ(fs.Calls(FileOp::kClose), 1);
+    std::string before;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(c.failing_write - 1) * per_buffer; ++i) before += piece;
+    EXPECT_TRUE(*disk.Find("A:OUT.DBF") == before);
+    EXPECT_EQ(disk.OpenHandles(), 0u);
+  }
+}
+
+TEST(OutputChannel, ChannelEndingEarlyKeepsEverythingPut) {
+  // The destructor runs when the program ends through an exception; it
+  // waits for the writer, writes the rest and closes.
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"buffers in flight and a partial one", {{-1, Pattern(kBuffer * 4 + 123, 11)}}},
+      {"after a seek back", {{-1, Pattern(kBuffer * 2 + 50, 12)}, {10, ""}, {-1, Pattern(100, 13)}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem disk;
+    try {
+      OutputChannel out(disk);
+      ASSERT_EQ(out.Create("A:OUT.DAT"), 0);
+      for (const Step& s : c.steps) {
+        if (s.seek >= 0) out.Seek(s.seek);
+        for (std::size_t at = 0; at < s.bytes.size(); at += 1000)
+          out.Put(std::string_view(s.bytes).substr(at, 1000));
+      }
+      throw ProgramExit{3, "elsewhere\n"};
+    } catch (const ProgramExit&) {
+    }
+    MemorySink memory;
+    Play(memory, c.steps);
+    ASSERT_NE(disk.Find("A:OUT.DAT"), nullptr);
+    EXPECT_TRUE(*disk.Find("A:OUT.DAT") == memory.bytes()) << "the file differs from what was put";
+    EXPECT_EQ(disk.OpenHandles(), 0u);
   }
 }
 

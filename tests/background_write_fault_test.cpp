@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "config/config_file.h"
+#include "config/settings.h"
+#include "control/driver.h"
+#include "input/output_channel.h"
+#include "platform/clock.h"
+#include "platform/faulty_file_system.h"
+#include "platform/key_source.h"
+#include "platform/memory_file_system.h"
+#include "platform/program_exit.h"
+#include "test_support.h"
+
+// A disk that fails while the output channel's writer thread writes a full
+// buffer in the background, in the middle of a conversion of a large file.
+namespace talmo {
+namespace {
+
+std::string Sample(std::string_view name) {
+  return test::ReadFile(std::string(TALMO_SOURCE_DIR) + "/samples/" + std::string(name));
+}
+
+// The sample's records many times over, between its header and its trailer.
+std::string LargeExtract() {
+  const std::string sample = Sample("SMITH.GED");
+  const std::size_t body = sample.find("0 @I1@");
+  const std::size_t trailer = sample.find("0 TRLR");
+  std::string bytes = sample.substr(0, body);
+  while (bytes.size() < 12 * OutputChannel::kBufferSize) bytes += sample.substr(body, trailer - body);
+  return bytes + sample.substr(trailer);
+}
+
+struct Outcome {
+  int status = -1;
+  std::string output;
+};
+
+Outcome RunBatch(FileSystem& fs) {
+  CellScreen screen;
+  NoKeys keys;
+  FixedClock clock({1997, 3, 14});
+  std::ostringstream notes;
+  Driver driver({fs, screen, keys, clock, &notes});
+  std::vector<std::string> parameters = {"/GO"};
+  try {
+    return {driver.Run(parameters), ""};
+  } catch (const ProgramExit& exit) {
+    return {exit.status, exit.output};
+  }
+}
+
+void PutFiles(MemoryFileSystem& disk, const std::string& config, const std::string& large) {
+  disk.SetFile("A:\\TALMO.CFG", config);
+  disk.SetFile("A:\\BIG.GED", large);
+  disk.SetFile("A:\\KOWALSKI.GED", Sample("KOWALSKI.GED"));
+}
+
+TEST(FailingDisk, FailedBackgroundWriteEndsTheRunBeforeTheNextFile) {
+  Settings settings;
+  SetDefaults(settings);
+  settings.OutputType = kOutputDelimitedText;
+  const std::string config = EncodeConfiguration(settings);
+  const std::string large = LargeExtract();
+
+  MemoryFileSystem clean;
+  PutFiles(clean, config, large);
+  ASSERT_EQ(RunBatch(clean).status, 0);
+  const std::string full = *clean.Find("A:BIG.TXT");
+  ASSERT_GT(full.size(), 3 * OutputChannel::kBufferSize) << "the output must fill several buffers";
+
+  MemoryFileSystem disk;
+  PutFiles(disk, config, large);
+  FaultyFileSystem fs(disk);
+  fs.Add({FileOp::kWrite, 2, kIoWriteError, "BIG.TXT"});
+  Outcome outcome = RunBatch(fs);
+  EXPECT_EQ(outcome.output, "Error writing file\n\n");
+  EXPECT_EQ(outcome.status, 101);
+  EXPECT_EQ(fs.FaultsFired(), 1);
+  // Not tried again, nothing written after it; the conversion may read on
+  // until the next hand-over, but no other file is opened or created.
+  EXPECT_EQ(fs.Calls(FileOp::kWrite, "BIG.TXT"), 2);
+  EXPECT_EQ(fs.CallsOn("KOWALSKI"), 0);
+  for (std::size_t i = static_cast<std::size_t>(fs.FirstFailureAt()) + 1; i < fs.Log().size(); ++i) {
+    const FileCall& call = fs.Log()[i];
+    EXPECT_TRUE(call.op == FileOp::kClose || (call.op == FileOp::kRead && call.name.find("BIG.GED") != std::string::npos))
+        << "call " << i << " on " << call.name;
+  }
+  // The output keeps the first buffer, and the inputs are as they were.
+  const std::string* kept = disk.Find("A:BIG.TXT");
+  ASSERT_NE(kept, nullptr);
+  EXPECT_FALSE(kept->empty());
+  EXPECT_TRUE(full.starts_with(*kept));
+  EXPECT_TRUE(*disk.Find("A:BIG.GED") == large);
+  EXPECT_EQ(*disk.Find("A:TALMO.CFG"), config);
+  EXPECT_EQ(disk.OpenHandles(), 0u);
+}
+
+}  // namespace
+}  // namespace talmo
