@@ -19,6 +19,10 @@ namespace talmo {
 
 namespace {
 
+// The stop is asked after every line, so only a file nobody can stop is
+// converted on several threads.
+bool InParallel(const StopCheck& stop, const ParallelPlan& plan) { return !stop.can_stop && plan.threads > 0; }
+
 void PutCentred(CellScreen& screen, int row, std::string_view text) {
   screen.PutChars(row, 40 - static_cast<int>(text.size() / 2), text);
 }
@@ -99,16 +103,27 @@ void Driver::ConvertOneFile(const std::string& input_name, const std::string& ou
   StopPrompt stop(host_.keys, box);
   WriterContext writers{channels.output, settings_, record_count_, host_.clock, host_.notes};
   std::string file_name = FileNamePart(input_name);
+  const ParallelPlan plan = host_.parallel != nullptr ? *host_.parallel : BatchPlan(channels.input.InputSize());
   if (kind == IndexKind::IGI) {
     PutCentred(host_.screen, 8, "Processing " + file_name + " (IGI)");
     PutCentred(host_.screen, 9, "to " + output_name);
     auto writer = MakeIgiWriter(writers);
-    IgiConverter(channels.input, settings_, progress, stop, *writer, record_count_).Convert();
+    if (InParallel(stop, plan)) {
+      channels.input.SetDisplay(nullptr);
+      ConvertIgiInParallel(channels.input, writers, progress, *writer, record_count_, plan);
+    } else {
+      IgiConverter(channels.input, settings_, progress, stop, *writer, record_count_).Convert();
+    }
   } else if (kind == IndexKind::SSDI) {
     PutCentred(host_.screen, 8, "Processing " + file_name + " (SSID)");
     PutCentred(host_.screen, 9, "to " + output_name);
     auto writer = MakeSsdiWriter(writers);
-    SsdiConverter(channels.input, settings_, progress, stop, *writer, record_count_).Convert();
+    if (InParallel(stop, plan)) {
+      channels.input.SetDisplay(nullptr);
+      ConvertSsdiInParallel(channels.input, writers, progress, *writer, record_count_, plan);
+    } else {
+      SsdiConverter(channels.input, settings_, progress, stop, *writer, record_count_).Convert();
+    }
   }
   channels.input.SetDisplay(nullptr);
   channels.Close();

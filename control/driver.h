@@ -1,5 +1,7 @@
 #pragma once
 
+#include "control/parallel_conversion.h"
+
 #include <cstdint>
 #include <iosfwd>
 #include <span>
@@ -30,6 +32,9 @@ struct Host {
   Clock& clock;
   std::ostream* notes = nullptr;  // where unanswerable questions are logged
   bool terminal = false;          // standard input and output are a terminal
+  // How a file is converted when nobody can stop it; null chooses by the
+  // machine and the file's size (tests choose small chunks).
+  const ParallelPlan* parallel = nullptr;
 };
 
 class Driver {

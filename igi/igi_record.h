@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "input/inline_text.h"
 
 // One IGI index entry as it is assembled from a group of records: the
@@ -35,6 +37,12 @@ struct IgiRecord {
 
   // Empties every text and blanks every code.
   void Clear();
+  // True when the record is as Clear leaves it.
+  bool IsClear() const;
+  // Appends the record's values to `bytes`; Unpack reads them back from
+  // where Pack began and answers where they end.
+  void Pack(std::string& bytes) const;
+  const char* Unpack(const char* p);
 };
 
 // The 21 output fields in their fixed order (settings, configuration file,

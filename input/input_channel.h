@@ -48,6 +48,12 @@ class InputChannel {
 
   void SetDisplay(ProgressDisplay* display) { display_ = display; }
 
+  // The file's bytes as they are, for a reader that cuts the lines itself;
+  // only while no line has been read. Answers an I/O result code.
+  int ReadRaw(char* into, std::size_t capacity, std::size_t& got) {
+    return fs_.Read(handle_, into, capacity, got);
+  }
+
   std::int64_t LinesRead() const { return lines_read_; }
   std::int64_t BytesRead() const { return bytes_read_; }
   std::int64_t InputSize() const { return input_size_; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "input/inline_text.h"
 
 // One deceased person of an SSDI extract: name, birth and death, the Social
@@ -29,6 +31,12 @@ struct SsdiRecord {
   InlineText BenefitPlace;
 
   void Clear();
+  // True when the record is as Clear leaves it.
+  bool IsClear() const;
+  // Appends the record's values to `bytes`; Unpack reads them back from
+  // where Pack began and answers where they end.
+  void Pack(std::string& bytes) const;
+  const char* Unpack(const char* p);
 };
 
 // The 15 output fields in their fixed order.

@@ -46,6 +46,10 @@ class RowAdapter final : public Base {
 
 }  // namespace
 
+bool RowsStandAlone(int output_type) {
+  return output_type != kOutputQuillmere && output_type != kOutputWorksheet;
+}
+
 std::unique_ptr<IgiWriter> MakeIgiWriter(const WriterContext& c) {
   if (c.settings.OutputType == kOutputQuillmere)
     return std::make_unique<QuillmereIgiWriter>(c.sink, c.record_count, c.notes);

@@ -1,0 +1,139 @@
+// Times the conversion core in-process on one warm file, stage by stage, so
+// that a change to one stage shows without the noise of a whole run:
+//   read     the lines alone, counted and shown as a conversion reads them
+//   convert  the converter with a writer that does nothing
+//   write    the converter and the writer of an output type, into a sink
+//            that drops the bytes
+//
+//   talmo_core_bench FILE igi|ssdi [TYPE 1-5] [RUNS]
+//
+// Each figure is the best of RUNS (default 5), in MB/s of 10^6 bytes.
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "config/settings.h"
+#include "igi/igi_converter.h"
+#include "input/byte_sink.h"
+#include "input/input_channel.h"
+#include "input/progress_display.h"
+#include "input/stop_check.h"
+#include "platform/cell_screen.h"
+#include "platform/clock.h"
+#include "platform/host_file_system.h"
+#include "ssdi/ssdi_converter.h"
+#include "writers/writer_factory.h"
+
+namespace {
+
+using namespace talmo;
+
+class DropSink final : public ByteSink {
+ public:
+  void Put(std::string_view bytes) override { size += bytes.size(); }
+  void Seek(std::int64_t) override {}
+  std::size_t size = 0;
+};
+
+class NullIgiWriter final : public IgiWriter {
+ public:
+  void WriteHeader() override {}
+  void WriteRecord(const IgiRecord&) override {}
+  void WriteTrailer() override {}
+};
+
+class NullSsdiWriter final : public SsdiWriter {
+ public:
+  void WriteHeader() override {}
+  void WriteRecord(const SsdiRecord&) override {}
+  void WriteTrailer() override {}
+};
+
+double BestSeconds(int runs, const std::function<void()>& run) {
+  double best = 1e30;
+  for (int i = 0; i < runs; ++i) {
+    auto t0 = std::chrono::steady_clock::now();
+    run();
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (s < best) best = s;
+  }
+  return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s FILE igi|ssdi [TYPE 1-5] [RUNS]\n", argv[0]);
+    return 2;
+  }
+  const std::string path = argv[1];
+  const bool igi = std::string_view(argv[2]) == "igi";
+  const int type = argc > 3 ? std::atoi(argv[3]) : 4;
+  const int runs = argc > 4 ? std::atoi(argv[4]) : 5;
+  const std::string dir = path.substr(0, path.find_last_of('/') + 1);
+  const std::string name = "A:" + path.substr(path.find_last_of('/') + 1);
+  HostFileSystem fs([dir](char) { return dir.empty() ? std::string(".") : dir; });
+  Settings settings;
+  SetDefaults(settings);
+  settings.OutputType = static_cast<std::uint16_t>(type);
+  CellScreen screen;
+  NeverStop stop;
+  FixedClock clock({2026, 12, 22});
+  std::int64_t bytes = 0;
+
+  auto with_channel = [&](const std::function<void(InputChannel&, ProgressDisplay&)>& body) {
+    InputChannel input(fs);
+    if (input.Open(name) != 0) {
+      std::fprintf(stderr, "cannot open %s\n", path.c_str());
+      std::exit(1);
+    }
+    ProgressDisplay progress(screen);
+    progress.bar.Start(input.InputSize());
+    input.SetDisplay(&progress);
+    body(input, progress);
+    bytes = input.InputSize();
+  };
+
+  double read = BestSeconds(runs, [&] {
+    with_channel([](InputChannel& input, ProgressDisplay&) {
+      while (!input.AtEnd()) input.NextLine();
+    });
+  });
+  double convert = BestSeconds(runs, [&] {
+    with_channel([&](InputChannel& input, ProgressDisplay& progress) {
+      std::int64_t count = 0;
+      if (igi) {
+        NullIgiWriter writer;
+        IgiConverter(input, settings, progress, stop, writer, count).Convert();
+      } else {
+        NullSsdiWriter writer;
+        SsdiConverter(input, settings, progress, stop, writer, count).Convert();
+      }
+    });
+  });
+  std::size_t written = 0;
+  double write = BestSeconds(runs, [&] {
+    with_channel([&](InputChannel& input, ProgressDisplay& progress) {
+      std::int64_t count = 0;
+      DropSink sink;
+      WriterContext context{sink, settings, count, clock, nullptr};
+      if (igi) {
+        auto writer = MakeIgiWriter(context);
+        IgiConverter(input, settings, progress, stop, *writer, count).Convert();
+      } else {
+        auto writer = MakeSsdiWriter(context);
+        SsdiConverter(input, settings, progress, stop, *writer, count).Convert();
+      }
+      written = sink.size;
+    });
+  });
+  auto mbps = [&](double s) { return static_cast<double>(bytes) / s / 1e6; };
+  std::printf("%s type %d: read %.0f MB/s, convert %.0f MB/s, write %.0f MB/s (%zu bytes out)\n",
+              igi ? "IGI" : "SSDI", type, mbps(read), mbps(convert), mbps(write), written);
+  return 0;
+}

@@ -1,0 +1,452 @@
+#include "control/parallel_conversion.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "config/settings.h"
+#include "igi/igi_converter.h"
+#include "igi/igi_output.h"
+#include "igi/igi_rules.h"
+#include "input/byte_sink.h"
+#include "input/chunk_cursor.h"
+#include "input/chunk_window.h"
+#include "input/input_channel.h"
+#include "input/line_walk.h"
+#include "input/progress_display.h"
+#include "platform/cell_screen.h"
+#include "ssdi/ssdi_converter.h"
+#include "ssdi/ssdi_output.h"
+#include "ssdi/ssdi_rules.h"
+
+namespace talmo {
+
+ParallelPlan BatchPlan(std::int64_t input_size) {
+  ParallelPlan plan;
+  const int processors = static_cast<int>(std::thread::hardware_concurrency());
+  // The reading and the writing thread take two processors; on fewer than
+  // four the threads would only take turns.
+  if (processors < 4) return plan;
+  if (input_size < 4 * static_cast<std::int64_t>(plan.chunk_bytes)) return plan;
+  plan.threads = std::min(processors - 2, 6);
+  return plan;
+}
+
+namespace {
+
+// The entries a conversion thread finished: their rows as written (when
+// rows stand alone) or their records packed, one after another.
+struct EntryLog {
+  std::string bytes;
+  std::vector<std::uint32_t> ends;  // where each entry ends in `bytes`
+  std::vector<char> kinds;          // 'B' birth, 'M' marriage, 'R' SSDI record
+
+  std::size_t Count() const { return ends.size(); }
+  std::size_t Begin(std::size_t i) const { return i == 0 ? 0 : ends[i - 1]; }
+  void Close(char kind) {
+    ends.push_back(static_cast<std::uint32_t>(bytes.size()));
+    kinds.push_back(kind);
+  }
+};
+
+struct CheckpointMark {
+  LinePlace place;        // where its line starts
+  std::uint32_t read;     // the lines read before it
+  std::uint32_t entries;  // the entries finished before it
+};
+
+// What a conversion thread made of its chunk.
+struct ShareResult {
+  std::vector<CheckpointMark> checkpoints;  // in line order
+  bool reached_end = false;                 // the walk went on to the end of the input
+  std::vector<std::uint8_t> lengths;        // of every line read, from the chunk's first
+  EntryLog log;
+  std::exception_ptr failure;
+
+  // Empty again, keeping the room.
+  void Clear() {
+    checkpoints.clear();
+    reached_end = false;
+    lengths.clear();
+    log.bytes.clear();
+    log.ends.clear();
+    log.kinds.clear();
+    failure = nullptr;
+  }
+};
+
+// The conversion threads' results by chunk number, for the writing thread.
+class ShareBoard {
+ public:
+  void Post(std::int64_t index, std::shared_ptr<const ShareResult> result) {
+    std::lock_guard lock(mutex_);
+    if (index >= dropped_before_) results_[index] = std::move(result);
+    posted_.notify_all();
+  }
+  // Waits for the result of chunk `index`; null when it was dropped.
+  std::shared_ptr<const ShareResult> Wait(std::int64_t index) {
+    std::unique_lock lock(mutex_);
+    posted_.wait(lock, [&] { return cancelled_ || index < dropped_before_ || results_.contains(index); });
+    if (cancelled_) throw WalkCancelled{};
+    if (index < dropped_before_) return nullptr;
+    return results_[index];
+  }
+  void DropBefore(std::int64_t index) {
+    std::lock_guard lock(mutex_);
+    if (index <= dropped_before_) return;
+    dropped_before_ = index;
+    results_.erase(results_.begin(), results_.lower_bound(index));
+  }
+  void Cancel() {
+    std::lock_guard lock(mutex_);
+    cancelled_ = true;
+    posted_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable posted_;
+  std::map<std::int64_t, std::shared_ptr<const ShareResult>> results_;
+  std::int64_t dropped_before_ = 0;
+  bool cancelled_ = false;
+};
+
+// A sink that appends to a string.
+class AppendSink final : public ByteSink {
+ public:
+  explicit AppendSink(std::string& bytes) : bytes_(bytes) {}
+  void Put(std::string_view bytes) override { bytes_.append(bytes); }
+  void Seek(std::int64_t) override {}  // only trailers seek, and threads write none
+
+ private:
+  std::string& bytes_;
+};
+
+// A conversion thread's lines: its chunk and the next one. The share ends
+// at the first checkpoint in the next chunk.
+class ShareLines {
+ public:
+  static constexpr bool kCheckpoints = true;
+
+  ShareLines(ChunkCursor& cursor, ShareResult& result, std::int64_t own_chunk)
+      : cursor_(cursor), result_(result), own_chunk_(own_chunk) {}
+  [[gnu::always_inline]] bool Next(IndexLine& line) { return cursor_.Next(line); }
+  bool AtEnd() { return cursor_.AtEnd(); }
+  talmo::Checkpoint Checkpoint(IndexLine&) {
+    const LinePlace place = cursor_.Place();
+    result_.checkpoints.push_back({place, static_cast<std::uint32_t>(result_.lengths.size() - 1),
+                                   static_cast<std::uint32_t>(result_.log.Count())});
+    return place.chunk > own_chunk_ ? Checkpoint::kEndShare : Checkpoint::kGoOn;
+  }
+
+ private:
+  ChunkCursor& cursor_;
+  ShareResult& result_;
+  std::int64_t own_chunk_;
+};
+
+// What differs between the two kinds of extract.
+struct IgiKind {
+  using Writer = IgiWriter;
+  using Record = IgiRecord;
+  template <typename Lines>
+  using Rules = IgiRules<Lines>;
+
+  static std::unique_ptr<Writer> MakeWriter(const WriterContext& c) { return MakeIgiWriter(c); }
+
+  // A conversion thread's output: rows written by its own writer, or
+  // records packed.
+  class ShareOutput final : public IgiOutput {
+   public:
+    ShareOutput(EntryLog& log, Writer* rows, bool duplicate_spouses, ProgressDisplay& scratch,
+                std::int64_t& scratch_count)
+        : log_(log), rows_(rows), written_(rows != nullptr ? *rows : unused_, scratch, duplicate_spouses,
+                                           scratch_count) {}
+    void Birth(const IgiRecord& record) override {
+      if (rows_ != nullptr)
+        written_.Birth(record);
+      else
+        record.Pack(log_.bytes);
+      log_.Close('B');
+    }
+    void Marriage(IgiRecord& record) override {
+      if (rows_ != nullptr)
+        written_.Marriage(record);
+      else
+        record.Pack(log_.bytes);
+      log_.Close('M');
+    }
+    void Trailer() override {}
+
+   private:
+    class Unused final : public IgiWriter {
+      void WriteHeader() override {}
+      void WriteRecord(const IgiRecord&) override {}
+      void WriteTrailer() override {}
+    };
+    EntryLog& log_;
+    Writer* rows_;
+    Unused unused_;
+    IgiRecordOutput written_;
+  };
+
+  class FileOutput {
+   public:
+    FileOutput(Writer& writer, ProgressDisplay& progress, const Settings& settings, std::int64_t& record_count)
+        : output_(writer, progress, settings.DuplicateSpouses, record_count) {}
+    IgiOutput& Output() { return output_; }
+    void Counted(char kind) {
+      if (kind == 'B')
+        output_.CountBirth();
+      else
+        output_.CountMarriage();
+    }
+    void Packed(char kind, const char* bytes) {
+      record_.Unpack(bytes);
+      if (kind == 'B')
+        output_.Birth(record_);
+      else
+        output_.Marriage(record_);
+    }
+
+   private:
+    IgiRecordOutput output_;
+    IgiRecord record_;
+  };
+
+  static void Begin(Writer& writer, const Settings& settings, ProgressDisplay& progress) {
+    BeginIgiFile(writer, settings, progress.screen);
+  }
+};
+
+struct SsdiKind {
+  using Writer = SsdiWriter;
+  using Record = SsdiRecord;
+  template <typename Lines>
+  using Rules = SsdiRules<Lines>;
+
+  static std::unique_ptr<Writer> MakeWriter(const WriterContext& c) { return MakeSsdiWriter(c); }
+
+  class ShareOutput final : public SsdiOutput {
+   public:
+    ShareOutput(EntryLog& log, Writer* rows, bool, ProgressDisplay&, std::int64_t&) : log_(log), rows_(rows) {}
+    void Record(const SsdiRecord& record) override {
+      if (rows_ != nullptr)
+        rows_->WriteRecord(record);
+      else
+        record.Pack(log_.bytes);
+      log_.Close('R');
+    }
+    void Trailer() override {}
+
+   private:
+    EntryLog& log_;
+    Writer* rows_;
+  };
+
+  class FileOutput {
+   public:
+    FileOutput(Writer& writer, ProgressDisplay& progress, const Settings&, std::int64_t& record_count)
+        : output_(writer, progress, record_count) {}
+    SsdiOutput& Output() { return output_; }
+    void Counted(char) { output_.CountRecord(); }
+    void Packed(char, const char* bytes) {
+      record_.Unpack(bytes);
+      output_.Record(record_);
+    }
+
+   private:
+    SsdiRecordOutput output_;
+    SsdiRecord record_;
+  };
+
+  static void Begin(Writer& writer, const Settings& settings, ProgressDisplay&) { BeginSsdiFile(writer, settings); }
+};
+
+template <typename Kind>
+class ParallelConversion {
+ public:
+  ParallelConversion(InputChannel& input, const WriterContext& writers, ProgressDisplay& progress,
+                     typename Kind::Writer& writer, std::int64_t& record_count, const ParallelPlan& plan)
+      : input_(input),
+        writers_(writers),
+        progress_(progress),
+        writer_(writer),
+        record_count_(record_count),
+        plan_(plan),
+        stand_alone_(RowsStandAlone(writers.settings.OutputType)),
+        window_(plan.window != 0 ? plan.window : 2 * static_cast<std::size_t>(plan.threads) + 4) {}
+
+  ~ParallelConversion() {
+    // Reached as well when the writing ends the program early: every thread
+    // is told to stop and waited for before the channels go.
+    window_.Cancel();
+    board_.Cancel();
+    for (std::thread& thread : threads_) thread.join();
+  }
+
+  void Run() {
+    Kind::Begin(writer_, writers_.settings, progress_);
+    record_count_ = 0;
+    typename Kind::FileOutput file(writer_, progress_, writers_.settings, record_count_);
+    threads_.emplace_back([this] { ReadChunks(input_, window_, plan_.chunk_bytes, chunks_); });
+    for (int i = 0; i < plan_.threads; ++i) threads_.emplace_back([this] { ConvertShares(); });
+
+    ChunkCursor cursor(window_, progress_);
+    WritingLines lines(*this, cursor, file);
+    typename Kind::template Rules<WritingLines> rules(lines, file.Output());
+    if (rules.Start()) rules.Run();
+  }
+
+ private:
+  // This thread's lines: every line shown; at a checkpoint, the entries of
+  // a conversion thread whose walk agrees from there are written, and the
+  // walk goes on where that thread's ended.
+  class WritingLines {
+   public:
+    static constexpr bool kCheckpoints = true;
+
+    WritingLines(ParallelConversion& conversion, ChunkCursor& cursor, typename Kind::FileOutput& file)
+        : conversion_(conversion), cursor_(cursor), file_(file) {}
+    [[gnu::always_inline]] bool Next(IndexLine& line) { return cursor_.Next(line); }
+    bool AtEnd() { return cursor_.AtEnd(); }
+
+    talmo::Checkpoint Checkpoint(IndexLine& line) {
+      const LinePlace here = cursor_.Place();
+      const std::int64_t chunk = here.chunk;
+      // Results of chunks before the one before this are of no more use.
+      conversion_.board_.DropBefore(chunk - 1);
+      for (std::int64_t index : {chunk, chunk - 1}) {
+        if (index < 0) continue;
+        std::shared_ptr<const ShareResult> result = conversion_.board_.Wait(index);
+        if (result == nullptr) continue;
+        if (result->failure) std::rethrow_exception(result->failure);
+        const auto& marks = result->checkpoints;
+        auto mark = std::lower_bound(marks.begin(), marks.end(), here,
+                                     [](const CheckpointMark& m, const LinePlace& at) { return m.place < at; });
+        if (mark == marks.end() || mark->place != here) continue;
+        const std::uint8_t* lengths = result->lengths.data();
+        if (result->reached_end) {
+          Write(*result, mark->entries, result->log.Count());
+          cursor_.Show(lengths + mark->read + 1, result->lengths.size() - mark->read - 1);
+          return Checkpoint::kFinished;
+        }
+        const CheckpointMark& last = marks.back();
+        if (last.place <= here) continue;
+        Write(*result, mark->entries, last.entries);
+        cursor_.Show(lengths + mark->read + 1, last.read - mark->read - 1);
+        cursor_.MoveTo(last.place, line);
+        return Checkpoint::kMoved;
+      }
+      return Checkpoint::kGoOn;
+    }
+
+   private:
+    void Write(const ShareResult& result, std::size_t from, std::size_t to) {
+      const EntryLog& log = result.log;
+      if (from == to) return;
+      if (conversion_.stand_alone_) {
+        const std::size_t begin = log.Begin(from);
+        conversion_.writers_.sink.Put(std::string_view(log.bytes.data() + begin, log.ends[to - 1] - begin));
+        for (std::size_t i = from; i < to; ++i) file_.Counted(log.kinds[i]);
+      } else {
+        for (std::size_t i = from; i < to; ++i) file_.Packed(log.kinds[i], log.bytes.data() + log.Begin(i));
+      }
+    }
+
+    ParallelConversion& conversion_;
+    ChunkCursor& cursor_;
+    typename Kind::FileOutput& file_;
+  };
+
+  // A conversion thread: takes the chunks in order, one at a time.
+  void ConvertShares() {
+    CellScreen scratch_screen;  // the counts a thread's own writing shows go nowhere
+    ProgressDisplay scratch(scratch_screen);
+    for (;;) {
+      const std::int64_t index = next_chunk_.fetch_add(1);
+      ChunkWindow::Lookup found;
+      try {
+        found = window_.Get(index);
+      } catch (...) {
+        return;  // cancelled, or the reading failed: the writing thread reports it
+      }
+      if (found.state == ChunkWindow::State::kPastEnd) return;
+      std::shared_ptr<ShareResult> result = results_.Take();
+      result->Clear();
+      if (found.state == ChunkWindow::State::kHere) {
+        try {
+          ConvertShare(index, std::move(found.chunk), *result, scratch);
+        } catch (const ShareEnded&) {
+          // The entries after its last checkpoint are not used.
+        } catch (const WalkCancelled&) {
+          return;
+        } catch (...) {
+          result->failure = std::current_exception();
+        }
+      }
+      board_.Post(index, std::shared_ptr<const ShareResult>(std::move(result)));
+    }
+  }
+
+  void ConvertShare(std::int64_t index, std::shared_ptr<const LineChunk> chunk, ShareResult& result,
+                    ProgressDisplay& scratch) {
+    ChunkCursor cursor(window_, index, std::move(chunk), index + 1, result.lengths);
+    // The walk starts at the chunk's first level-0 line.
+    IndexLine line;
+    do {
+      cursor.Next(line);
+    } while (line.Level != 0 && cursor.ChunkIndex() == index);
+    if (cursor.ChunkIndex() != index) return;
+
+    std::int64_t count = 0;
+    AppendSink sink(result.log.bytes);
+    std::unique_ptr<typename Kind::Writer> rows;
+    if (stand_alone_) rows = Kind::MakeWriter({sink, writers_.settings, count, writers_.clock, nullptr});
+    typename Kind::ShareOutput output(result.log, rows.get(), writers_.settings.DuplicateSpouses, scratch, count);
+    ShareLines lines(cursor, result, index);
+    typename Kind::template Rules<ShareLines> rules(lines, output);
+    rules.StartAt(line);
+    if (rules.Run() == WalkEnd::kInputEnded) {
+      result.reached_end = true;
+    }
+  }
+
+  InputChannel& input_;
+  const WriterContext& writers_;
+  ProgressDisplay& progress_;
+  typename Kind::Writer& writer_;
+  std::int64_t& record_count_;
+  const ParallelPlan plan_;
+  const bool stand_alone_;
+  // Declared before what holds their objects, so that they outlive them.
+  Recycler<LineChunk> chunks_{[] { return std::make_unique<LineChunk>(0); }};
+  Recycler<ShareResult> results_{[] { return std::make_unique<ShareResult>(); }};
+  ChunkWindow window_;
+  ShareBoard board_;
+  std::atomic<std::int64_t> next_chunk_{0};
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace
+
+void ConvertIgiInParallel(InputChannel& input, const WriterContext& writers, ProgressDisplay& progress,
+                          IgiWriter& writer, std::int64_t& record_count, const ParallelPlan& plan) {
+  ParallelConversion<IgiKind>(input, writers, progress, writer, record_count, plan).Run();
+}
+
+void ConvertSsdiInParallel(InputChannel& input, const WriterContext& writers, ProgressDisplay& progress,
+                           SsdiWriter& writer, std::int64_t& record_count, const ParallelPlan& plan) {
+  ParallelConversion<SsdiKind>(input, writers, progress, writer, record_count, plan).Run();
+}
+
+}  // namespace talmo

@@ -1,0 +1,77 @@
+#include "input/chunk_cursor.h"
+
+namespace talmo {
+
+ChunkCursor::ChunkCursor(ChunkWindow& window, ProgressDisplay& display) : window_(window), display_(&display) {}
+
+ChunkCursor::ChunkCursor(ChunkWindow& window, std::int64_t index, std::shared_ptr<const LineChunk> chunk,
+                         std::int64_t last_index, std::vector<std::uint8_t>& lengths)
+    : window_(window), lengths_(&lengths), last_index_(last_index), index_(index - 1) {
+  Enter(std::move(chunk));
+}
+
+void ChunkCursor::Enter(std::shared_ptr<const LineChunk> chunk) {
+  ++index_;
+  chunk_ = std::move(chunk);
+  bytes_ = chunk_->bytes.data();
+  size_ = chunk_->size;
+  pos_ = 0;
+  scan_ = 0;
+  cr_bits_ = CrBits(bytes_);
+  if (display_ != nullptr) window_.ReleaseBefore(index_);
+}
+
+bool ChunkCursor::Advance() {
+  if (past_end_) return false;
+  std::shared_ptr<const LineChunk> next = std::move(peeked_);
+  if (next == nullptr) {
+    if (last_index_ >= 0 && index_ + 1 > last_index_) throw ShareEnded{};
+    ChunkWindow::Lookup found = window_.Get(index_ + 1);
+    if (found.state == ChunkWindow::State::kGone) throw ShareEnded{};
+    if (found.state == ChunkWindow::State::kPastEnd) {
+      past_end_ = true;
+      return false;
+    }
+    next = std::move(found.chunk);
+  }
+  Enter(std::move(next));
+  return true;
+}
+
+bool ChunkCursor::NothingFollows() {
+  if (past_end_) return true;
+  if (peeked_ != nullptr) return false;
+  if (last_index_ >= 0 && index_ + 1 > last_index_) throw ShareEnded{};
+  ChunkWindow::Lookup found = window_.Get(index_ + 1);
+  if (found.state == ChunkWindow::State::kGone) throw ShareEnded{};
+  if (found.state == ChunkWindow::State::kPastEnd) return true;
+  peeked_ = std::move(found.chunk);
+  return false;
+}
+
+std::string_view ChunkCursor::LastLine() {
+  const std::size_t start = pos_;
+  line_start_ = static_cast<std::uint32_t>(start);
+  std::size_t length = size_ - start;
+  if (length > kMaxLine) length = kMaxLine;
+  pos_ = size_;
+  cr_bits_ = 0;
+  Count(length);
+  return {bytes_ + start, length};
+}
+
+void ChunkCursor::Show(const std::uint8_t* lengths, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) Count(lengths[i]);
+}
+
+void ChunkCursor::MoveTo(LinePlace place, IndexLine& line) {
+  while (index_ < place.chunk) {
+    if (!Advance()) return;  // not reached for a place inside the file
+  }
+  pos_ = place.offset;
+  scan_ = pos_ & ~(kScan - 1);
+  cr_bits_ = CrBits(bytes_ + scan_) & (~std::uint64_t{0} << (pos_ - scan_));
+  line = SplitLine(CutLine());
+}
+
+}  // namespace talmo

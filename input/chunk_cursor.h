@@ -1,0 +1,138 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "input/chunk_window.h"
+#include "input/line_grammar.h"
+#include "input/progress_display.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Lines from a chunk window, cut and read one by one exactly as the input
+// file's line reading gives them: a line ends at CR (an LF right after it
+// belongs to the line end), gives at most 255 characters, and reading past
+// the end gives empty lines; the end test is true when nothing follows the
+// current line. The writing thread's cursor counts and shows every line, as
+// the input file's does; a conversion thread's cursor notes the length of
+// every line it reads instead, so that the writing thread can show lines it
+// did not read itself.
+namespace talmo {
+
+// Thrown when a conversion thread would need a line beyond its share.
+struct ShareEnded {};
+
+class ChunkCursor {
+ public:
+  // Before the first line of the file; counts and shows every line on
+  // `display`, and lets chunks go as it passes them.
+  ChunkCursor(ChunkWindow& window, ProgressDisplay& display);
+  // Before the first line of `chunk` (number `index`); may read on into the
+  // chunks up to `last_index`, no further (ShareEnded). Appends the length
+  // of each line read to `lengths`.
+  ChunkCursor(ChunkWindow& window, std::int64_t index, std::shared_ptr<const LineChunk> chunk,
+              std::int64_t last_index, std::vector<std::uint8_t>& lengths);
+
+  [[gnu::always_inline]] bool Next(IndexLine& line) {
+    if (pos_ >= size_ && !Advance()) {
+      // Reading past the end gives empty lines.
+      Count(0);
+      line = SplitLine(std::string_view{});
+      return true;
+    }
+    line = SplitLine(CutLine());
+    return true;
+  }
+  bool AtEnd() { return pos_ >= size_ && NothingFollows(); }
+
+  // Where the current line starts.
+  LinePlace Place() const { return {index_, line_start_}; }
+  std::int64_t ChunkIndex() const { return index_; }
+  // Counts and shows lines of these lengths, read by another cursor.
+  void Show(const std::uint8_t* lengths, std::size_t count);
+  // Makes the line at `place` (a line start at or after the current line)
+  // the current one, reading and showing it, as if the lines before it had
+  // been read (they are shown with Show).
+  void MoveTo(LinePlace place, IndexLine& line);
+
+ private:
+  static constexpr std::size_t kMaxLine = 255;
+  static constexpr std::size_t kScan = 64;
+
+  // The current line from pos_, which is inside the chunk.
+  [[gnu::always_inline]] std::string_view CutLine() {
+    while (cr_bits_ == 0) {
+      scan_ += kScan;
+      if (scan_ >= size_) return LastLine();
+      cr_bits_ = CrBits(bytes_ + scan_);
+    }
+    const std::size_t cr = scan_ + static_cast<std::size_t>(__builtin_ctzll(cr_bits_));
+    if (cr >= size_) return LastLine();
+    cr_bits_ &= cr_bits_ - 1;
+    const std::size_t start = pos_;
+    line_start_ = static_cast<std::uint32_t>(start);
+    std::size_t length = cr - start;
+    if (length > kMaxLine) length = kMaxLine;  // the rest of a long line is skipped
+    pos_ = cr + 1;
+    if (pos_ < size_ && bytes_[pos_] == '\n') {
+      ++pos_;
+      // The LF may be the first byte of the next 64; its bit is no CR.
+    }
+    Count(length);
+    return {bytes_ + start, length};
+  }
+  // The chunk's last line has no line end: it runs to the end of the file.
+  std::string_view LastLine();
+  [[gnu::always_inline]] void Count(std::size_t length) {
+    if (display_ == nullptr) {
+      lengths_->push_back(static_cast<std::uint8_t>(length));
+      return;
+    }
+    ++lines_read_;
+    bytes_read_ += static_cast<std::int64_t>(length) + 2;
+    display_->LineRead(lines_read_, bytes_read_);
+  }
+  // Bit i set when byte i of the 64 from `p` is a CR.
+  static std::uint64_t CrBits(const char* p) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    auto bits = [&](std::size_t at) {
+      __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+      return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, cr))));
+    };
+    return bits(0) | bits(16) << 16 | bits(32) << 32 | bits(48) << 48;
+#else
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < kScan; ++i) bits |= static_cast<std::uint64_t>(p[i] == '\r') << i;
+    return bits;
+#endif
+  }
+  // Moves to the next chunk; false when the file has ended.
+  bool Advance();
+  bool NothingFollows();
+  void Enter(std::shared_ptr<const LineChunk> chunk);
+
+  ChunkWindow& window_;
+  ProgressDisplay* display_ = nullptr;         // the writing thread's
+  std::vector<std::uint8_t>* lengths_ = nullptr;  // a conversion thread's
+  std::int64_t last_index_ = -1;        // -1: no limit
+  std::int64_t index_ = -1;
+  std::shared_ptr<const LineChunk> chunk_;
+  std::shared_ptr<const LineChunk> peeked_;  // the next chunk, once the end test has looked
+  bool past_end_ = false;
+  const char* bytes_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t pos_ = 0;
+  std::uint32_t line_start_ = 0;
+  // The CRs at or after pos_ in the 64 bytes from scan_.
+  std::size_t scan_ = 0;
+  std::uint64_t cr_bits_ = 0;
+  std::int64_t lines_read_ = 0;
+  std::int64_t bytes_read_ = 0;
+};
+
+}  // namespace talmo

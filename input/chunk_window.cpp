@@ -1,0 +1,165 @@
+#include "input/chunk_window.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "input/input_channel.h"
+#include "input/io_check.h"
+
+namespace talmo {
+
+bool ChunkWindow::Publish(std::shared_ptr<const LineChunk> chunk) {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return cancelled_ || chunks_.size() < capacity_; });
+  if (cancelled_) return false;
+  chunks_.push_back(std::move(chunk));
+  changed_.notify_all();
+  return true;
+}
+
+void ChunkWindow::Finish() {
+  std::lock_guard lock(mutex_);
+  finished_ = true;
+  changed_.notify_all();
+}
+
+void ChunkWindow::Fail(std::exception_ptr failure) {
+  std::lock_guard lock(mutex_);
+  failure_ = std::move(failure);
+  finished_ = true;
+  changed_.notify_all();
+}
+
+ChunkWindow::Lookup ChunkWindow::Get(std::int64_t index) {
+  std::unique_lock lock(mutex_);
+  const auto here = [&] { return index - first_ < static_cast<std::int64_t>(chunks_.size()); };
+  changed_.wait(lock, [&] { return cancelled_ || finished_ || index < first_ || here(); });
+  if (cancelled_) throw WalkCancelled{};
+  if (index < first_) return {State::kGone, nullptr};
+  if (here()) return {State::kHere, chunks_[static_cast<std::size_t>(index - first_)]};
+  if (failure_) std::rethrow_exception(failure_);
+  return {State::kPastEnd, nullptr};
+}
+
+void ChunkWindow::ReleaseBefore(std::int64_t index) {
+  std::lock_guard lock(mutex_);
+  bool released = false;
+  while (first_ < index && !chunks_.empty()) {
+    chunks_.pop_front();
+    ++first_;
+    released = true;
+  }
+  if (released) changed_.notify_all();
+}
+
+void ChunkWindow::Cancel() {
+  std::lock_guard lock(mutex_);
+  cancelled_ = true;
+  changed_.notify_all();
+}
+
+namespace {
+
+constexpr char kEndOfFile = 26;
+constexpr std::size_t kMaxLine = 255;
+
+// Fills chunks from the file, each cut after its last line end.
+class ChunkFiller {
+ public:
+  ChunkFiller(InputChannel& input, std::size_t chunk_bytes, Recycler<LineChunk>& chunks)
+      : input_(input), chunk_bytes_(chunk_bytes), chunks_(chunks) {}
+
+  // The next chunk, or null when the input has ended.
+  std::shared_ptr<LineChunk> Next() {
+    // Room for a chunk's worth and a few bytes after a last CR, beside
+    // what the last chunk left over.
+    std::shared_ptr<LineChunk> chunk = chunks_.Take();
+    chunk->Reserve(std::max(chunk_bytes_ + kMaxLine + 2, carry_.size() + chunk_bytes_));
+    char* bytes = chunk->bytes.data();
+    std::copy(carry_.begin(), carry_.end(), bytes);
+    std::size_t size = carry_.size();
+    carry_.clear();
+    for (;;) {
+      while (size < chunk_bytes_ && !ended_) size += Read(bytes + size, chunk_bytes_ - size);
+      if (ended_) break;
+      // An LF right after a CR belongs to its line end, so a CR at the very
+      // end needs the byte after it.
+      while (bytes[size - 1] == '\r' && !ended_ && size < chunk->Capacity()) size += Read(bytes + size, 1);
+      if (ended_) break;
+      const std::size_t search = bytes[size - 1] == '\r' ? size - 1 : size;
+      if (const void* last_cr = ::memrchr(bytes, '\r', search)) {
+        std::size_t cut = static_cast<std::size_t>(static_cast<const char*>(last_cr) - bytes) + 1;
+        if (bytes[cut] == '\n') ++cut;
+        carry_.assign(bytes + cut, bytes + size);
+        size = cut;
+        break;
+      }
+      // One line fills the whole chunk: only its first 255 characters
+      // count, so the rest of it is dropped.
+      size = SkipLongLine(bytes, size);
+    }
+    if (size == 0) return nullptr;
+    chunk->size = size;
+    return chunk;
+  }
+
+ private:
+  // Reads up to `wanted` bytes into `to`; notes the end of the input at
+  // the physical end or a character 26.
+  std::size_t Read(char* to, std::size_t wanted) {
+    std::size_t got = 0;
+    CheckIo(input_.ReadRaw(to, wanted, got));
+    if (got == 0) {
+      ended_ = true;
+      return 0;
+    }
+    if (const void* eof = std::memchr(to, kEndOfFile, got)) {
+      got = static_cast<std::size_t>(static_cast<const char*>(eof) - to);
+      ended_ = true;
+    }
+    return got;
+  }
+
+  // `bytes` hold one line from its start, longer than 255 characters, with
+  // no CR but perhaps a last one. Keeps its first 255 characters, reads on
+  // to its CR, and answers the chunk's size with the CR (and what was read
+  // after it) following those characters.
+  std::size_t SkipLongLine(char* bytes, std::size_t size) {
+    char* const rest = bytes + kMaxLine;
+    if (bytes[size - 1] == '\r') {
+      *rest = '\r';
+      return kMaxLine + 1;
+    }
+    for (;;) {
+      const std::size_t got = Read(rest, chunk_bytes_ - kMaxLine);
+      if (got == 0) return kMaxLine;  // the input ends inside the line
+      if (const void* cr = std::memchr(rest, '\r', got)) {
+        const std::size_t from = static_cast<std::size_t>(static_cast<const char*>(cr) - rest);
+        std::memmove(rest, rest + from, got - from);
+        return kMaxLine + got - from;
+      }
+    }
+  }
+
+  InputChannel& input_;
+  const std::size_t chunk_bytes_;
+  Recycler<LineChunk>& chunks_;
+  std::vector<char> carry_;
+  bool ended_ = false;
+};
+
+}  // namespace
+
+void ReadChunks(InputChannel& input, ChunkWindow& window, std::size_t chunk_bytes, Recycler<LineChunk>& chunks) {
+  try {
+    ChunkFiller filler(input, chunk_bytes < 2 * kMaxLine ? 2 * kMaxLine : chunk_bytes, chunks);
+    while (std::shared_ptr<LineChunk> chunk = filler.Next())
+      if (!window.Publish(std::move(chunk))) return;
+    window.Finish();
+  } catch (...) {
+    window.Fail(std::current_exception());
+  }
+}
+
+}  // namespace talmo

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string_view>
+
+#include "input/input_channel.h"
+#include "input/line_grammar.h"
+#include "input/stop_check.h"
+
+// What the converters' walks through the lines have in common: how a walk
+// ends, what a checkpoint may do, and the lines of the input file as the
+// walk reads them one by one.
+namespace talmo {
+
+enum class WalkEnd {
+  kInputEnded,  // the trailer was written
+  kStopped,     // the lines ended the walk (the user stopped the file)
+  kCheckpoint,  // a checkpoint ended the walk
+};
+
+// The answer at a checkpoint: a level-0 line met while nothing of an entry
+// is held, from which the walk depends on the lines alone.
+enum class Checkpoint {
+  kGoOn,      // handle the line
+  kEndShare,  // end the walk here
+  kMoved,     // the line is now a later level-0 line, still with nothing held
+  kFinished,  // the rest of the input has been handled: write the trailer
+};
+
+// The input file's lines, counted and shown, with the stop asked after
+// every line.
+class InputLines {
+ public:
+  static constexpr bool kCheckpoints = false;
+
+  InputLines(InputChannel& input, StopCheck& stop) : input_(input), stop_(stop) {}
+
+  [[gnu::always_inline]] bool Next(IndexLine& line) {
+    std::string_view text = input_.NextLine();
+    if (StopWanted(stop_)) return false;
+    line = SplitLine(text);
+    return true;
+  }
+  bool AtEnd() { return input_.AtEnd(); }
+
+ private:
+  InputChannel& input_;
+  StopCheck& stop_;
+};
+
+}  // namespace talmo

@@ -1,0 +1,196 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "input/inline_text.h"
+#include "input/line_grammar.h"
+#include "input/line_walk.h"
+#include "ssdi/ssdi_output.h"
+#include "ssdi/ssdi_record.h"
+
+// The walk through an SSDI extract: one record per individual record,
+// finished when the next level-0 line (or the end of the input) shows it is
+// complete. The Social Security number and the localities come from NOTE
+// lines and their CONT continuation lines. Malformed lines are passed over.
+//
+// `Lines` is as for the IGI rules (igi_rules.h). Here a checkpoint is every
+// level-0 line, just after the individual before it has been handed on.
+namespace talmo {
+
+namespace ssdi_rules_detail {
+
+constexpr std::string_view kNumberNote = "Social Security Number:";
+constexpr std::string_view kResidenceNote = "Death Residence Localities";
+constexpr std::string_view kBenefitNote = "Death Benefit Localities";
+constexpr std::string_view kZipPrefix = "Zip Code:";
+
+// The prefixes are 9 to 26 characters: compared as 8-byte words (the last
+// one overlapping), which costs no call.
+static_assert(kNumberNote.size() >= 8 && kResidenceNote.size() >= 8 && kBenefitNote.size() >= 8 &&
+              kZipPrefix.size() >= 8);
+inline std::uint64_t Word(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+inline bool StartsWith(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  const std::size_t last = prefix.size() - 8;
+  for (std::size_t i = 0; i < last; i += 8)
+    if (Word(text.data() + i) != Word(prefix.data() + i)) return false;
+  return Word(text.data() + last) == Word(prefix.data() + last);
+}
+
+}  // namespace ssdi_rules_detail
+
+template <typename Lines>
+class SsdiRules {
+ public:
+  SsdiRules(Lines& lines, SsdiOutput& output) : lines_(lines), output_(output) {}
+
+  // Nothing held; reads the first line (false when the user stopped).
+  bool Start() {
+    Reset();
+    return ReadNext();
+  }
+  // Nothing held, with `line` (a level-0 line) as the current line.
+  void StartAt(const IndexLine& line) {
+    Reset();
+    line_ = line;
+  }
+
+  WalkEnd Run() {
+    for (;;) {
+      if (lines_.AtEnd()) {
+        if (letter_ == 'I') Finish();
+        output_.Trailer();
+        return WalkEnd::kInputEnded;
+      }
+      if (line_.Level == 0) {
+        if (letter_ == 'I') Finish();
+        if constexpr (Lines::kCheckpoints) {
+          bool go_on = false;
+          while (!go_on && NothingHeld()) {
+            switch (lines_.Checkpoint(line_)) {
+              case Checkpoint::kGoOn: go_on = true; break;
+              case Checkpoint::kEndShare: return WalkEnd::kCheckpoint;
+              case Checkpoint::kFinished: output_.Trailer(); return WalkEnd::kInputEnded;
+              case Checkpoint::kMoved: break;
+            }
+          }
+        }
+        letter_ = RecordLetter(line_.Rest);
+      }
+      if (letter_ == 'I') {
+        Step step = IndividualRule();
+        if (step == Step::kStop) return WalkEnd::kStopped;
+        if (step == Step::kHaveLine) continue;
+      } else if (letter_ == 'H') {
+        do {
+          if (!ReadNext()) return WalkEnd::kStopped;
+        } while (line_.Level != 0);
+        continue;
+      }
+      if (!ReadNext()) return WalkEnd::kStopped;
+    }
+  }
+
+  // True when nothing of an individual is held (the record letter is taken
+  // afresh at a level-0 line).
+  bool NothingHeld() const { return record_.IsClear(); }
+
+ private:
+  // What a rule leaves behind: its line handled and the next one still to
+  // read (the main loop reads it), a new current line not yet handled, or a
+  // stop.
+  enum class Step { kReadNext, kHaveLine, kStop };
+
+  static void Take(InlineText& to, std::string_view from) { to.assign(from); }
+
+  void Reset() {
+    record_.Clear();
+    letter_ = 'H';
+  }
+
+  [[gnu::always_inline]] bool ReadNext() { return lines_.Next(line_); }
+
+  void Finish() {
+    output_.Record(record_);
+    record_.Clear();
+  }
+
+  Step IndividualRule() {
+    using namespace ssdi_rules_detail;
+    const std::uint64_t tag = TagKeyOf(line_.Rest);
+    if (tag == TagKey("BIRT") || tag == TagKey("DEAT")) return ReadEvent();
+    if (tag == TagKey("NAME")) {
+      NameParts name = SplitName(NameTextOf(line_.Rest));
+      Take(record_.GivenName, name.given);
+      Take(record_.Surname, name.surname);
+    } else if (tag == TagKey("NOTE")) {
+      std::string_view note = ValueOf(line_.Rest);
+      if (StartsWith(note, kNumberNote)) {
+        Take(record_.SsNumber, note.size() > 24 ? note.substr(24, 11) : std::string_view{});
+      } else if (StartsWith(note, kResidenceNote)) {
+        return ReadLocalities(record_.ResidenceZip, record_.ResidencePlace);
+      } else if (StartsWith(note, kBenefitNote)) {
+        return ReadLocalities(record_.BenefitZip, record_.BenefitPlace);
+      }
+    }
+    return Step::kReadNext;
+  }
+
+  Step ReadLocalities(InlineText& zip, InlineText& place) {
+    using namespace ssdi_rules_detail;
+    if (!ReadNext()) return Step::kStop;
+    while (TagKeyOf(line_.Rest) == TagKey("CONT")) {
+      std::string_view value = ValueOf(line_.Rest);
+      if (StartsWith(value, kZipPrefix))
+        Take(zip, value.size() > 10 ? value.substr(10) : std::string_view{});
+      else if (place.empty())
+        Take(place, value);
+      if (!ReadNext()) return Step::kStop;
+    }
+    return Step::kHaveLine;
+  }
+
+  Step ReadEvent() {
+    SsdiEvent* slot;
+    char kind;
+    if (line_.Rest == "BIRT") {
+      slot = &record_.Birth;
+      kind = 'B';
+    } else if (line_.Rest == "DEAT") {
+      slot = &record_.Death;
+      kind = 'D';
+    } else {
+      return Step::kReadNext;  // the tag carries a value: not an event
+    }
+    // Read straight into the slot: a stop inside the block drops the pending
+    // record anyway, so nothing can see a half-read slot.
+    slot->Date.clear();
+    slot->Place.clear();
+    if (!ReadNext()) return Step::kStop;
+    while (line_.Level == 2) {
+      const std::uint64_t tag = TagKeyOf(line_.Rest);
+      if (tag == TagKey("DATE"))
+        Take(slot->Date, ValueOf(line_.Rest));
+      else if (tag == TagKey("PLAC") || tag == TagKey("TEMP"))
+        Take(slot->Place, ValueOf(line_.Rest));
+      if (!ReadNext()) return Step::kStop;
+    }
+    slot->Kind = kind;
+    return Step::kHaveLine;
+  }
+
+  Lines& lines_;
+  SsdiOutput& output_;
+
+  SsdiRecord record_;
+  IndexLine line_;
+  char letter_ = 'H';
+};
+
+}  // namespace talmo

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "config/settings.h"
+#include "control/parallel_conversion.h"
+#include "igi/igi_converter.h"
+#include "input/byte_sink.h"
+#include "input/input_channel.h"
+#include "input/progress_display.h"
+#include "input/stop_check.h"
+#include "platform/cell_screen.h"
+#include "platform/clock.h"
+#include "platform/faulty_file_system.h"
+#include "platform/io_result.h"
+#include "platform/memory_file_system.h"
+#include "platform/program_exit.h"
+#include "ssdi/ssdi_converter.h"
+#include "test_support.h"
+#include "writers/writer_factory.h"
+
+// The conversion on several threads must give exactly what the line-by-line
+// conversion gives: the same bytes, the same counts and the same progress
+// window at the end, for any input. Chunks as small as they can be put a
+// chunk seam, and a conversion thread's guess at its start, into every
+// kind of place: inside entries, blocks, long lines and CR LF pairs.
+namespace talmo {
+namespace {
+
+using test::Crlf;
+using test::HexDiff;
+using test::ReadFile;
+
+std::string Sample(std::string_view name) {
+  return ReadFile(std::string(TALMO_SOURCE_DIR) + "/samples/" + std::string(name));
+}
+
+std::string Repeat(std::string_view unit, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) out += unit;
+  return out;
+}
+
+// The body of an extract (between its header and its trailer), as often as
+// it takes to reach `bytes`.
+std::string Grown(const std::string& extract, std::size_t bytes) {
+  const std::size_t body = extract.find("\r\n0 @");
+  const std::size_t trailer = extract.rfind("0 TRLR");
+  std::string unit = extract.substr(body + 2, trailer - body - 2);
+  return extract.substr(0, body + 2) + Repeat(unit, bytes / unit.size() + 1) + "0 TRLR\r\n";
+}
+
+struct Outcome {
+  std::string bytes;
+  std::int64_t records = 0;
+  std::string window;  // the progress window's rows
+};
+
+enum class Kind { kIgi, kSsdi };
+
+Outcome Convert(Kind kind, const std::string& text, const Settings& settings, const ParallelPlan* plan) {
+  MemoryFileSystem fs;
+  fs.SetFile("A:IN.GED", text);
+  InputChannel input(fs);
+  EXPECT_EQ(input.Open("A:IN.GED"), 0);
+  CellScreen screen;
+  ProgressDisplay progress(screen);
+  progress.bar.Start(input.InputSize());
+  MemorySink sink;
+  FixedClock clock({2026, 12, 22});
+  NeverStop never;
+  Outcome outcome;
+  WriterContext writers{sink, settings, outcome.records, clock, nullptr};
+  if (plan == nullptr) input.SetDisplay(&progress);
+  if (kind == Kind::kIgi) {
+    auto writer = MakeIgiWriter(writers);
+    if (plan != nullptr)
+      ConvertIgiInParallel(input, writers, progress, *writer, outcome.records, *plan);
+    else
+      IgiConverter(input, settings, progress, never, *writer, outcome.records).Convert();
+  } else {
+    auto writer = MakeSsdiWriter(writers);
+    if (plan != nullptr)
+      ConvertSsdiInParallel(input, writers, progress, *writer, outcome.records, *plan);
+    else
+      SsdiConverter(input, settings, progress, never, *writer, outcome.records).Convert();
+  }
+  outcome.bytes = sink.bytes();
+  for (int row = 11; row <= 17; ++row) outcome.window += screen.RowText(row) + "\n";
+  return outcome;
+}
+
+Settings WithType(int type, bool plain) {
+  Settings s;
+  SetDefaults(s);
+  s.OutputType = static_cast<std::uint16_t>(type);
+  if (plain) {
+    s.WantHeaders = false;
+    s.DuplicateSpouses = false;
+    s.IgiWanted[1] = s.IgiWanted[5] = false;
+    s.FieldDelimiter = ";;";
+  }
+  return s;
+}
+
+void ExpectSameEverywhere(Kind kind, const std::string& name, const std::string& text) {
+  for (int type = 1; type <= 5; ++type) {
+    for (bool plain : {false, true}) {
+      const Settings settings = WithType(type, plain);
+      const Outcome expected = Convert(kind, text, settings, nullptr);
+      for (std::size_t chunk : {std::size_t{1}, std::size_t{700}, std::size_t{4096}}) {
+        for (int threads : {1, 3}) {
+          SCOPED_TRACE(name + ", type " + std::to_string(type) + (plain ? ", plain" : "") + ", chunk " +
+                       std::to_string(chunk) + ", threads " + std::to_string(threads));
+          ParallelPlan plan{threads, chunk, 3};
+          const Outcome actual = Convert(kind, text, settings, &plan);
+          ASSERT_EQ(actual.bytes.size(), expected.bytes.size());
+          ASSERT_TRUE(actual.bytes == expected.bytes) << HexDiff(expected.bytes, actual.bytes);
+          EXPECT_EQ(actual.records, expected.records);
+          EXPECT_EQ(actual.window, expected.window);
+        }
+      }
+    }
+  }
+}
+
+TEST(ParallelConversion, SamplesAndLongerExtractsConvertAsLineByLine) {
+  ExpectSameEverywhere(Kind::kIgi, "SMITH", Sample("SMITH.GED"));
+  ExpectSameEverywhere(Kind::kSsdi, "KOWALSKI", Sample("KOWALSKI.GED"));
+  ExpectSameEverywhere(Kind::kIgi, "SMITH grown", Grown(Sample("SMITH.GED"), 40000));
+  ExpectSameEverywhere(Kind::kSsdi, "KOWALSKI grown", Grown(Sample("KOWALSKI.GED"), 40000));
+}
+
+TEST(ParallelConversion, AwkwardLinesConvertAsLineByLine) {
+  const std::string igi = Grown(Sample("SMITH.GED"), 6000);
+  const std::string ssdi = Grown(Sample("KOWALSKI.GED"), 6000);
+  struct Case {
+    const char* name;
+    Kind kind;
+    std::string text;
+  };
+  std::string long_line = "1 NOTE " + std::string(3000, 'x');
+  const std::vector<Case> cases = {
+      {"empty", Kind::kIgi, ""},
+      {"one line", Kind::kSsdi, "0 HEAD"},
+      {"no final line end", Kind::kIgi, igi.substr(0, igi.size() - 2)},
+      {"ends inside a sealing block", Kind::kIgi, igi.substr(0, igi.rfind("3 DATE"))},
+      {"ends inside an individual", Kind::kSsdi, ssdi.substr(0, ssdi.rfind("0 TRLR") - 30)},
+      {"lone LFs", Kind::kIgi, [&] {
+         std::string t = igi;
+         for (std::size_t at = 500; at < t.size(); at += 997) t[at] = '\n';
+         return t;
+       }()},
+      {"CR without LF", Kind::kSsdi, [&] {
+         std::string t = ssdi;
+         for (std::size_t at = t.find('\n', 300); at != std::string::npos; at = t.find('\n', at + 700)) t.erase(at, 1);
+         return t;
+       }()},
+      {"long lines", Kind::kIgi, [&] {
+         std::string t = igi;
+         for (std::size_t at = t.find("\r\n1 SEX"); at != std::string::npos && at < t.size() - 4000;
+              at = t.find("\r\n1 SEX", at + 5000))
+           t.insert(at + 2, long_line + "\r\n");
+         return t;
+       }()},
+      {"a line with no end longer than a chunk", Kind::kSsdi, ssdi + std::string(9000, 'y')},
+      {"character 26 in the middle", Kind::kIgi, igi.substr(0, igi.size() / 2) + "\x1A" + igi},
+      {"no family records", Kind::kIgi, [&] {
+         std::string t;
+         for (int i = 0; i < 300; ++i) t += Crlf("0 @I1@ INDI\n1 NAME A /B/\n1 SEX M\n1 BIRT\n2 DATE 1 JAN 1800\n");
+         return Crlf("0 HEAD\n1 SOUR IGI\n") + t + Crlf("0 @F1@ FAM\n0 TRLR\n");
+       }()},
+      {"groups without a family record, leaving values to the next", Kind::kIgi,
+       Crlf("0 HEAD\n1 SOUR IGI\n") +
+           Repeat(Crlf("0 @I9@ INDI\n1 NOTE carried on\n1 FAMS @F9@\n1 SEX F\n0 @I1@ INDI\n1 NAME A /B/\n"
+                       "1 CHR\n2 DATE 1 JAN 1800\n0 @I2@ INDI\n1 NAME C /B/\n1 SEX M\n0 @F1@ FAM\n"),
+                  300) +
+           Crlf("0 TRLR\n")},
+      {"consecutive family records", Kind::kIgi,
+       Crlf("0 HEAD\n1 SOUR IGI\n0 @I1@ INDI\n1 NAME A /B/\n1 FAMS @F1@\n") +
+           Repeat(Crlf("0 @F1@ FAM\n1 MARR\n2 DATE 1 JAN 1800\n"), 400) + Crlf("0 TRLR\n")},
+      {"level-0 lines only", Kind::kSsdi, Repeat(Crlf("0 @I1@ INDI\n"), 2000)},
+      {"header that never ends", Kind::kIgi, Crlf("0 HEAD\n") + Repeat(Crlf("1 SOUR IGI\n"), 2000)},
+  };
+  for (const Case& c : cases) ExpectSameEverywhere(c.kind, c.name, c.text);
+}
+
+TEST(ParallelConversion, AReadFailureEndsTheRunWithItsMessage) {
+  // The line-by-line reading reports it the same way.
+  const std::string text = Grown(Sample("SMITH.GED"), 200000);
+  MemoryFileSystem memory;
+  memory.SetFile("A:IN.GED", text);
+  memory.SetReadChunk(4096);
+  FaultyFileSystem fs(memory);
+  fs.Add({FileOp::kRead, 10, kIoReadError, "IN.GED"});
+  InputChannel input(fs);
+  ASSERT_EQ(input.Open("A:IN.GED"), 0);
+  CellScreen screen;
+  ProgressDisplay progress(screen);
+  MemorySink sink;
+  FixedClock clock({2026, 12, 22});
+  Settings settings = WithType(4, false);
+  std::int64_t records = 0;
+  WriterContext writers{sink, settings, records, clock, nullptr};
+  auto writer = MakeIgiWriter(writers);
+  ParallelPlan plan{3, 4096, 3};
+  try {
+    ConvertIgiInParallel(input, writers, progress, *writer, records, plan);
+    FAIL() << "the run went on";
+  } catch (const ProgramExit& exit) {
+    EXPECT_NE(exit.output.find("Error reading file"), std::string::npos) << exit.output;
+    EXPECT_EQ(exit.status, 100);
+  }
+  // Nothing was read again after the failure.
+  EXPECT_EQ(fs.Calls(FileOp::kRead), 10);
+}
+
+}  // namespace
+}  // namespace talmo
