@@ -108,7 +108,7 @@ void Driver::ConvertOneFile(const std::string& input_name, const std::string& ou
     PutCentred(host_.screen, 8, "Processing " + file_name + " (IGI)");
     PutCentred(host_.screen, 9, "to " + output_name);
     auto writer = MakeIgiWriter(writers);
-    if (InParallel(stop, plan)) {
+    if (InParallel(stop, plan) && writer->TakesMade()) {
       channels.input.SetDisplay(nullptr);
       ConvertIgiInParallel(channels.input, writers, progress, *writer, record_count_, plan);
     } else {
@@ -118,7 +118,7 @@ void Driver::ConvertOneFile(const std::string& input_name, const std::string& ou
     PutCentred(host_.screen, 8, "Processing " + file_name + " (SSID)");
     PutCentred(host_.screen, 9, "to " + output_name);
     auto writer = MakeSsdiWriter(writers);
-    if (InParallel(stop, plan)) {
+    if (InParallel(stop, plan) && writer->TakesMade()) {
       channels.input.SetDisplay(nullptr);
       ConvertSsdiInParallel(channels.input, writers, progress, *writer, record_count_, plan);
     } else {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -43,8 +44,8 @@ ParallelPlan BatchPlan(std::int64_t input_size) {
 
 namespace {
 
-// The entries a conversion thread finished: their rows as written (when
-// rows stand alone) or their records packed, one after another.
+// The entries a conversion thread finished: their rows as its own writer
+// wrote them, one entry after another.
 struct EntryLog {
   std::string bytes;
   std::vector<std::uint32_t> ends;  // where each entry ends in `bytes`
@@ -62,6 +63,7 @@ struct CheckpointMark {
   LinePlace place;        // where its line starts
   std::uint32_t read;     // the lines read before it
   std::uint32_t entries;  // the entries finished before it
+  std::int64_t records;   // the records written before it
 };
 
 // What a conversion thread made of its chunk.
@@ -69,6 +71,7 @@ struct ShareResult {
   std::vector<CheckpointMark> checkpoints;  // in line order
   bool reached_end = false;                 // the walk went on to the end of the input
   std::vector<std::uint8_t> lengths;        // of every line read, from the chunk's first
+  std::int64_t records = 0;                 // records written, the count its writer numbers from
   EntryLog log;
   std::exception_ptr failure;
 
@@ -77,6 +80,7 @@ struct ShareResult {
     checkpoints.clear();
     reached_end = false;
     lengths.clear();
+    records = 0;
     log.bytes.clear();
     log.ends.clear();
     log.kinds.clear();
@@ -87,13 +91,13 @@ struct ShareResult {
 // The conversion threads' results by chunk number, for the writing thread.
 class ShareBoard {
  public:
-  void Post(std::int64_t index, std::shared_ptr<const ShareResult> result) {
+  void Post(std::int64_t index, std::shared_ptr<ShareResult> result) {
     std::lock_guard lock(mutex_);
     if (index >= dropped_before_) results_[index] = std::move(result);
     posted_.notify_all();
   }
   // Waits for the result of chunk `index`; null when it was dropped.
-  std::shared_ptr<const ShareResult> Wait(std::int64_t index) {
+  std::shared_ptr<ShareResult> Wait(std::int64_t index) {
     std::unique_lock lock(mutex_);
     posted_.wait(lock, [&] { return cancelled_ || index < dropped_before_ || results_.contains(index); });
     if (cancelled_) throw WalkCancelled{};
@@ -115,7 +119,7 @@ class ShareBoard {
  private:
   std::mutex mutex_;
   std::condition_variable posted_;
-  std::map<std::int64_t, std::shared_ptr<const ShareResult>> results_;
+  std::map<std::int64_t, std::shared_ptr<ShareResult>> results_;
   std::int64_t dropped_before_ = 0;
   bool cancelled_ = false;
 };
@@ -144,7 +148,7 @@ class ShareLines {
   talmo::Checkpoint Checkpoint(IndexLine&) {
     const LinePlace place = cursor_.Place();
     result_.checkpoints.push_back({place, static_cast<std::uint32_t>(result_.lengths.size() - 1),
-                                   static_cast<std::uint32_t>(result_.log.Count())});
+                                   static_cast<std::uint32_t>(result_.log.Count()), result_.records});
     return place.chunk > own_chunk_ ? Checkpoint::kEndShare : Checkpoint::kGoOn;
   }
 
@@ -157,45 +161,29 @@ class ShareLines {
 // What differs between the two kinds of extract.
 struct IgiKind {
   using Writer = IgiWriter;
-  using Record = IgiRecord;
   template <typename Lines>
   using Rules = IgiRules<Lines>;
 
   static std::unique_ptr<Writer> MakeWriter(const WriterContext& c) { return MakeIgiWriter(c); }
 
-  // A conversion thread's output: rows written by its own writer, or
-  // records packed.
+  // A conversion thread's output: rows written by its own writer.
   class ShareOutput final : public IgiOutput {
    public:
-    ShareOutput(EntryLog& log, Writer* rows, bool duplicate_spouses, ProgressDisplay& scratch,
-                std::int64_t& scratch_count)
-        : log_(log), rows_(rows), written_(rows != nullptr ? *rows : unused_, scratch, duplicate_spouses,
-                                           scratch_count) {}
+    ShareOutput(EntryLog& log, Writer& rows, bool duplicate_spouses, ProgressDisplay& scratch,
+                std::int64_t& records)
+        : log_(log), written_(rows, scratch, duplicate_spouses, records) {}
     void Birth(const IgiRecord& record) override {
-      if (rows_ != nullptr)
-        written_.Birth(record);
-      else
-        record.Pack(log_.bytes);
+      written_.Birth(record);
       log_.Close('B');
     }
     void Marriage(IgiRecord& record) override {
-      if (rows_ != nullptr)
-        written_.Marriage(record);
-      else
-        record.Pack(log_.bytes);
+      written_.Marriage(record);
       log_.Close('M');
     }
     void Trailer() override {}
 
    private:
-    class Unused final : public IgiWriter {
-      void WriteHeader() override {}
-      void WriteRecord(const IgiRecord&) override {}
-      void WriteTrailer() override {}
-    };
     EntryLog& log_;
-    Writer* rows_;
-    Unused unused_;
     IgiRecordOutput written_;
   };
 
@@ -210,17 +198,9 @@ struct IgiKind {
       else
         output_.CountMarriage();
     }
-    void Packed(char kind, const char* bytes) {
-      record_.Unpack(bytes);
-      if (kind == 'B')
-        output_.Birth(record_);
-      else
-        output_.Marriage(record_);
-    }
 
    private:
     IgiRecordOutput output_;
-    IgiRecord record_;
   };
 
   static void Begin(Writer& writer, const Settings& settings, ProgressDisplay& progress) {
@@ -230,7 +210,6 @@ struct IgiKind {
 
 struct SsdiKind {
   using Writer = SsdiWriter;
-  using Record = SsdiRecord;
   template <typename Lines>
   using Rules = SsdiRules<Lines>;
 
@@ -238,19 +217,17 @@ struct SsdiKind {
 
   class ShareOutput final : public SsdiOutput {
    public:
-    ShareOutput(EntryLog& log, Writer* rows, bool, ProgressDisplay&, std::int64_t&) : log_(log), rows_(rows) {}
+    ShareOutput(EntryLog& log, Writer& rows, bool, ProgressDisplay& scratch, std::int64_t& records)
+        : log_(log), written_(rows, scratch, records) {}
     void Record(const SsdiRecord& record) override {
-      if (rows_ != nullptr)
-        rows_->WriteRecord(record);
-      else
-        record.Pack(log_.bytes);
+      written_.Record(record);
       log_.Close('R');
     }
     void Trailer() override {}
 
    private:
     EntryLog& log_;
-    Writer* rows_;
+    SsdiRecordOutput written_;
   };
 
   class FileOutput {
@@ -259,14 +236,9 @@ struct SsdiKind {
         : output_(writer, progress, record_count) {}
     SsdiOutput& Output() { return output_; }
     void Counted(char) { output_.CountRecord(); }
-    void Packed(char, const char* bytes) {
-      record_.Unpack(bytes);
-      output_.Record(record_);
-    }
 
    private:
     SsdiRecordOutput output_;
-    SsdiRecord record_;
   };
 
   static void Begin(Writer& writer, const Settings& settings, ProgressDisplay&) { BeginSsdiFile(writer, settings); }
@@ -283,7 +255,6 @@ class ParallelConversion {
         writer_(writer),
         record_count_(record_count),
         plan_(plan),
-        stand_alone_(RowsStandAlone(writers.settings.OutputType)),
         window_(plan.window != 0 ? plan.window : 2 * static_cast<std::size_t>(plan.threads) + 4) {}
 
   ~ParallelConversion() {
@@ -327,7 +298,7 @@ class ParallelConversion {
       conversion_.board_.DropBefore(chunk - 1);
       for (std::int64_t index : {chunk, chunk - 1}) {
         if (index < 0) continue;
-        std::shared_ptr<const ShareResult> result = conversion_.board_.Wait(index);
+        std::shared_ptr<ShareResult> result = conversion_.board_.Wait(index);
         if (result == nullptr) continue;
         if (result->failure) std::rethrow_exception(result->failure);
         const auto& marks = result->checkpoints;
@@ -336,13 +307,13 @@ class ParallelConversion {
         if (mark == marks.end() || mark->place != here) continue;
         const std::uint8_t* lengths = result->lengths.data();
         if (result->reached_end) {
-          Write(*result, mark->entries, result->log.Count());
+          Write(*result, *mark, result->log.Count(), result->records);
           cursor_.Show(lengths + mark->read + 1, result->lengths.size() - mark->read - 1);
           return Checkpoint::kFinished;
         }
         const CheckpointMark& last = marks.back();
         if (last.place <= here) continue;
-        Write(*result, mark->entries, last.entries);
+        Write(*result, *mark, last.entries, last.records);
         cursor_.Show(lengths + mark->read + 1, last.read - mark->read - 1);
         cursor_.MoveTo(last.place, line);
         return Checkpoint::kMoved;
@@ -351,16 +322,16 @@ class ParallelConversion {
     }
 
    private:
-    void Write(const ShareResult& result, std::size_t from, std::size_t to) {
-      const EntryLog& log = result.log;
+    // The entries from `mark` up to entry `to`, when `records` had been
+    // written: their rows, then their counts.
+    void Write(ShareResult& result, const CheckpointMark& mark, std::size_t to, std::int64_t records) {
+      EntryLog& log = result.log;
+      const std::size_t from = mark.entries;
       if (from == to) return;
-      if (conversion_.stand_alone_) {
-        const std::size_t begin = log.Begin(from);
-        conversion_.writers_.sink.Put(std::string_view(log.bytes.data() + begin, log.ends[to - 1] - begin));
-        for (std::size_t i = from; i < to; ++i) file_.Counted(log.kinds[i]);
-      } else {
-        for (std::size_t i = from; i < to; ++i) file_.Packed(log.kinds[i], log.bytes.data() + log.Begin(i));
-      }
+      const std::size_t begin = log.Begin(from);
+      conversion_.writer_.TakeMade(std::span<char>(log.bytes.data() + begin, log.ends[to - 1] - begin),
+                                   mark.records, records - mark.records);
+      for (std::size_t i = from; i < to; ++i) file_.Counted(log.kinds[i]);
     }
 
     ParallelConversion& conversion_;
@@ -394,7 +365,7 @@ class ParallelConversion {
           result->failure = std::current_exception();
         }
       }
-      board_.Post(index, std::shared_ptr<const ShareResult>(std::move(result)));
+      board_.Post(index, std::move(result));
     }
   }
 
@@ -408,11 +379,11 @@ class ParallelConversion {
     } while (line.Level != 0 && cursor.ChunkIndex() == index);
     if (cursor.ChunkIndex() != index) return;
 
-    std::int64_t count = 0;
     AppendSink sink(result.log.bytes);
-    std::unique_ptr<typename Kind::Writer> rows;
-    if (stand_alone_) rows = Kind::MakeWriter({sink, writers_.settings, count, writers_.clock, nullptr});
-    typename Kind::ShareOutput output(result.log, rows.get(), writers_.settings.DuplicateSpouses, scratch, count);
+    std::unique_ptr<typename Kind::Writer> rows =
+        Kind::MakeWriter({sink, writers_.settings, result.records, writers_.clock, nullptr});
+    typename Kind::ShareOutput output(result.log, *rows, writers_.settings.DuplicateSpouses, scratch,
+                                      result.records);
     ShareLines lines(cursor, result, index);
     typename Kind::template Rules<ShareLines> rules(lines, output);
     rules.StartAt(line);
@@ -427,7 +398,6 @@ class ParallelConversion {
   typename Kind::Writer& writer_;
   std::int64_t& record_count_;
   const ParallelPlan plan_;
-  const bool stand_alone_;
   // Declared before what holds their objects, so that they outlive them.
   Recycler<LineChunk> chunks_{[] { return std::make_unique<LineChunk>(0); }};
   Recycler<ShareResult> results_{[] { return std::make_unique<ShareResult>(); }};

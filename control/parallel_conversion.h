@@ -18,6 +18,9 @@
 // agree from there on, so it writes that thread's entries up to where the
 // thread ended and goes on from there. Where no thread's walk agrees it
 // walks the lines itself, so any input converts the same, only slower.
+// The conversion threads write their entries' rows with writers of their
+// own; the file's writer takes them (TakeMade) and renumbers them where
+// rows carry numbers.
 //
 // Only for runs nobody can stop: the stop is asked after every line.
 namespace talmo {
@@ -27,7 +30,7 @@ struct ProgressDisplay;
 
 struct ParallelPlan {
   int threads = 0;                       // conversion threads; 0 converts line by line here
-  std::size_t chunk_bytes = 128 * 1024;  // line text per chunk
+  std::size_t chunk_bytes = 64 * 1024;   // bytes of whole lines per chunk
   std::size_t window = 0;                // chunks read ahead at most; 0 for twice the threads and four
 };
 
@@ -38,7 +41,8 @@ ParallelPlan BatchPlan(std::int64_t input_size);
 
 // Both write the header and labels and count from 0 in `record_count`, as
 // the line-by-line converters do; `writer` writes to `writers.sink`, and the
-// conversion threads make writers of their own from `writers`. `input` is
+// conversion threads make writers of their own from `writers`; `writer`
+// must take rows made elsewhere (TakesMade). `input` is
 // open at its first line, with its display off: this thread shows every
 // line instead.
 void ConvertIgiInParallel(InputChannel& input, const WriterContext& writers, ProgressDisplay& progress,

@@ -1,13 +1,16 @@
 // Arbitrary bytes as an input file: both converters into every output
-// format in memory, and a whole batch run (kind detection, the converter it
-// picks, the output channel) on an in-memory disk. The last three bytes
-// choose the settings, the output formats, the size of the pieces the disk
-// hands over and whether the user stops the file; the rest is the file.
+// format in memory, each also on several threads against its line-by-line
+// run, and a whole batch run (kind detection, the converter it picks, the
+// output channel) on an in-memory disk. The last three bytes choose the
+// settings, the output formats, the size of the pieces the disk hands over
+// and whether the user stops the file; the two before them the threads,
+// chunk size and window of the run on threads; the rest is the file.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -16,6 +19,7 @@
 #include "config/config_file.h"
 #include "config/field_tables.h"
 #include "config/settings.h"
+#include "control/parallel_conversion.h"
 #include "fuzz_support.h"
 #include "igi/igi_converter.h"
 #include "input/byte_sink.h"
@@ -158,12 +162,29 @@ void CheckLines(InputChannel& input, std::string_view file) {
   Require(input.BytesRead() == bytes, "bytes counted with two for each line end");
 }
 
-void ConvertInMemory(InputChannel& input, const Settings& settings, bool igi, int stop_line) {
+// What a conversion leaves: the file's bytes, the record count and the
+// progress window's rows.
+struct Outcome {
+  std::string bytes;
+  std::int64_t records = 0;
+  std::string window;
+};
+
+std::string WindowRows(const CellScreen& screen) {
+  std::string rows;
+  for (int row = 11; row <= 17; ++row) rows += screen.RowText(row) + "\n";
+  return rows;
+}
+
+// Line by line when `plan` is null (fills `stopped`), else on threads, which
+// only run when nobody can stop them.
+Outcome ConvertInMemory(InputChannel& input, const Settings& settings, bool igi, int stop_line,
+                        const ParallelPlan* plan = nullptr, bool* stopped = nullptr) {
   CellScreen screen;
   ProgressDisplay progress(screen);
   progress.bar.Start(input.InputSize());
-  input.SetDisplay(&progress);
-  StopAfter stop(stop_line);
+  if (plan == nullptr) input.SetDisplay(&progress);
+  StopAfter stop(plan == nullptr ? stop_line : 0);
   MemorySink sink;
   FixedClock clock({1997, 3, 14});
   std::ostringstream notes;
@@ -174,24 +195,59 @@ void ConvertInMemory(InputChannel& input, const Settings& settings, bool igi, in
   if (igi) {
     auto writer = MakeIgiWriter(context);
     CheckedIgiWriter checked(*writer);
-    IgiConverter converter(input, settings, progress, stop, checked, count);
-    converter.Convert();
+    if (plan != nullptr) {
+      ConvertIgiInParallel(input, context, progress, checked, count, *plan);
+    } else {
+      IgiConverter converter(input, settings, progress, stop, checked, count);
+      converter.Convert();
+      Require(converter.BirthCount() + converter.MarriageCount() <= count, "births and marriages are records");
+    }
     handed = checked.records();
     trailers = checked.trailers();
-    Require(converter.BirthCount() + converter.MarriageCount() <= count, "births and marriages are records");
   } else {
     auto writer = MakeSsdiWriter(context);
     CheckedSsdiWriter checked(*writer);
-    SsdiConverter(input, settings, progress, stop, checked, count).Convert();
+    if (plan != nullptr)
+      ConvertSsdiInParallel(input, context, progress, checked, count, *plan);
+    else
+      SsdiConverter(input, settings, progress, stop, checked, count).Convert();
     handed = checked.records();
     trailers = checked.trailers();
   }
   input.SetDisplay(nullptr);
+  const Outcome outcome{sink.bytes(), count, WindowRows(screen)};
+  if (stopped != nullptr) *stopped = stop.stopped();
+  // Rows made on the threads go to the sink without passing the writer.
+  if (plan != nullptr) {
+    Require(trailers == 1, "on threads a trailer");
+    return outcome;
+  }
   Require(handed == count, "the record count is the records written");
   Require(trailers == (stop.stopped() ? 0 : 1), "a trailer exactly when the file was read to its end");
   Require(stop.stopped() || input.AtEnd(), "read to the end");
-  if (stop.stopped() && !HeaderAlwaysWritten(settings.OutputType)) return;
+  if (stop.stopped() && !HeaderAlwaysWritten(settings.OutputType)) return outcome;
   CheckShape(settings.OutputType, igi, sink.bytes(), count, !stop.stopped());
+  return outcome;
+}
+
+// The run on threads gives what the line-by-line run gave.
+void CheckParallel(const Outcome& expected, const Outcome& actual) {
+  if (actual.bytes != expected.bytes) {
+    std::size_t at = 0;
+    while (at < actual.bytes.size() && at < expected.bytes.size() && actual.bytes[at] == expected.bytes[at]) ++at;
+    std::fprintf(stderr, "line by line %zu bytes, on threads %zu, first difference at %zu\n", expected.bytes.size(),
+                 actual.bytes.size(), at);
+    Fail("on threads the same bytes");
+  }
+  if (actual.records != expected.records) {
+    std::fprintf(stderr, "line by line %lld records, on threads %lld\n", static_cast<long long>(expected.records),
+                 static_cast<long long>(actual.records));
+    Fail("on threads the same record count");
+  }
+  if (actual.window != expected.window) {
+    std::fprintf(stderr, "line by line:\n%son threads:\n%s", expected.window.c_str(), actual.window.c_str());
+    Fail("on threads the same progress window");
+  }
 }
 
 }  // namespace
@@ -204,6 +260,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const unsigned options = provider.ConsumeIntegral<std::uint8_t>();
   const unsigned layout = provider.ConsumeIntegral<std::uint8_t>();
   const unsigned types = provider.ConsumeIntegral<std::uint8_t>();
+  const unsigned shape = provider.ConsumeIntegral<std::uint16_t>();
+  // Chunk sizes under the smallest the conversion takes are raised to it.
+  const ParallelPlan plan{1 + static_cast<int>(shape % 3), 1 + (shape / 9) % 2000, 2 + (shape / 3) % 3};
   const std::string file = provider.ConsumeRemainingBytesAsString();
 
   static constexpr std::size_t kChunks[] = {std::numeric_limits<std::size_t>::max(), 1, 2, 3, 255, 256, 257, 4093};
@@ -221,7 +280,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (bool igi : {true, false}) {
     settings.OutputType = static_cast<std::uint16_t>(igi ? types % 6 : (types / 6) % 6);
     Require(input.Open("A:IN.GED") == 0, "open");
-    ConvertInMemory(input, settings, igi, stop_line);
+    bool stopped = false;
+    Outcome expected = ConvertInMemory(input, settings, igi, stop_line, nullptr, &stopped);
+    if (stopped) {
+      Require(input.Open("A:IN.GED") == 0, "open");
+      expected = ConvertInMemory(input, settings, igi, 0);
+    }
+    Require(input.Open("A:IN.GED") == 0, "open");
+    CheckParallel(expected, ConvertInMemory(input, settings, igi, 0, &plan));
   }
   Require(input.Close() == 0, "close");
 

@@ -1,7 +1,5 @@
 #include "igi/igi_record.h"
 
-#include "input/record_bytes.h"
-
 namespace talmo {
 
 void IgiRecord::Clear() {
@@ -38,29 +36,6 @@ bool IgiRecord::IsClear() const {
          IsClearEvent(Sealing) && Surname.empty() && GivenName.empty() && FatherSurname.empty() &&
          FatherGiven.empty() && MotherSurname.empty() && MotherGiven.empty() && SpouseSurname.empty() &&
          SpouseGiven.empty() && Notes.empty();
-}
-
-void IgiRecord::Pack(std::string& bytes) const {
-  const char codes[] = {Sex, Event.Kind, Baptism.Kind, Endowment.Kind, Sealing.Kind};
-  bytes.append(codes, sizeof codes);
-  for (const InlineText* text : {&Event.Date, &Event.Place, &Baptism.Date, &Baptism.Place, &Endowment.Date,
-                                 &Endowment.Place, &Sealing.Date, &Sealing.Place, &Surname, &GivenName,
-                                 &FatherSurname, &FatherGiven, &MotherSurname, &MotherGiven, &SpouseSurname,
-                                 &SpouseGiven, &Notes})
-    PackText(bytes, *text);
-}
-
-const char* IgiRecord::Unpack(const char* p) {
-  Sex = *p++;
-  Event.Kind = *p++;
-  Baptism.Kind = *p++;
-  Endowment.Kind = *p++;
-  Sealing.Kind = *p++;
-  for (InlineText* text : {&Event.Date, &Event.Place, &Baptism.Date, &Baptism.Place, &Endowment.Date,
-                           &Endowment.Place, &Sealing.Date, &Sealing.Place, &Surname, &GivenName, &FatherSurname,
-                           &FatherGiven, &MotherSurname, &MotherGiven, &SpouseSurname, &SpouseGiven, &Notes})
-    p = UnpackText(p, *text);
-  return p;
 }
 
 }  // namespace talmo

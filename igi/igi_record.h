@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "input/inline_text.h"
 
 // One IGI index entry as it is assembled from a group of records: the
@@ -39,10 +37,6 @@ struct IgiRecord {
   void Clear();
   // True when the record is as Clear leaves it.
   bool IsClear() const;
-  // Appends the record's values to `bytes`; Unpack reads them back from
-  // where Pack began and answers where they end.
-  void Pack(std::string& bytes) const;
-  const char* Unpack(const char* p);
 };
 
 // The 21 output fields in their fixed order (settings, configuration file,

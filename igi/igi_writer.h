@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
+
 #include "igi/igi_record.h"
 
 // What the IGI converter hands its records to. Call order for one output
@@ -15,6 +18,14 @@ class IgiWriter {
   virtual void WriteHeader() = 0;
   virtual void WriteRecord(const IgiRecord& record) = 0;
   virtual void WriteTrailer() = 0;
+  // Bytes of `records` records made by another writer like this one (on
+  // another thread, where `made_before` records had been made before them),
+  // put into this file as its next records: numbers in them are made this
+  // file's. May change the bytes. Only where TakesMade is true.
+  virtual bool TakesMade() const { return false; }
+  virtual void TakeMade(std::span<char> bytes, std::int64_t made_before, std::int64_t records) {
+    (void)bytes, (void)made_before, (void)records;
+  }
 };
 
 }  // namespace talmo

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "input/inline_text.h"
 
 // One deceased person of an SSDI extract: name, birth and death, the Social
@@ -33,10 +31,6 @@ struct SsdiRecord {
   void Clear();
   // True when the record is as Clear leaves it.
   bool IsClear() const;
-  // Appends the record's values to `bytes`; Unpack reads them back from
-  // where Pack began and answers where they end.
-  void Pack(std::string& bytes) const;
-  const char* Unpack(const char* p);
 };
 
 // The 15 output fields in their fixed order.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,7 @@ struct Outcome {
   std::string bytes;
   std::int64_t records = 0;
   std::string window;  // the progress window's rows
+  std::string notes;   // what the writers said a format could not hold
 };
 
 enum class Kind { kIgi, kSsdi };
@@ -72,7 +74,8 @@ Outcome Convert(Kind kind, const std::string& text, const Settings& settings, co
   FixedClock clock({2026, 12, 22});
   NeverStop never;
   Outcome outcome;
-  WriterContext writers{sink, settings, outcome.records, clock, nullptr};
+  std::ostringstream notes;
+  WriterContext writers{sink, settings, outcome.records, clock, &notes};
   if (plan == nullptr) input.SetDisplay(&progress);
   if (kind == Kind::kIgi) {
     auto writer = MakeIgiWriter(writers);
@@ -88,6 +91,7 @@ Outcome Convert(Kind kind, const std::string& text, const Settings& settings, co
       SsdiConverter(input, settings, progress, never, *writer, outcome.records).Convert();
   }
   outcome.bytes = sink.bytes();
+  outcome.notes = notes.str();
   for (int row = 11; row <= 17; ++row) outcome.window += screen.RowText(row) + "\n";
   return outcome;
 }
@@ -120,6 +124,7 @@ void ExpectSameEverywhere(Kind kind, const std::string& name, const std::string&
           ASSERT_TRUE(actual.bytes == expected.bytes) << HexDiff(expected.bytes, actual.bytes);
           EXPECT_EQ(actual.records, expected.records);
           EXPECT_EQ(actual.window, expected.window);
+          EXPECT_EQ(actual.notes, expected.notes);
         }
       }
     }
@@ -185,6 +190,26 @@ TEST(ParallelConversion, AwkwardLinesConvertAsLineByLine) {
       {"header that never ends", Kind::kIgi, Crlf("0 HEAD\n") + Repeat(Crlf("1 SOUR IGI\n"), 2000)},
   };
   for (const Case& c : cases) ExpectSameEverywhere(c.kind, c.name, c.text);
+}
+
+TEST(ParallelConversion, NumbersPastWhatTheFormatsHoldAsLineByLine) {
+  // 70,000 marriages written from both sides: worksheet rows run out at
+  // 65,536 and Quillmere numbers pass 32,767, both inside the chunks.
+  const std::string text = Crlf("0 HEAD\n1 SOUR IGI\n") +
+                           Repeat(Crlf("0 @I1@ INDI\n1 NAME A /B/\n1 FAMS\n0 @I2@ INDI\n0 @F1@ FAM\n"), 70000) +
+                           Crlf("0 TRLR\n");
+  for (int type : {2, 5}) {
+    SCOPED_TRACE("type " + std::to_string(type));
+    const Settings settings = WithType(type, false);
+    const Outcome expected = Convert(Kind::kIgi, text, settings, nullptr);
+    ASSERT_FALSE(expected.notes.empty());
+    ParallelPlan plan{3, 64 * 1024, 4};
+    const Outcome actual = Convert(Kind::kIgi, text, settings, &plan);
+    ASSERT_TRUE(actual.bytes == expected.bytes) << HexDiff(expected.bytes, actual.bytes);
+    EXPECT_EQ(actual.records, 140000);
+    EXPECT_EQ(actual.window, expected.window);
+    EXPECT_EQ(actual.notes, expected.notes);
+  }
 }
 
 TEST(ParallelConversion, AReadFailureEndsTheRunWithItsMessage) {

@@ -19,6 +19,10 @@ class DbaseWriter final : public RowWriter {
   void WriteHeader() override;
   void WriteRow(const FieldValues& values) override;
   void WriteTrailer() override;
+  // A row depends on its record alone.
+  void TakeMade(std::span<char> bytes, std::int64_t, std::int64_t) override {
+    sink_.Put(std::string_view(bytes.data(), bytes.size()));
+  }
 
  private:
   ByteSink& sink_;

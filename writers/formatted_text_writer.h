@@ -16,6 +16,10 @@ class FormattedTextWriter final : public RowWriter {
   void WriteHeader() override;
   void WriteRow(const FieldValues& values) override;
   void WriteTrailer() override;
+  // A row depends on its record alone.
+  void TakeMade(std::span<char> bytes, std::int64_t, std::int64_t) override {
+    sink_.Put(std::string_view(bytes.data(), bytes.size()));
+  }
 
  private:
   template <typename Text>

@@ -1,6 +1,8 @@
 #include "writers/quillmere_writer.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <initializer_list>
 #include <ostream>
 #include <string_view>
@@ -31,6 +33,7 @@ constexpr std::size_t kTextWidth = 51;
 constexpr std::size_t kFillerWidth = 18;
 constexpr std::size_t kTailWidth = 49;
 constexpr std::size_t kSsdiFirstFillerWidth = kFillerWidth + kTailWidth;
+constexpr std::size_t kNumberAt = kKindWidth + kNameWidth + kSexWidth;
 static_assert(kKindWidth + kNameWidth + kSexWidth + kNumberWidth + kEventKindWidth + kDateWidth + kPlaceWidth +
                   kTextWidth + kFillerWidth + kTailWidth ==
               kBlockSize);
@@ -141,6 +144,30 @@ std::int64_t QuillmereFile::NextNumber(std::int64_t last_in_range, std::string_v
 
 void QuillmereFile::EndFile(std::int64_t blocks) { PutBlockCount(sink_, blocks); }
 
+void QuillmereFile::TakeRecords(std::span<char> bytes, std::size_t record_size, std::int64_t made_before,
+                                std::int64_t last_in_range, std::string_view kind) {
+  // Each block of a record carries its number, left-aligned in its column;
+  // where the records were made they were numbered from `made_before`.
+  const std::int64_t shift = record_count_ - made_before;
+  for (std::size_t record = 0; record + record_size <= bytes.size(); record += record_size) {
+    for (std::size_t block = record; block < record + record_size; block += kBlockSize) {
+      char* field = bytes.data() + block + kNumberAt;
+      std::int64_t made = 0;
+      for (std::size_t i = 0; i < kNumberWidth && field[i] >= '0' && field[i] <= '9'; ++i)
+        made = made * 10 + (field[i] - '0');
+      const std::int64_t number = made + shift;
+      NotePastRange(notes_, past_range_noted_, number, last_in_range, kind);
+      // Written exactly over the column (a cursor's fill could run past it).
+      char digits[24];
+      const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+      const std::size_t length = std::min(static_cast<std::size_t>(end - digits), kNumberWidth);
+      std::memcpy(field, digits, length);
+      std::memset(field + length, ' ', kNumberWidth - length);
+    }
+  }
+  sink_.Put(std::string_view(bytes.data(), bytes.size()));
+}
+
 void QuillmereIgiWriter::WriteRecord(const IgiRecord& r) {
   const std::int64_t number = NextNumber(kLastIgiRecordInRange, "IGI");
   BlockCursor out(block_.data());
@@ -155,6 +182,14 @@ void QuillmereIgiWriter::WriteRecord(const IgiRecord& r) {
   out.Blanks(kFillerWidth);
   out.Fitted(kTailWidth, r.Notes);
   sink_.Put(std::string_view(block_.data(), kBlockSize));
+}
+
+void QuillmereIgiWriter::TakeMade(std::span<char> bytes, std::int64_t made_before, std::int64_t) {
+  TakeRecords(bytes, kBlockSize, made_before, kLastIgiRecordInRange, "IGI");
+}
+
+void QuillmereSsdiWriter::TakeMade(std::span<char> bytes, std::int64_t made_before, std::int64_t) {
+  TakeRecords(bytes, 2 * kBlockSize, made_before, kLastSsdiRecordInRange, "SSDI");
 }
 
 void QuillmereSsdiWriter::WriteRecord(const SsdiRecord& r) {

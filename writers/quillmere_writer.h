@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -32,6 +33,10 @@ class QuillmereFile {
   std::int64_t NextNumber(std::int64_t last_in_range, std::string_view kind);
   // 0x1A, then the block count over the header's blanks.
   void EndFile(std::int64_t blocks);
+  // Records of `record_size` bytes made by another writer like this one,
+  // numbered there from `made_before`: numbered here from the record count.
+  void TakeRecords(std::span<char> bytes, std::size_t record_size, std::int64_t made_before,
+                   std::int64_t last_in_range, std::string_view kind);
 
   ByteSink& sink_;
   const std::int64_t& record_count_;
@@ -49,6 +54,8 @@ class QuillmereIgiWriter final : public IgiWriter, private QuillmereFile {
   void WriteHeader() override { StartFile(); }
   void WriteRecord(const IgiRecord& record) override;
   void WriteTrailer() override { EndFile(record_count_); }
+  bool TakesMade() const override { return true; }
+  void TakeMade(std::span<char> bytes, std::int64_t made_before, std::int64_t records) override;
 };
 
 class QuillmereSsdiWriter final : public SsdiWriter, private QuillmereFile {
@@ -59,6 +66,8 @@ class QuillmereSsdiWriter final : public SsdiWriter, private QuillmereFile {
   void WriteRecord(const SsdiRecord& record) override;
   // Two blocks per person.
   void WriteTrailer() override { EndFile(2 * record_count_); }
+  bool TakesMade() const override { return true; }
+  void TakeMade(std::span<char> bytes, std::int64_t made_before, std::int64_t records) override;
 };
 
 }  // namespace talmo

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
+
 #include "writers/field_set.h"
 
 // A format that writes each record as a row of its wanted fields. Writers
@@ -13,6 +16,11 @@ class RowWriter {
   virtual void WriteHeader() = 0;
   virtual void WriteRow(const FieldValues& values) = 0;
   virtual void WriteTrailer() = 0;
+  // Bytes of `records` rows made by another writer like this one (on
+  // another thread, where `made_before` rows had been made before them),
+  // put as this file's next rows; numbers in them are made this file's.
+  // May change the bytes.
+  virtual void TakeMade(std::span<char> bytes, std::int64_t made_before, std::int64_t records) = 0;
 };
 
 }  // namespace talmo

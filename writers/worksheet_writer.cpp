@@ -1,5 +1,6 @@
 #include "writers/worksheet_writer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 
@@ -23,6 +24,16 @@ constexpr char kLeftAligned = '\'';
 constexpr std::size_t kMaxLabel = 240;        // characters of a cell's text kept
 constexpr std::size_t kMaxLabelSize = kLabelHeadSize + kMaxLabel + 1;
 constexpr std::int64_t kLastRow = 0xFFFF;
+
+// Where a worksheet record keeps its body length, and where a label keeps
+// its row.
+constexpr std::size_t kRecordHeadSize = 4;
+constexpr std::size_t kLengthAt = 2;
+constexpr std::size_t kRowAt = 7;
+
+std::int64_t Word(const char* at) {
+  return static_cast<unsigned char>(at[0]) | static_cast<std::int64_t>(static_cast<unsigned char>(at[1])) << 8;
+}
 
 char* PutWord(char* out, int value) {
   out[0] = static_cast<char>(value & 0xFF);
@@ -103,6 +114,24 @@ void WorksheetWriter::WriteRow(const FieldValues& values) {
     if (wanted[i]) out = PutLabel(out, column++, values[i]);
   Flush(out);
   ++row_;
+}
+
+void WorksheetWriter::TakeMade(std::span<char> bytes, std::int64_t made_before, std::int64_t records) {
+  // Rows are in order, so the ones that fit come first; each label carries
+  // its row, numbered from 0 where it was made.
+  const std::int64_t fitting = std::clamp(kLastRow + 1 - row_, std::int64_t{0}, records);
+  const std::int64_t shift = row_ - made_before;
+  char* cell = bytes.data();
+  char* const end = cell + bytes.size();
+  while (cell < end) {
+    const std::int64_t row = Word(cell + kRowAt) + shift;
+    if (row > kLastRow) break;
+    PutWord(cell + kRowAt, static_cast<int>(row));
+    cell += kRecordHeadSize + static_cast<std::size_t>(Word(cell + kLengthAt));
+  }
+  sink_.Put(std::string_view(bytes.data(), static_cast<std::size_t>(cell - bytes.data())));
+  if (columns_ > 0) left_out_ += records - fitting;
+  row_ += fitting;
 }
 
 void WorksheetWriter::WriteTrailer() {

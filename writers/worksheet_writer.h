@@ -21,6 +21,9 @@ class WorksheetWriter final : public RowWriter {
   void WriteHeader() override;
   void WriteRow(const FieldValues& values) override;
   void WriteTrailer() override;
+  // The rows were numbered where they were made; here they follow this
+  // file's rows, and those past the last row are left out.
+  void TakeMade(std::span<char> bytes, std::int64_t made_before, std::int64_t records) override;
 
  private:
   // Each writes one worksheet record at `out` and answers where it ended.

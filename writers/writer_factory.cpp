@@ -37,6 +37,10 @@ class RowAdapter final : public Base {
   void WriteTrailer() override {
     if (rows_) rows_->WriteTrailer();
   }
+  bool TakesMade() const override { return true; }
+  void TakeMade(std::span<char> bytes, std::int64_t made_before, std::int64_t records) override {
+    if (rows_) rows_->TakeMade(bytes, made_before, records);
+  }
 
  private:
   std::unique_ptr<RowWriter> rows_;
@@ -45,10 +49,6 @@ class RowAdapter final : public Base {
 };
 
 }  // namespace
-
-bool RowsStandAlone(int output_type) {
-  return output_type != kOutputQuillmere && output_type != kOutputWorksheet;
-}
 
 std::unique_ptr<IgiWriter> MakeIgiWriter(const WriterContext& c) {
   if (c.settings.OutputType == kOutputQuillmere)

@@ -24,9 +24,7 @@ struct WriterContext {
 };
 
 std::unique_ptr<IgiWriter> MakeIgiWriter(const WriterContext& context);
-// True when a record's bytes depend on the record alone, not on the records
-// before it (row numbers, record numbers), so any thread can make them.
-bool RowsStandAlone(int output_type);
+
 std::unique_ptr<SsdiWriter> MakeSsdiWriter(const WriterContext& context);
 
 }  // namespace talmo
