@@ -1,5 +1,5 @@
 # The two commands of the README: `make run` and `make test`.
-.PHONY: run test build asan fuzz ci bench clean
+.PHONY: run test build asan tsan fuzz ci bench clean
 
 JOBS ?= $(shell nproc)
 
@@ -24,15 +24,22 @@ asan:
 	cmake --build --preset asan-ubsan -j $(JOBS)
 	ctest --preset asan-ubsan
 
+# The tests that run several threads, under ThreadSanitizer.
+tsan:
+	bash tools/install-test-deps.sh
+	cmake --preset tsan >/dev/null
+	cmake --build --preset tsan -j $(JOBS)
+	ctest --preset tsan
+
 # Each fuzz target for a short, fixed time.
 fuzz:
 	bash tools/install-test-deps.sh
 	bash fuzz/run.sh 60
 
-ci: test asan fuzz
+ci: test asan tsan fuzz
 
 bench: build
 	bash bench/run.sh
 
 clean:
-	rm -rf build build-asan build-release build-fuzz
+	rm -rf build build-asan build-tsan build-release build-fuzz

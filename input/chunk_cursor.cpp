@@ -61,7 +61,7 @@ std::string_view ChunkCursor::LastLine() {
 }
 
 void ChunkCursor::Show(const std::uint8_t* lengths, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) Count(lengths[i]);
+  display_->LinesRead(lengths, count, lines_read_, bytes_read_);
 }
 
 void ChunkCursor::MoveTo(LinePlace place, IndexLine& line) {

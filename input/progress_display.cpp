@@ -35,6 +35,44 @@ void ScreenCounter::ShowCarried(std::int64_t value) {
                      std::string_view(digits_ + i, static_cast<std::size_t>(10 - i)));
 }
 
+void ScreenCounter::ShowEach(std::int64_t first, std::int64_t last) {
+  std::int64_t value = first;
+  while (value <= last) {
+    if (value == shown_ + 1 && room_ > 0) {
+      // A run without a carry: only the last digit moves, once per value.
+      const std::int64_t run = std::min<std::int64_t>(room_, last - value + 1);
+      CellScreen& screen = screen_;
+      const int cell = last_cell_;
+      char digit = digits_[9];
+      for (std::int64_t i = 0; i < run; ++i) screen.PutCharAt(cell, static_cast<std::uint8_t>(++digit));
+      digits_[9] = digit;
+      room_ -= static_cast<int>(run);
+      shown_ += run;
+      value += run;
+    } else {
+      ShowCarried(value++);
+    }
+  }
+}
+
+void ProgressDisplay::LinesRead(const std::uint8_t* lengths, std::size_t count, std::int64_t& lines_read,
+                                std::int64_t& bytes_read) {
+  std::size_t i = 0;
+  while (i < count) {
+    // The lines before the one that grows the bar change the count alone.
+    const std::int64_t threshold = bar.NextThreshold();
+    std::int64_t bytes = bytes_read;
+    std::size_t j = i;
+    while (j < count && bytes + lengths[j] + 2 < threshold) bytes += lengths[j++] + 2;
+    if (j < count) bytes += lengths[j++] + 2;
+    lines.ShowEach(lines_read + 1, lines_read + static_cast<std::int64_t>(j - i));
+    lines_read += static_cast<std::int64_t>(j - i);
+    bytes_read = bytes;
+    bar.Update(bytes_read);
+    i = j;
+  }
+}
+
 void ScreenCounter::ShowAll(std::int64_t value) {
   std::string text = LongText(value);
   shown_ = value;

@@ -31,6 +31,8 @@ class ScreenCounter {
     }
     ShowCarried(value);
   }
+  // Shows each value from `first` to `last` in turn, as Show does.
+  void ShowEach(std::int64_t first, std::int64_t last);
 
  private:
   static constexpr int kColumn = 46;
@@ -59,6 +61,8 @@ class ProgressBar {
   void Update(std::int64_t bytes_read) {
     if (bytes_read >= next_threshold_) Grow(bytes_read);
   }
+  // The smallest byte count at which the bar grows.
+  std::int64_t NextThreshold() const { return next_threshold_; }
   static int CellsFor(std::int64_t bytes_read, std::int64_t input_size);
 
  private:
@@ -78,6 +82,10 @@ struct ProgressDisplay {
     lines.Show(lines_read);
     bar.Update(bytes_read);
   }
+  // The same after each of `count` lines of these lengths, read elsewhere;
+  // `lines_read` and `bytes_read` count on.
+  void LinesRead(const std::uint8_t* lengths, std::size_t count, std::int64_t& lines_read,
+                 std::int64_t& bytes_read);
 
   CellScreen& screen;
   ScreenCounter lines;

@@ -185,3 +185,36 @@ TEST(ScreenCounter, EachCounterKeepsToItsRow) {
 
 }  // namespace
 }  // namespace talmo
+
+namespace talmo {
+namespace {
+
+// Lines shown together (those another thread read) leave the screen and the
+// counts exactly as the same lines shown one by one, at every step.
+TEST(ProgressDisplay, LinesShownTogetherMatchLinesShownOneByOne) {
+  std::vector<std::uint8_t> lengths;
+  for (int i = 0; i < 5000; ++i) lengths.push_back(static_cast<std::uint8_t>((i * 37) % 256));
+  for (std::int64_t size : {std::int64_t{1}, std::int64_t{40000}, std::int64_t{700000}}) {
+    CellScreen one_screen, batch_screen;
+    ProgressDisplay one(one_screen), batch(batch_screen);
+    one.bar.Start(size);
+    batch.bar.Start(size);
+    std::int64_t one_lines = 0, one_bytes = 0, batch_lines = 0, batch_bytes = 0;
+    std::size_t at = 0;
+    for (std::size_t step : {0u, 1u, 9u, 10u, 11u, 99u, 1000u, 3870u}) {
+      for (std::size_t i = at; i < at + step; ++i) {
+        one_bytes += lengths[i] + 2;
+        one.LineRead(++one_lines, one_bytes);
+      }
+      batch.LinesRead(lengths.data() + at, step, batch_lines, batch_bytes);
+      at += step;
+      ASSERT_EQ(batch_lines, one_lines);
+      ASSERT_EQ(batch_bytes, one_bytes);
+      ASSERT_EQ(batch_screen.RowText(11), one_screen.RowText(11)) << "size " << size << " after " << at;
+      ASSERT_EQ(batch_screen.RowText(17), one_screen.RowText(17)) << "size " << size << " after " << at;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace talmo
