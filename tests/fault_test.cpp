@@ -47,12 +47,14 @@ struct Outcome {
   std::string output;
 };
 
-Outcome RunBatch(FileSystem& fs) {
+// `parallel` chooses how files are converted (null: by the machine and the
+// files' sizes, which for the samples is line by line).
+Outcome RunBatch(FileSystem& fs, const ParallelPlan* parallel = nullptr) {
   CellScreen screen;
   NoKeys keys;
   FixedClock clock({1997, 3, 14});
   std::ostringstream notes;
-  Driver driver({fs, screen, keys, clock, &notes});
+  Driver driver({fs, screen, keys, clock, &notes, false, parallel});
   std::vector<std::string> parameters = {"/GO"};
   try {
     return {driver.Run(parameters), ""};
@@ -114,7 +116,7 @@ const FaultCase kFaultCases[] = {
     {"size of input", kOutputDelimitedText, true, {FileOp::kSize, 1, 100, "SMITH.GED"}, "", 0},
 };
 
-TEST(FailingDisk, EveryFileOperationEndsTheRunWithItsMessage) {
+void ExpectEveryFaultEndsTheRun(const ParallelPlan* parallel) {
   for (const FaultCase& c : kFaultCases) {
     SCOPED_TRACE(c.what);
     MemoryFileSystem disk;
@@ -125,7 +127,7 @@ TEST(FailingDisk, EveryFileOperationEndsTheRunWithItsMessage) {
     FaultyFileSystem fs(disk);
     fs.Add(c.fault);
 
-    Outcome outcome = RunBatch(fs);
+    Outcome outcome = RunBatch(fs, parallel);
     EXPECT_EQ(outcome.output, c.output);
     EXPECT_EQ(outcome.status, c.status);
     EXPECT_EQ(fs.FaultsFired(), 1) << "the chosen call was never made";
@@ -138,7 +140,10 @@ TEST(FailingDisk, EveryFileOperationEndsTheRunWithItsMessage) {
         const FileCall& call = fs.Log()[i];
         const bool to_output =
             call.name.find(".GED") == std::string::npos && call.name.find(".CFG") == std::string::npos;
-        EXPECT_TRUE(call.op == FileOp::kClose || (call.op == FileOp::kWrite && to_output))
+        // Converting on several threads, the input may have been read
+        // further ahead by the time a failure elsewhere ends the run.
+        const bool read_ahead = parallel != nullptr && call.op == FileOp::kRead && call.name == "A:\\SMITH.GED";
+        EXPECT_TRUE(call.op == FileOp::kClose || (call.op == FileOp::kWrite && to_output) || read_ahead)
             << "call " << i << " on " << call.name;
       }
     }
@@ -148,6 +153,14 @@ TEST(FailingDisk, EveryFileOperationEndsTheRunWithItsMessage) {
       EXPECT_EQ(*disk.Find("A:TALMO.CFG"), config);
     }
   }
+}
+
+TEST(FailingDisk, EveryFileOperationEndsTheRunWithItsMessage) { ExpectEveryFaultEndsTheRun(nullptr); }
+
+TEST(FailingDisk, EveryFileOperationEndsTheRunWithItsMessageOnSeveralThreads) {
+  // Small chunks, so that the samples are read in many pieces.
+  const ParallelPlan plan{2, 510, 3};
+  ExpectEveryFaultEndsTheRun(&plan);
 }
 
 TEST(FailingDisk, UntouchedRunMakesBothOutputs) {
