@@ -307,13 +307,13 @@ class ParallelConversion {
         if (mark == marks.end() || mark->place != here) continue;
         const std::uint8_t* lengths = result->lengths.data();
         if (result->reached_end) {
-          Write(*result, *mark, result->log.Count(), result->records);
+          Write(result, *mark, result->log.Count(), result->records);
           cursor_.Show(lengths + mark->read + 1, result->lengths.size() - mark->read - 1);
           return Checkpoint::kFinished;
         }
         const CheckpointMark& last = marks.back();
         if (last.place <= here) continue;
-        Write(*result, *mark, last.entries, last.records);
+        Write(result, *mark, last.entries, last.records);
         cursor_.Show(lengths + mark->read + 1, last.read - mark->read - 1);
         cursor_.MoveTo(last.place, line);
         return Checkpoint::kMoved;
@@ -324,12 +324,14 @@ class ParallelConversion {
    private:
     // The entries from `mark` up to entry `to`, when `records` had been
     // written: their rows, then their counts.
-    void Write(ShareResult& result, const CheckpointMark& mark, std::size_t to, std::int64_t records) {
-      EntryLog& log = result.log;
+    void Write(const std::shared_ptr<ShareResult>& result_keeper, const CheckpointMark& mark, std::size_t to,
+               std::int64_t records) {
+      EntryLog& log = result_keeper->log;
       const std::size_t from = mark.entries;
       if (from == to) return;
       const std::size_t begin = log.Begin(from);
-      conversion_.writer_.TakeMade(std::span<char>(log.bytes.data() + begin, log.ends[to - 1] - begin),
+      // The result is kept until the file's writer thread has written its bytes.
+      conversion_.writer_.TakeMade(std::span<char>(log.bytes.data() + begin, log.ends[to - 1] - begin), result_keeper,
                                    mark.records, records - mark.records);
       for (std::size_t i = from; i < to; ++i) file_.Counted(log.kinds[i]);
     }

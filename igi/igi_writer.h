@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <span>
 
+#include "input/byte_sink.h"
+
 #include "igi/igi_record.h"
 
 // What the IGI converter hands its records to. Call order for one output
@@ -23,8 +25,8 @@ class IgiWriter {
   // put into this file as its next records: numbers in them are made this
   // file's. May change the bytes. Only where TakesMade is true.
   virtual bool TakesMade() const { return false; }
-  virtual void TakeMade(std::span<char> bytes, std::int64_t made_before, std::int64_t records) {
-    (void)bytes, (void)made_before, (void)records;
+  virtual void TakeMade(std::span<char> bytes, const Keeper& keeper, std::int64_t made_before, std::int64_t records) {
+    (void)bytes, (void)keeper, (void)made_before, (void)records;
   }
 };
 

@@ -40,17 +40,33 @@ int OutputChannel::Drain() {
   return failure_;
 }
 
+int OutputChannel::WaitForWriter(std::unique_lock<std::mutex>& lock) {
+  written_.wait(lock, [this] { return pending_size_ == 0; });
+  return failure_;
+}
+
 int OutputChannel::HandOver() {
   if (handle_ < 0) {
     used_ = 0;
     return kIoOk;
   }
   std::unique_lock lock(mutex_);
-  written_.wait(lock, [this] { return pending_size_ == 0; });
-  if (failure_ != kIoOk) return failure_;
+  if (int code = WaitForWriter(lock); code != kIoOk) return code;
   std::swap(buffer_, pending_);
+  pending_data_ = pending_.get();
   pending_size_ = used_;
   used_ = 0;
+  if (!writer_.joinable()) writer_ = std::thread(&OutputChannel::WriterLoop, this);
+  wake_writer_.notify_one();
+  return kIoOk;
+}
+
+int OutputChannel::HandOverKept(const Keeper& keeper, std::string_view bytes) {
+  std::unique_lock lock(mutex_);
+  if (int code = WaitForWriter(lock); code != kIoOk) return code;
+  kept_ = keeper;
+  pending_data_ = bytes.data();
+  pending_size_ = bytes.size();
   if (!writer_.joinable()) writer_ = std::thread(&OutputChannel::WriterLoop, this);
   wake_writer_.notify_one();
   return kIoOk;
@@ -90,14 +106,16 @@ void OutputChannel::WriterLoop() {
   for (;;) {
     wake_writer_.wait(lock, [this] { return pending_size_ > 0 || stop_; });
     if (pending_size_ == 0) return;
-    // The buffer stays put while pending_size_ is set; the caller fills the other one.
-    const char* data = pending_.get();
+    // What is in hand stays put while pending_size_ is set; the caller
+    // fills the other buffer.
+    const char* data = pending_data_;
     std::size_t size = pending_size_;
     lock.unlock();
     int code = fs_.Write(handle_, data, size);
     lock.lock();
     if (failure_ == kIoOk) failure_ = code;
     pending_size_ = 0;
+    kept_.reset();
     written_.notify_all();
   }
 }
@@ -126,6 +144,16 @@ void OutputChannel::Put(std::string_view bytes) {
   CheckIo(HandOver());
   std::memcpy(buffer_.get(), bytes.data(), bytes.size());
   used_ = bytes.size();
+}
+
+void OutputChannel::PutKept(const Keeper& keeper, std::string_view bytes) {
+  // Small runs are cheaper to copy than to hand over on their own.
+  if (bytes.size() < kBufferSize / 16 || handle_ < 0) {
+    Put(bytes);
+    return;
+  }
+  if (used_ > 0) CheckIo(HandOver());
+  CheckIo(HandOverKept(keeper, bytes));
 }
 
 void OutputChannel::Seek(std::int64_t offset) {

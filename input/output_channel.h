@@ -41,6 +41,8 @@ class OutputChannel final : public ByteSink {
   bool IsOpen() const { return handle_ >= 0; }
 
   void Put(std::string_view bytes) override;
+  // Large kept bytes go to the writer as they are, after the buffer.
+  void PutKept(const Keeper& keeper, std::string_view bytes) override;
   // Writes out the buffer and moves the file position; a failure ends the
   // program with a runtime error, as the unchecked positioning does.
   void Seek(std::int64_t offset) override;
@@ -50,6 +52,11 @@ class OutputChannel final : public ByteSink {
   int Drain();
   // Gives the filled buffer to the writer and takes the other one to fill.
   int HandOver();
+  // Gives bytes kept by `keeper` to the writer.
+  int HandOverKept(const Keeper& keeper, std::string_view bytes);
+  // Waits until the writer has nothing in hand (the lock held); answers the
+  // first failure.
+  int WaitForWriter(std::unique_lock<std::mutex>& lock);
   // Writes on the caller's thread, after the writer's pending write; a
   // failure is kept as the writer's are.
   int WriteHere(const char* data, std::size_t size);
@@ -67,8 +74,10 @@ class OutputChannel final : public ByteSink {
   std::mutex mutex_;
   std::condition_variable wake_writer_;  // a buffer was handed over, or stop
   std::condition_variable written_;      // the handed-over buffer is written
-  std::unique_ptr<char[]> pending_;      // handed over (pending_size_ > 0) or free
-  std::size_t pending_size_ = 0;
+  std::unique_ptr<char[]> pending_;      // the buffer not being filled
+  const char* pending_data_ = nullptr;   // what the writer has in hand: the other buffer or kept bytes
+  std::size_t pending_size_ = 0;         // 0: nothing
+  Keeper kept_;                          // holds kept bytes until they are written
   int failure_ = 0;  // the first failed write's code
   bool stop_ = false;
   std::thread writer_;  // started at the first hand-over, ended at Close

@@ -17,22 +17,28 @@ constexpr unsigned char kShadedBlock = 177;
 }  // namespace
 
 void ScreenCounter::ShowCarried(std::int64_t value) {
-  if (value != shown_ + 1 || shown_ < 0) {
+  const std::int64_t step = value - shown_;
+  if (shown_ < 0 || step < 1 || step > 9) {
     ShowAll(value);
     return;
   }
-  // Add one in place, like an odometer.
+  // Add the step in place, like an odometer: the digits that move are the
+  // last one and those the carry reaches.
   int i = 9;
-  while (i >= 0 && digits_[i] == '9') digits_[i--] = '0';
-  if (i < 0) {
+  int carry = static_cast<int>(step);
+  while (carry > 0 && i >= 0) {
+    const int digit = (digits_[i] == ' ' ? 0 : digits_[i] - '0') + carry;
+    digits_[i--] = static_cast<char>('0' + digit % 10);
+    carry = digit / 10;
+  }
+  if (carry > 0) {
     ShowAll(value);
     return;
   }
-  digits_[i] = digits_[i] == ' ' ? '1' : static_cast<char>(digits_[i] + 1);
   shown_ = value;
   FindRoom();
-  screen_.PutCharsAt(first_cell_ < 0 ? -1 : first_cell_ + i,
-                     std::string_view(digits_ + i, static_cast<std::size_t>(10 - i)));
+  screen_.PutCharsAt(first_cell_ < 0 ? -1 : first_cell_ + i + 1,
+                     std::string_view(digits_ + i + 1, static_cast<std::size_t>(9 - i)));
 }
 
 void ScreenCounter::ShowEach(std::int64_t first, std::int64_t last) {
@@ -41,11 +47,8 @@ void ScreenCounter::ShowEach(std::int64_t first, std::int64_t last) {
     if (value == shown_ + 1 && room_ > 0) {
       // A run without a carry: only the last digit moves, once per value.
       const std::int64_t run = std::min<std::int64_t>(room_, last - value + 1);
-      CellScreen& screen = screen_;
-      const int cell = last_cell_;
-      char digit = digits_[9];
-      for (std::int64_t i = 0; i < run; ++i) screen.PutCharAt(cell, static_cast<std::uint8_t>(++digit));
-      digits_[9] = digit;
+      screen_.PutCharsInTurn(last_cell_, static_cast<std::uint8_t>(digits_[9] + 1), static_cast<int>(run));
+      digits_[9] = static_cast<char>(digits_[9] + run);
       room_ -= static_cast<int>(run);
       shown_ += run;
       value += run;
@@ -59,12 +62,21 @@ void ProgressDisplay::LinesRead(const std::uint8_t* lengths, std::size_t count, 
                                 std::int64_t& bytes_read) {
   std::size_t i = 0;
   while (i < count) {
-    // The lines before the one that grows the bar change the count alone.
+    // The lines before the one that grows the bar change the count alone;
+    // mostly that is all of them, found with one sum.
     const std::int64_t threshold = bar.NextThreshold();
+    std::int64_t all = 0;
+    for (std::size_t k = i; k < count; ++k) all += lengths[k];
+    all += 2 * static_cast<std::int64_t>(count - i);
     std::int64_t bytes = bytes_read;
     std::size_t j = i;
-    while (j < count && bytes + lengths[j] + 2 < threshold) bytes += lengths[j++] + 2;
-    if (j < count) bytes += lengths[j++] + 2;
+    if (bytes + all < threshold) {
+      bytes += all;
+      j = count;
+    } else {
+      while (j < count && bytes + lengths[j] + 2 < threshold) bytes += lengths[j++] + 2;
+      if (j < count) bytes += lengths[j++] + 2;
+    }
     lines.ShowEach(lines_read + 1, lines_read + static_cast<std::int64_t>(j - i));
     lines_read += static_cast<std::int64_t>(j - i);
     bytes_read = bytes;

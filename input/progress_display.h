@@ -20,12 +20,14 @@ class ScreenCounter {
         first_cell_(CellScreen::IndexOf(row, kColumn)),
         last_cell_(CellScreen::IndexOf(row, kColumn + 9)) {}
   [[gnu::always_inline]] void Show(std::int64_t value) {
-    // Counting on by one without a carry changes the last digit alone.
-    if (value == shown_ + 1 && room_ > 0) {
-      --room_;
+    // Counting on by one (or two, for both sides of a marriage) without a
+    // carry changes the last digit alone.
+    const std::int64_t step = value - shown_;
+    if (step > 0 && step <= room_) {
+      room_ -= static_cast<int>(step);
       shown_ = value;
       char& last = digits_[9];
-      ++last;
+      last = static_cast<char>(last + step);
       screen_.PutCharAt(last_cell_, static_cast<std::uint8_t>(last));
       return;
     }

@@ -261,6 +261,64 @@ TEST(OutputChannel, FailedBackgroundWriteIsReportedOnceAndNothingMoreIsWritten) 
   }
 }
 
+TEST(OutputChannel, KeptBytesGoInOrderWithoutACopyAndAreLetGoOnceWritten) {
+  // Bytes handed over kept are written where they were put among the
+  // buffered ones; changing them after they were written changes nothing.
+  struct Piece {
+    bool kept;
+    std::string bytes;
+  };
+  std::vector<Piece> pieces = {{false, Pattern(1000, 1)}, {true, Pattern(kBuffer, 2)},
+                               {true, Pattern(100, 3)},   {false, Pattern(kBuffer - 5, 4)},
+                               {true, Pattern(kBuffer * 2 + 1, 5)}, {true, Pattern(kBuffer / 2, 6)},
+                               {false, Pattern(7, 7)}};
+  MemoryFileSystem disk;
+  FaultyFileSystem fs(disk);
+  std::vector<std::weak_ptr<std::string>> let_go;
+  std::string expected;
+  {
+    OutputChannel out(fs);
+    ASSERT_EQ(out.Create("A:OUT.DAT"), 0);
+    for (const Piece& piece : pieces) {
+      expected += piece.bytes;
+      if (!piece.kept) {
+        out.Put(piece.bytes);
+        continue;
+      }
+      auto held = std::make_shared<std::string>(piece.bytes);
+      let_go.push_back(held);
+      out.PutKept(held, *held);
+    }
+    ASSERT_EQ(out.Close(), 0);
+  }
+  EXPECT_BYTES_EQ(expected, *disk.Find("A:OUT.DAT"));
+  for (const auto& held : let_go) EXPECT_TRUE(held.expired());
+  // The large kept pieces were written as they are: one write each.
+  EXPECT_GE(fs.Calls(FileOp::kWrite), 6);
+}
+
+TEST(OutputChannel, FailedWriteOfKeptBytesIsReportedAndNothingMoreIsWritten) {
+  MemoryFileSystem disk;
+  FaultyFileSystem fs(disk);
+  fs.Add({FileOp::kWrite, 2, 101, "OUT"});
+  auto held = std::make_shared<std::string>(Pattern(kBuffer, 8));
+  std::weak_ptr<std::string> watch = held;
+  {
+    OutputChannel out(fs);
+    ASSERT_EQ(out.Create("A:OUT.DAT"), 0);
+    out.Put(Pattern(10, 9));
+    out.PutKept(held, *held);  // the buffer is the first write, the kept bytes the second
+    held.reset();
+    ProgramExit exit = ExitOf([&] { out.PutKept(std::make_shared<std::string>(), Pattern(kBuffer, 10)); });
+    EXPECT_EQ(exit.status, 101);
+    EXPECT_EQ(exit.output, "Error writing file\n\n");
+    EXPECT_EQ(out.Close(), 101);
+  }
+  EXPECT_EQ(fs.Calls(FileOp::kWrite), 2);
+  EXPECT_TRUE(watch.expired());
+  EXPECT_EQ(disk.Find("A:OUT.DAT")->size(), 10u);
+}
+
 TEST(OutputChannel, ChannelEndingEarlyKeepsEverythingPut) {
   // The destructor runs when the program ends through an exception; it
   // waits for the writer, writes the rest and closes.

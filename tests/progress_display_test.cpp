@@ -157,6 +157,10 @@ TEST(ScreenCounter, ShowsTheValueRightJustifiedInColumns46To55) {
       {"same value again", {5, 5, 6}, "         6"},
       {"negative", {-1}, "        -1"},
       {"negative then counting", {-1, 0, 1}, "         1"},
+      {"counting by two over carries", {7, 9, 11, 13, 98, 100, 102}, "       102"},
+      {"counting by nine", {1, 10, 19, 28, 991, 1000}, "      1000"},
+      {"by two into ten digits", {999999998, 1000000000}, "1000000000"},
+      {"by two past ten digits", {9999999998, 10000000000}, "10000000000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -164,6 +168,11 @@ TEST(ScreenCounter, ShowsTheValueRightJustifiedInColumns46To55) {
     screen.PutChars(12, 40, std::string(30, '#'));
     ScreenCounter counter(screen, 12);
     for (std::int64_t v : c.values) counter.Show(v);
+    if (c.shown.size() > 10) {
+      // Too wide: written whole from column 46.
+      EXPECT_EQ(screen.RowText(12).substr(45, c.shown.size()), c.shown);
+      continue;
+    }
     EXPECT_EQ(CountText(screen, 12), c.shown);
     EXPECT_EQ(screen.At(12, 45).ch, '#');
     EXPECT_EQ(screen.At(12, 56).ch, '#');

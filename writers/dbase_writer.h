@@ -20,8 +20,8 @@ class DbaseWriter final : public RowWriter {
   void WriteRow(const FieldValues& values) override;
   void WriteTrailer() override;
   // A row depends on its record alone.
-  void TakeMade(std::span<char> bytes, std::int64_t, std::int64_t) override {
-    sink_.Put(std::string_view(bytes.data(), bytes.size()));
+  void TakeMade(std::span<char> bytes, const Keeper& keeper, std::int64_t, std::int64_t) override {
+    sink_.PutKept(keeper, std::string_view(bytes.data(), bytes.size()));
   }
 
  private:

@@ -144,7 +144,8 @@ std::int64_t QuillmereFile::NextNumber(std::int64_t last_in_range, std::string_v
 
 void QuillmereFile::EndFile(std::int64_t blocks) { PutBlockCount(sink_, blocks); }
 
-void QuillmereFile::TakeRecords(std::span<char> bytes, std::size_t record_size, std::int64_t made_before,
+void QuillmereFile::TakeRecords(std::span<char> bytes, const Keeper& keeper, std::size_t record_size,
+                                std::int64_t made_before,
                                 std::int64_t last_in_range, std::string_view kind) {
   // Each block of a record carries its number, left-aligned in its column;
   // where the records were made they were numbered from `made_before`.
@@ -165,7 +166,7 @@ void QuillmereFile::TakeRecords(std::span<char> bytes, std::size_t record_size, 
       std::memset(field + length, ' ', kNumberWidth - length);
     }
   }
-  sink_.Put(std::string_view(bytes.data(), bytes.size()));
+  sink_.PutKept(keeper, std::string_view(bytes.data(), bytes.size()));
 }
 
 void QuillmereIgiWriter::WriteRecord(const IgiRecord& r) {
@@ -184,12 +185,12 @@ void QuillmereIgiWriter::WriteRecord(const IgiRecord& r) {
   sink_.Put(std::string_view(block_.data(), kBlockSize));
 }
 
-void QuillmereIgiWriter::TakeMade(std::span<char> bytes, std::int64_t made_before, std::int64_t) {
-  TakeRecords(bytes, kBlockSize, made_before, kLastIgiRecordInRange, "IGI");
+void QuillmereIgiWriter::TakeMade(std::span<char> bytes, const Keeper& keeper, std::int64_t made_before, std::int64_t) {
+  TakeRecords(bytes, keeper, kBlockSize, made_before, kLastIgiRecordInRange, "IGI");
 }
 
-void QuillmereSsdiWriter::TakeMade(std::span<char> bytes, std::int64_t made_before, std::int64_t) {
-  TakeRecords(bytes, 2 * kBlockSize, made_before, kLastSsdiRecordInRange, "SSDI");
+void QuillmereSsdiWriter::TakeMade(std::span<char> bytes, const Keeper& keeper, std::int64_t made_before, std::int64_t) {
+  TakeRecords(bytes, keeper, 2 * kBlockSize, made_before, kLastSsdiRecordInRange, "SSDI");
 }
 
 void QuillmereSsdiWriter::WriteRecord(const SsdiRecord& r) {

@@ -35,7 +35,7 @@ class QuillmereFile {
   void EndFile(std::int64_t blocks);
   // Records of `record_size` bytes made by another writer like this one,
   // numbered there from `made_before`: numbered here from the record count.
-  void TakeRecords(std::span<char> bytes, std::size_t record_size, std::int64_t made_before,
+  void TakeRecords(std::span<char> bytes, const Keeper& keeper, std::size_t record_size, std::int64_t made_before,
                    std::int64_t last_in_range, std::string_view kind);
 
   ByteSink& sink_;
@@ -55,7 +55,7 @@ class QuillmereIgiWriter final : public IgiWriter, private QuillmereFile {
   void WriteRecord(const IgiRecord& record) override;
   void WriteTrailer() override { EndFile(record_count_); }
   bool TakesMade() const override { return true; }
-  void TakeMade(std::span<char> bytes, std::int64_t made_before, std::int64_t records) override;
+  void TakeMade(std::span<char> bytes, const Keeper& keeper, std::int64_t made_before, std::int64_t records) override;
 };
 
 class QuillmereSsdiWriter final : public SsdiWriter, private QuillmereFile {
@@ -67,7 +67,7 @@ class QuillmereSsdiWriter final : public SsdiWriter, private QuillmereFile {
   // Two blocks per person.
   void WriteTrailer() override { EndFile(2 * record_count_); }
   bool TakesMade() const override { return true; }
-  void TakeMade(std::span<char> bytes, std::int64_t made_before, std::int64_t records) override;
+  void TakeMade(std::span<char> bytes, const Keeper& keeper, std::int64_t made_before, std::int64_t records) override;
 };
 
 }  // namespace talmo

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <span>
 
+#include "input/byte_sink.h"
+
 #include "writers/field_set.h"
 
 // A format that writes each record as a row of its wanted fields. Writers
@@ -20,7 +22,7 @@ class RowWriter {
   // another thread, where `made_before` rows had been made before them),
   // put as this file's next rows; numbers in them are made this file's.
   // May change the bytes.
-  virtual void TakeMade(std::span<char> bytes, std::int64_t made_before, std::int64_t records) = 0;
+  virtual void TakeMade(std::span<char> bytes, const Keeper& keeper, std::int64_t made_before, std::int64_t records) = 0;
 };
 
 }  // namespace talmo

@@ -116,7 +116,7 @@ void WorksheetWriter::WriteRow(const FieldValues& values) {
   ++row_;
 }
 
-void WorksheetWriter::TakeMade(std::span<char> bytes, std::int64_t made_before, std::int64_t records) {
+void WorksheetWriter::TakeMade(std::span<char> bytes, const Keeper& keeper, std::int64_t made_before, std::int64_t records) {
   // Rows are in order, so the ones that fit come first; each label carries
   // its row, numbered from 0 where it was made.
   const std::int64_t fitting = std::clamp(kLastRow + 1 - row_, std::int64_t{0}, records);
@@ -129,7 +129,7 @@ void WorksheetWriter::TakeMade(std::span<char> bytes, std::int64_t made_before, 
     PutWord(cell + kRowAt, static_cast<int>(row));
     cell += kRecordHeadSize + static_cast<std::size_t>(Word(cell + kLengthAt));
   }
-  sink_.Put(std::string_view(bytes.data(), static_cast<std::size_t>(cell - bytes.data())));
+  sink_.PutKept(keeper, std::string_view(bytes.data(), static_cast<std::size_t>(cell - bytes.data())));
   if (columns_ > 0) left_out_ += records - fitting;
   row_ += fitting;
 }

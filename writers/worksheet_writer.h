@@ -23,7 +23,7 @@ class WorksheetWriter final : public RowWriter {
   void WriteTrailer() override;
   // The rows were numbered where they were made; here they follow this
   // file's rows, and those past the last row are left out.
-  void TakeMade(std::span<char> bytes, std::int64_t made_before, std::int64_t records) override;
+  void TakeMade(std::span<char> bytes, const Keeper& keeper, std::int64_t made_before, std::int64_t records) override;
 
  private:
   // Each writes one worksheet record at `out` and answers where it ended.

@@ -38,8 +38,8 @@ class RowAdapter final : public Base {
     if (rows_) rows_->WriteTrailer();
   }
   bool TakesMade() const override { return true; }
-  void TakeMade(std::span<char> bytes, std::int64_t made_before, std::int64_t records) override {
-    if (rows_) rows_->TakeMade(bytes, made_before, records);
+  void TakeMade(std::span<char> bytes, const Keeper& keeper, std::int64_t made_before, std::int64_t records) override {
+    if (rows_) rows_->TakeMade(bytes, keeper, made_before, records);
   }
 
  private:
