@@ -147,7 +147,7 @@ class ShareLines {
   bool AtEnd() { return cursor_.AtEnd(); }
   talmo::Checkpoint Checkpoint(IndexLine&) {
     const LinePlace place = cursor_.Place();
-    result_.checkpoints.push_back({place, static_cast<std::uint32_t>(result_.lengths.size() - 1),
+    result_.checkpoints.push_back({place, static_cast<std::uint32_t>(cursor_.LinesNoted() - 1),
                                    static_cast<std::uint32_t>(result_.log.Count()), result_.records});
     return place.chunk > own_chunk_ ? Checkpoint::kEndShare : Checkpoint::kGoOn;
   }
@@ -374,6 +374,12 @@ class ParallelConversion {
   void ConvertShare(std::int64_t index, std::shared_ptr<const LineChunk> chunk, ShareResult& result,
                     ProgressDisplay& scratch) {
     ChunkCursor cursor(window_, index, std::move(chunk), index + 1, result.lengths);
+    // The lengths the writing thread shows are those noted, however the
+    // walk ends.
+    struct Finish {
+      ChunkCursor& cursor;
+      ~Finish() { cursor.FinishLengths(); }
+    } finish{cursor};
     // The walk starts at the chunk's first level-0 line.
     IndexLine line;
     do {

@@ -6,7 +6,7 @@ ChunkCursor::ChunkCursor(ChunkWindow& window, ProgressDisplay& display) : window
 
 ChunkCursor::ChunkCursor(ChunkWindow& window, std::int64_t index, std::shared_ptr<const LineChunk> chunk,
                          std::int64_t last_index, std::vector<std::uint8_t>& lengths)
-    : window_(window), lengths_(&lengths), last_index_(last_index), index_(index - 1) {
+    : window_(window), lengths_(&lengths), noted_(lengths.size()), last_index_(last_index), index_(index - 1) {
   Enter(std::move(chunk));
 }
 

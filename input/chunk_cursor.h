@@ -52,6 +52,10 @@ class ChunkCursor {
   // Where the current line starts.
   LinePlace Place() const { return {index_, line_start_}; }
   std::int64_t ChunkIndex() const { return index_; }
+  // A conversion thread's cursor: how many lengths it has noted (the
+  // lengths vector is longer; FinishLengths cuts it).
+  std::size_t LinesNoted() const { return noted_; }
+  void FinishLengths() { lengths_->resize(noted_); }
   // Counts and shows lines of these lengths, read by another cursor.
   void Show(const std::uint8_t* lengths, std::size_t count);
   // Makes the line at `place` (a line start at or after the current line)
@@ -89,7 +93,9 @@ class ChunkCursor {
   std::string_view LastLine();
   [[gnu::always_inline]] void Count(std::size_t length) {
     if (display_ == nullptr) {
-      lengths_->push_back(static_cast<std::uint8_t>(length));
+      if (noted_ == lengths_->size()) [[unlikely]]
+        lengths_->resize(2 * noted_ + 1024);
+      (*lengths_)[noted_++] = static_cast<std::uint8_t>(length);
       return;
     }
     ++lines_read_;
@@ -119,6 +125,7 @@ class ChunkCursor {
   ChunkWindow& window_;
   ProgressDisplay* display_ = nullptr;         // the writing thread's
   std::vector<std::uint8_t>* lengths_ = nullptr;  // a conversion thread's
+  std::size_t noted_ = 0;
   std::int64_t last_index_ = -1;        // -1: no limit
   std::int64_t index_ = -1;
   std::shared_ptr<const LineChunk> chunk_;

@@ -23,7 +23,7 @@ class InlineText {
   InlineText(const char* text) { assign(text); }
   InlineText(const std::string& text) { assign(text); }
 
-  void assign(std::string_view text) {
+  [[gnu::always_inline]] void assign(std::string_view text) {
     const std::size_t n = text.size() < kCapacity ? text.size() : kCapacity;
     CopyShort(chars_, text.data(), n);
     size_ = static_cast<std::uint8_t>(n);

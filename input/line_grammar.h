@@ -17,7 +17,7 @@ struct IndexLine {
   std::string_view Rest;  // the line from its third character on
 };
 
-inline IndexLine SplitLine(std::string_view line) {
+[[gnu::always_inline]] inline IndexLine SplitLine(std::string_view line) {
   IndexLine result;
   if (!line.empty()) {
     // One unsigned comparison tells a digit.
@@ -39,7 +39,7 @@ constexpr std::uint64_t TagKey(std::string_view tag) {
     key |= static_cast<std::uint64_t>(static_cast<unsigned char>(tag[i])) << (8 * i);
   return key;
 }
-inline std::uint64_t TagKeyOf(std::string_view rest) {
+[[gnu::always_inline]] inline std::uint64_t TagKeyOf(std::string_view rest) {
   if constexpr (std::endian::native == std::endian::little) {
     if (rest.size() >= 4) {
       std::uint32_t chars;
@@ -51,11 +51,11 @@ inline std::uint64_t TagKeyOf(std::string_view rest) {
 }
 
 // The value of a four-letter tag: the rest from its sixth character.
-inline std::string_view ValueOf(std::string_view rest) {
+[[gnu::always_inline]] inline std::string_view ValueOf(std::string_view rest) {
   return rest.size() > 5 ? rest.substr(5) : std::string_view{};
 }
 // The text of a NAME line: the rest from its fifth character, with the blank.
-inline std::string_view NameTextOf(std::string_view rest) {
+[[gnu::always_inline]] inline std::string_view NameTextOf(std::string_view rest) {
   return rest.size() > 4 ? rest.substr(4) : std::string_view{};
 }
 

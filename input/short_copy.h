@@ -22,7 +22,7 @@ inline void Move(char* to, const char* from) {
 }  // namespace short_copy_detail
 
 // Copies n bytes, reading and writing nothing outside either range.
-inline void CopyShort(char* to, const char* from, std::size_t n) {
+[[gnu::always_inline]] inline void CopyShort(char* to, const char* from, std::size_t n) {
   using short_copy_detail::Move;
   if (n >= 16) {
 #if defined(__SSE2__)
