@@ -108,6 +108,8 @@ class ChunkFiller {
   // Reads up to `wanted` bytes into `to`; notes the end of the input at
   // the physical end or a character 26.
   std::size_t Read(char* to, std::size_t wanted) {
+    // Nothing after a character 26 is ever read.
+    if (ended_) return 0;
     std::size_t got = 0;
     CheckIo(input_.ReadRaw(to, wanted, got));
     if (got == 0) {

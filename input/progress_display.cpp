@@ -22,21 +22,22 @@ void ScreenCounter::ShowCarried(std::int64_t value) {
     ShowAll(value);
     return;
   }
-  // Add the step in place, like an odometer: the digits that move are the
-  // last one and those the carry reaches.
-  int i = 9;
-  int carry = static_cast<int>(step);
-  while (carry > 0 && i >= 0) {
-    const int digit = (digits_[i] == ' ' ? 0 : digits_[i] - '0') + carry;
-    digits_[i--] = static_cast<char>('0' + digit % 10);
-    carry = digit / 10;
-  }
-  if (carry > 0) {
-    ShowAll(value);
-    return;
+  // Add the step in place, like an odometer: the last digit wraps and the
+  // carry moves the digits before it that it reaches.
+  const int last = digits_[9] - '0' + static_cast<int>(step);  // the last digit is always a digit here
+  digits_[9] = static_cast<char>('0' + last % 10);
+  int i = 8;
+  if (last >= 10) {
+    while (i >= 0 && digits_[i] == '9') digits_[i--] = '0';
+    if (i < 0) {
+      ShowAll(value);
+      return;
+    }
+    digits_[i] = digits_[i] == ' ' ? '1' : static_cast<char>(digits_[i] + 1);
+    --i;
   }
   shown_ = value;
-  FindRoom();
+  room_ = '9' - digits_[9];
   screen_.PutCharsAt(first_cell_ < 0 ? -1 : first_cell_ + i + 1,
                      std::string_view(digits_ + i + 1, static_cast<std::size_t>(9 - i)));
 }

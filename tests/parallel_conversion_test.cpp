@@ -188,8 +188,9 @@ TEST(ParallelConversion, AwkwardLinesConvertAsLineByLine) {
            Repeat(Crlf("0 @F1@ FAM\n1 MARR\n2 DATE 1 JAN 1800\n"), 400) + Crlf("0 TRLR\n")},
       {"level-0 lines only", Kind::kSsdi, Repeat(Crlf("0 @I1@ INDI\n"), 2000)},
       {"header that never ends", Kind::kIgi, Crlf("0 HEAD\n") + Repeat(Crlf("1 SOUR IGI\n"), 2000)},
-      {"character 26 ending a line longer than a chunk, line ends after it", Kind::kIgi,
-       std::string(511, 'x') + "\x1A" + Repeat("\r\n", 129)},
+      {"character 26 ending a line longer than a chunk, an entry after it", Kind::kIgi,
+       std::string(511, 'x') + "\x1A" + std::string(253, 'y') +
+           Crlf("\n0 @I1@ INDI\n1 NAME A /B/\n1 SEX M\n1 BIRT\n2 DATE 1 JAN 1800\n0 @F1@ FAM\n0 TRLR\n")},
   };
   for (const Case& c : cases) ExpectSameEverywhere(c.kind, c.name, c.text);
 }
