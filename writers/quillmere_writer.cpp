@@ -151,20 +151,20 @@ void QuillmereFile::TakeRecords(std::span<char> bytes, const Keeper& keeper, std
   // where the records were made they were numbered from `made_before`.
   const std::int64_t shift = record_count_ - made_before;
   for (std::size_t record = 0; record + record_size <= bytes.size(); record += record_size) {
-    for (std::size_t block = record; block < record + record_size; block += kBlockSize) {
-      char* field = bytes.data() + block + kNumberAt;
-      std::int64_t made = 0;
-      for (std::size_t i = 0; i < kNumberWidth && field[i] >= '0' && field[i] <= '9'; ++i)
-        made = made * 10 + (field[i] - '0');
-      const std::int64_t number = made + shift;
-      NotePastRange(notes_, past_range_noted_, number, last_in_range, kind);
-      // Written exactly over the column (a cursor's fill could run past it).
-      char digits[24];
-      const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-      const std::size_t length = std::min(static_cast<std::size_t>(end - digits), kNumberWidth);
-      std::memcpy(field, digits, length);
-      std::memset(field + length, ' ', kNumberWidth - length);
-    }
+    const char* made_field = bytes.data() + record + kNumberAt;
+    std::int64_t made = 0;
+    for (std::size_t i = 0; i < kNumberWidth && made_field[i] >= '0' && made_field[i] <= '9'; ++i)
+      made = made * 10 + (made_field[i] - '0');
+    const std::int64_t number = made + shift;
+    NotePastRange(notes_, past_range_noted_, number, last_in_range, kind);
+    // The column as Number lays it out, written exactly over the column in
+    // every block of the record (a cursor's fill could run past it).
+    char field[kNumberWidth + 24];
+    const char* end = std::to_chars(field, field + sizeof field, number).ptr;
+    const std::size_t length = std::min(static_cast<std::size_t>(end - field), kNumberWidth);
+    std::memset(field + length, ' ', kNumberWidth - length);
+    for (std::size_t block = record; block < record + record_size; block += kBlockSize)
+      std::memcpy(bytes.data() + block + kNumberAt, field, kNumberWidth);
   }
   sink_.PutKept(keeper, std::string_view(bytes.data(), bytes.size()));
 }
