@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -266,6 +267,8 @@ class ParallelConversion {
   }
 
   void Run() {
+    // Rows would be lost with a writer that cannot take them.
+    if (!writer_.TakesMade()) throw std::invalid_argument("converting on threads needs a writer that takes made rows");
     Kind::Begin(writer_, writers_.settings, progress_);
     record_count_ = 0;
     typename Kind::FileOutput file(writer_, progress_, writers_.settings, record_count_);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,42 @@ class StopAfter final : public StopCheck {
   int line_;
   int asked_ = 0;
   bool stopped_ = false;
+};
+
+// The order check for the run on threads, which also hands over the rows
+// its threads made (TakeMade): header once and first, trailer once and last.
+template <typename Record, typename Writer>
+class TakingWriter final : public Writer {
+ public:
+  explicit TakingWriter(Writer& inner) : inner_(inner) {}
+  void WriteHeader() override {
+    Require(!header_ && !after_ && trailers_ == 0, "on threads header first and once");
+    header_ = true;
+    inner_.WriteHeader();
+  }
+  void WriteRecord(const Record& record) override {
+    Require(trailers_ == 0, "on threads no record after the trailer");
+    after_ = true;
+    inner_.WriteRecord(record);
+  }
+  void WriteTrailer() override {
+    Require(trailers_ == 0, "on threads trailer once");
+    ++trailers_;
+    inner_.WriteTrailer();
+  }
+  bool TakesMade() const override { return inner_.TakesMade(); }
+  void TakeMade(std::span<char> bytes, const Keeper& keeper, std::int64_t made_before, std::int64_t records) override {
+    Require(trailers_ == 0, "on threads no rows after the trailer");
+    after_ = true;
+    inner_.TakeMade(bytes, keeper, made_before, records);
+  }
+  int trailers() const { return trailers_; }
+
+ private:
+  Writer& inner_;
+  bool header_ = false;
+  bool after_ = false;
+  int trailers_ = 0;
 };
 
 template <std::size_t N>
@@ -192,32 +229,37 @@ Outcome ConvertInMemory(InputChannel& input, const Settings& settings, bool igi,
   const WriterContext context{sink, settings, count, clock, &notes};
   std::int64_t handed = 0;
   int trailers = 0;
-  if (igi) {
+  if (igi && plan != nullptr) {
+    auto writer = MakeIgiWriter(context);
+    Require(writer->TakesMade(), "every writer takes rows made on threads");
+    TakingWriter<IgiRecord, IgiWriter> checked(*writer);
+    ConvertIgiInParallel(input, context, progress, checked, count, *plan);
+    trailers = checked.trailers();
+  } else if (igi) {
     auto writer = MakeIgiWriter(context);
     CheckedIgiWriter checked(*writer);
-    if (plan != nullptr) {
-      ConvertIgiInParallel(input, context, progress, checked, count, *plan);
-    } else {
-      IgiConverter converter(input, settings, progress, stop, checked, count);
-      converter.Convert();
-      Require(converter.BirthCount() + converter.MarriageCount() <= count, "births and marriages are records");
-    }
+    IgiConverter converter(input, settings, progress, stop, checked, count);
+    converter.Convert();
+    Require(converter.BirthCount() + converter.MarriageCount() <= count, "births and marriages are records");
     handed = checked.records();
+    trailers = checked.trailers();
+  } else if (plan != nullptr) {
+    auto writer = MakeSsdiWriter(context);
+    Require(writer->TakesMade(), "every writer takes rows made on threads");
+    TakingWriter<SsdiRecord, SsdiWriter> checked(*writer);
+    ConvertSsdiInParallel(input, context, progress, checked, count, *plan);
     trailers = checked.trailers();
   } else {
     auto writer = MakeSsdiWriter(context);
     CheckedSsdiWriter checked(*writer);
-    if (plan != nullptr)
-      ConvertSsdiInParallel(input, context, progress, checked, count, *plan);
-    else
-      SsdiConverter(input, settings, progress, stop, checked, count).Convert();
+    SsdiConverter(input, settings, progress, stop, checked, count).Convert();
     handed = checked.records();
     trailers = checked.trailers();
   }
   input.SetDisplay(nullptr);
   const Outcome outcome{sink.bytes(), count, WindowRows(screen)};
   if (stopped != nullptr) *stopped = stop.stopped();
-  // Rows made on the threads go to the sink without passing the writer.
+  // Rows made on the threads reach the writer in runs, not one by one.
   if (plan != nullptr) {
     Require(trailers == 1, "on threads a trailer");
     return outcome;
@@ -294,7 +336,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The batch run, with these settings in its configuration file.
   settings.OutputType = static_cast<std::uint16_t>(1 + (options ^ layout) % 5);
   fs.SetFile("A:\\TALMO.CFG", EncodeConfiguration(settings));
-  const std::string output = RunBatch(fs);
+  // Every other input also runs the batch on threads.
+  const std::string output = RunBatch(fs, shape % 2 != 0 ? &plan : nullptr);
   Require(output.empty(), "nothing fails on a disk in memory");
   Require(*fs.Find("A:IN.GED") == file, "the input is unchanged");
   Require(fs.Find(std::string("A:IN.") + std::string(OutputExtension(settings.OutputType))) != nullptr,

@@ -66,12 +66,13 @@ using CheckedIgiWriter = OrderCheckingWriter<IgiRecord, IgiWriter>;
 using CheckedSsdiWriter = OrderCheckingWriter<SsdiRecord, SsdiWriter>;
 
 // "/GO" on `fs`; an I/O failure is a normal end. Returns the exit output.
-inline std::string RunBatch(FileSystem& fs) {
+// `parallel` chooses how files are converted (null: by the machine).
+inline std::string RunBatch(FileSystem& fs, const ParallelPlan* parallel = nullptr) {
   CellScreen screen;
   NoKeys keys;
   FixedClock clock({1997, 3, 14});
   std::ostringstream notes;
-  Driver driver({fs, screen, keys, clock, &notes});
+  Driver driver({fs, screen, keys, clock, &notes, false, parallel});
   std::vector<std::string> parameters = {"/GO"};
   try {
     Require(driver.Run(parameters) == 0, "a batch run ends with status 0");

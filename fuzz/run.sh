@@ -20,13 +20,14 @@ work="$build/fuzz-run"
 rm -rf "$work/seeds" "$work/artifacts"
 mkdir -p "$work/corpus/convert" "$work/corpus/config" "$work/artifacts" "$work/seeds/convert" "$work/seeds/config"
 
-# Input seeds: each sample with three trailing bytes that choose the output
-# formats and settings (fuzz_convert.cpp reads them from the end).
+# Input seeds: each sample with five trailing bytes that choose the output
+# formats, the settings and how the threaded run is cut (fuzz_convert.cpp
+# reads them from the end).
 for sample in samples/*.GED; do
   base=$(basename "$sample" .GED)
   for choice in '\000\000\000' '\007\003\000' '\016\007\045' '\025\013\372' '\034\166\032' \
                 '\043\203\063' '\010\043\000' '\021\060\017' '\004\001\100'; do
-    { cat "$sample"; printf "$choice"; } >"$work/seeds/convert/$base-$(printf "$choice" | od -An -tx1 | tr -d ' ')"
+    { cat "$sample"; printf '\001\007'; printf "$choice"; } >"$work/seeds/convert/$base-$(printf "$choice" | od -An -tx1 | tr -d ' ')"
   done
 done
 
