@@ -256,7 +256,7 @@ class ParallelConversion {
         writer_(writer),
         record_count_(record_count),
         plan_(plan),
-        window_(plan.window != 0 ? plan.window : 2 * static_cast<std::size_t>(plan.threads) + 4) {}
+        window_(plan.window != 0 ? plan.window : static_cast<std::size_t>(plan.threads) + 2) {}
 
   ~ParallelConversion() {
     // Reached as well when the writing ends the program early: every thread

@@ -30,8 +30,8 @@ struct ProgressDisplay;
 
 struct ParallelPlan {
   int threads = 0;                       // conversion threads; 0 converts line by line here
-  std::size_t chunk_bytes = 64 * 1024;   // bytes of whole lines per chunk
-  std::size_t window = 0;                // chunks read ahead at most; 0 for twice the threads and four
+  std::size_t chunk_bytes = 128 * 1024;  // bytes of whole lines per chunk
+  std::size_t window = 0;                // chunks read ahead at most; 0 for the threads and two
 };
 
 // For a batch run on an input of `input_size` bytes: a thread per spare

@@ -8,8 +8,7 @@
 
 namespace talmo {
 
-OutputChannel::OutputChannel(FileSystem& fs)
-    : fs_(fs), buffer_(new char[kBufferSize]), pending_(new char[kBufferSize]) {}
+OutputChannel::OutputChannel(FileSystem& fs) : fs_(fs), buffer_(new char[kBufferSize]) {}
 
 OutputChannel::~OutputChannel() {
   // Only reached when the program ends early; what was buffered is written
@@ -36,13 +35,18 @@ int OutputChannel::Create(std::string_view name) {
 
 int OutputChannel::Drain() {
   std::unique_lock lock(mutex_);
-  written_.wait(lock, [this] { return pending_size_ == 0; });
+  written_.wait(lock, [this] { return waiting_.empty() && !writing_; });
   return failure_;
 }
 
-int OutputChannel::WaitForWriter(std::unique_lock<std::mutex>& lock) {
-  written_.wait(lock, [this] { return pending_size_ == 0; });
-  return failure_;
+int OutputChannel::Queue(Piece piece) {
+  std::unique_lock lock(mutex_);
+  written_.wait(lock, [this] { return failure_ != kIoOk || waiting_.size() < kMaxWaiting; });
+  if (failure_ != kIoOk) return failure_;
+  waiting_.push_back(std::move(piece));
+  if (!writer_.joinable()) writer_ = std::thread(&OutputChannel::WriterLoop, this);
+  wake_writer_.notify_one();
+  return kIoOk;
 }
 
 int OutputChannel::HandOver() {
@@ -50,26 +54,20 @@ int OutputChannel::HandOver() {
     used_ = 0;
     return kIoOk;
   }
-  std::unique_lock lock(mutex_);
-  if (int code = WaitForWriter(lock); code != kIoOk) return code;
-  std::swap(buffer_, pending_);
-  pending_data_ = pending_.get();
-  pending_size_ = used_;
+  Piece piece;
+  piece.data = buffer_.get();
+  piece.size = used_;
+  piece.buffer = std::move(buffer_);
   used_ = 0;
-  if (!writer_.joinable()) writer_ = std::thread(&OutputChannel::WriterLoop, this);
-  wake_writer_.notify_one();
-  return kIoOk;
-}
-
-int OutputChannel::HandOverKept(const Keeper& keeper, std::string_view bytes) {
-  std::unique_lock lock(mutex_);
-  if (int code = WaitForWriter(lock); code != kIoOk) return code;
-  kept_ = keeper;
-  pending_data_ = bytes.data();
-  pending_size_ = bytes.size();
-  if (!writer_.joinable()) writer_ = std::thread(&OutputChannel::WriterLoop, this);
-  wake_writer_.notify_one();
-  return kIoOk;
+  {
+    std::lock_guard lock(mutex_);
+    if (!free_buffers_.empty()) {
+      buffer_ = std::move(free_buffers_.back());
+      free_buffers_.pop_back();
+    }
+  }
+  if (buffer_ == nullptr) buffer_.reset(new char[kBufferSize]);
+  return Queue(std::move(piece));
 }
 
 int OutputChannel::WriteHere(const char* data, std::size_t size) {
@@ -104,18 +102,20 @@ void OutputChannel::StopWriter() {
 void OutputChannel::WriterLoop() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_writer_.wait(lock, [this] { return pending_size_ > 0 || stop_; });
-    if (pending_size_ == 0) return;
-    // What is in hand stays put while pending_size_ is set; the caller
-    // fills the other buffer.
-    const char* data = pending_data_;
-    std::size_t size = pending_size_;
+    wake_writer_.wait(lock, [this] { return !waiting_.empty() || stop_; });
+    if (waiting_.empty()) return;
+    Piece piece = std::move(waiting_.front());
+    waiting_.pop_front();
+    writing_ = true;
+    const bool failed = failure_ != kIoOk;
     lock.unlock();
-    int code = fs_.Write(handle_, data, size);
+    // After a failure the rest is let go unwritten.
+    const int code = failed ? kIoOk : fs_.Write(handle_, piece.data, piece.size);
+    piece.keeper.reset();
     lock.lock();
     if (failure_ == kIoOk) failure_ = code;
-    pending_size_ = 0;
-    kept_.reset();
+    if (piece.buffer != nullptr) free_buffers_.push_back(std::move(piece.buffer));
+    writing_ = false;
     written_.notify_all();
   }
 }
@@ -153,7 +153,11 @@ void OutputChannel::PutKept(const Keeper& keeper, std::string_view bytes) {
     return;
   }
   if (used_ > 0) CheckIo(HandOver());
-  CheckIo(HandOverKept(keeper, bytes));
+  Piece piece;
+  piece.data = bytes.data();
+  piece.size = bytes.size();
+  piece.keeper = keeper;
+  CheckIo(Queue(std::move(piece)));
 }
 
 void OutputChannel::Seek(std::int64_t offset) {

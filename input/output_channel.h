@@ -2,22 +2,27 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "input/byte_sink.h"
 #include "platform/file_system.h"
 
 // The output file of a conversion. Bytes are gathered in a buffer; a full
-// buffer is handed to a writer thread of the channel's own, and filling goes
-// on in a second buffer while the first is written. The writes are made in
-// the order the bytes were put, so the file is the same as with plain
-// writes. A failed write ends the program (CheckIo) at the next hand-over,
-// at Seek or at Close, which wait for the writer first; so a failure is
-// reported at the latest when the file is closed, before the program goes on
-// to any other file. After a failure nothing more is written.
+// buffer is handed to a writer thread of the channel's own, which writes the
+// pieces handed to it one after another while filling goes on. A few pieces
+// may wait their turn, so the caller seldom waits for the disk. Large runs
+// of bytes kept by their holder (PutKept) are handed over as they are. The
+// writes are made in the order the bytes were put, so the file is the same
+// as with plain writes. A failed write ends the program (CheckIo) at a later
+// hand-over, at Seek or at Close, which waits for the writer first; so a
+// failure is reported at the latest when the file is closed, before the
+// program goes on to any other file. After a failure nothing more is
+// written.
 //
 // The file system is used from two threads at once (the writer on this
 // file, the caller on others): it must allow that.
@@ -25,8 +30,10 @@ namespace talmo {
 
 class OutputChannel final : public ByteSink {
  public:
-  // The size of each of the two buffers; a full one is one write.
+  // The size of each buffer; a full one is one write.
   static constexpr std::size_t kBufferSize = 256 * 1024;
+  // Pieces waiting for the writer at most.
+  static constexpr std::size_t kMaxWaiting = 3;
 
   explicit OutputChannel(FileSystem& fs);
   ~OutputChannel() override;
@@ -48,36 +55,43 @@ class OutputChannel final : public ByteSink {
   void Seek(std::int64_t offset) override;
 
  private:
-  // Waits until the writer has nothing in hand; answers the first failure.
-  int Drain();
-  // Gives the filled buffer to the writer and takes the other one to fill.
-  int HandOver();
-  // Gives bytes kept by `keeper` to the writer.
-  int HandOverKept(const Keeper& keeper, std::string_view bytes);
-  // Waits until the writer has nothing in hand (the lock held); answers the
+  // What the writer writes next: a full buffer of the channel's, or bytes
+  // kept by their holder.
+  struct Piece {
+    const char* data = nullptr;
+    std::size_t size = 0;
+    std::unique_ptr<char[]> buffer;
+    Keeper keeper;
+  };
+
+  // Waits until the writer has written everything handed to it; answers the
   // first failure.
-  int WaitForWriter(std::unique_lock<std::mutex>& lock);
-  // Writes on the caller's thread, after the writer's pending write; a
-  // failure is kept as the writer's are.
+  int Drain();
+  // Gives the filled buffer to the writer and takes a free one to fill.
+  int HandOver();
+  // Queues a piece for the writer, waiting for room; answers a failure
+  // instead once one has happened.
+  int Queue(Piece piece);
+  // Writes on the caller's thread, after everything handed over; a failure
+  // is kept as the writer's are.
   int WriteHere(const char* data, std::size_t size);
-  // Writes what is buffered here and now, after the writer's pending write.
+  // Writes what is buffered here and now, after everything handed over.
   int WriteOut();
   void StopWriter();
   void WriterLoop();
 
   FileSystem& fs_;
-  FileHandle handle_ = -1;  // changed only while no writer runs
+  FileHandle handle_ = -1;          // changed only while no writer runs
   std::unique_ptr<char[]> buffer_;  // the one being filled, the caller's own
   std::size_t used_ = 0;
 
   // Shared with the writer thread, under mutex_.
   std::mutex mutex_;
-  std::condition_variable wake_writer_;  // a buffer was handed over, or stop
-  std::condition_variable written_;      // the handed-over buffer is written
-  std::unique_ptr<char[]> pending_;      // the buffer not being filled
-  const char* pending_data_ = nullptr;   // what the writer has in hand: the other buffer or kept bytes
-  std::size_t pending_size_ = 0;         // 0: nothing
-  Keeper kept_;                          // holds kept bytes until they are written
+  std::condition_variable wake_writer_;  // a piece was queued, or stop
+  std::condition_variable written_;      // a piece was written
+  std::deque<Piece> waiting_;
+  bool writing_ = false;                            // the writer has a piece in hand
+  std::vector<std::unique_ptr<char[]>> free_buffers_;
   int failure_ = 0;  // the first failed write's code
   bool stop_ = false;
   std::thread writer_;  // started at the first hand-over, ended at Close

@@ -205,7 +205,8 @@ TEST(OutputChannel, ManyBuffersAreByteExactWhileTheInputIsRead) {
 
 TEST(OutputChannel, FailedBackgroundWriteIsReportedOnceAndNothingMoreIsWritten) {
   // Puts of 1 KiB fill each buffer exactly; buffer k is handed to the writer
-  // by put 256 * k, and a hand-over first waits for the write before it.
+  // by put 256 * k. A few buffers may wait for the writer, so a failure is
+  // reported by one of the next few hand-overs.
   const std::size_t per_buffer = kBuffer / 1024;
   const std::string piece = Pattern(1024, 9);
   enum class Then { kPutMore, kClose, kSeek };
@@ -214,7 +215,7 @@ TEST(OutputChannel, FailedBackgroundWriteIsReportedOnceAndNothingMoreIsWritten) 
     int failing_write;
     std::size_t puts;
     Then then;
-    std::size_t failing_put;  // for kPutMore: the put that reports it
+    std::size_t failing_put;  // for kPutMore: the first put that can report it
   };
   const Case cases[] = {
       {"at the next hand-over", 3, 10 * per_buffer, Then::kPutMore, 4 * per_buffer},
@@ -236,7 +237,9 @@ TEST(OutputChannel, FailedBackgroundWriteIsReportedOnceAndNothingMoreIsWritten) 
         exit = ExitOf([&] {
           for (; reached < c.puts; ++reached) out.Put(piece);
         });
-        EXPECT_EQ(reached, c.failing_put);
+        EXPECT_GE(reached, c.failing_put);
+        EXPECT_LE(reached, c.failing_put + OutputChannel::kMaxWaiting * per_buffer);
+        EXPECT_EQ(reached % per_buffer, 0u) << "reported by a hand-over";
       } else {
         for (std::size_t i = 0; i < c.puts; ++i) out.Put(piece);
         if (c.then == Then::kClose) {
@@ -309,10 +312,15 @@ TEST(OutputChannel, FailedWriteOfKeptBytesIsReportedAndNothingMoreIsWritten) {
     out.Put(Pattern(10, 9));
     out.PutKept(held, *held);  // the buffer is the first write, the kept bytes the second
     held.reset();
-    ProgramExit exit = ExitOf([&] { out.PutKept(std::make_shared<std::string>(), Pattern(kBuffer, 10)); });
+    // A later hand-over or the close reports it.
+    const std::string later = Pattern(kBuffer, 10);
+    ProgramExit exit = ExitOf([&] {
+      for (int i = 0; i < 10; ++i) out.PutKept(std::make_shared<int>(), later);
+      CheckIo(out.Close());
+    });
     EXPECT_EQ(exit.status, 101);
     EXPECT_EQ(exit.output, "Error writing file\n\n");
-    EXPECT_EQ(out.Close(), 101);
+    out.Close();
   }
   EXPECT_EQ(fs.Calls(FileOp::kWrite), 2);
   EXPECT_TRUE(watch.expired());
