@@ -114,8 +114,17 @@ int HostFileSystem::Create(std::string_view name, FileHandle& handle) {
   std::string path = Resolve(name);
   if (path.empty()) return kIoPathNotFound;
   if (OnKernelFileSystem(path)) return kIoWriteProtected;
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // An existing file is emptied only when it holds something: emptying an
+  // empty file again would have ext4 write the new contents out at close,
+  // as it does for a file replaced by truncating it.
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return IoResultForOpen(errno, path);
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 && ftruncate(fd, 0) != 0) {
+    const int error = errno;
+    close(fd);
+    return IoResultForTransfer(error, kIoWriteError);
+  }
   handle = fd;
   return kIoOk;
 }
