@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "igi/igi_output.h"
@@ -53,14 +54,9 @@ class IgiRules {
       }
       if (line_.Level == 0) {
         if constexpr (Lines::kCheckpoints) {
-          bool go_on = false;
-          while (!go_on && NothingHeld()) {
-            switch (lines_.Checkpoint(line_)) {
-              case Checkpoint::kGoOn: go_on = true; break;
-              case Checkpoint::kEndShare: return WalkEnd::kCheckpoint;
-              case Checkpoint::kFinished: output_.Trailer(); return WalkEnd::kInputEnded;
-              case Checkpoint::kMoved: break;
-            }
+          if (std::optional<WalkEnd> end = PassCheckpoints(lines_, line_, [this] { return NothingHeld(); })) {
+            if (*end == WalkEnd::kInputEnded) output_.Trailer();
+            return *end;
           }
         }
         letter_ = RecordLetter(line_.Rest);

@@ -7,11 +7,8 @@
 
 #include "input/chunk_window.h"
 #include "input/line_grammar.h"
+#include "input/cr_scan.h"
 #include "input/progress_display.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 // Lines from a chunk window, cut and read one by one exactly as the input
 // file's line reading gives them: a line ends at CR (an LF right after it
@@ -65,7 +62,7 @@ class ChunkCursor {
 
  private:
   static constexpr std::size_t kMaxLine = 255;
-  static constexpr std::size_t kScan = 64;
+  static constexpr std::size_t kScan = kCrScanBytes;
 
   // The current line from pos_, which is inside the chunk.
   [[gnu::always_inline]] std::string_view CutLine() {
@@ -101,21 +98,6 @@ class ChunkCursor {
     ++lines_read_;
     bytes_read_ += static_cast<std::int64_t>(length) + 2;
     display_->LineRead(lines_read_, bytes_read_);
-  }
-  // Bit i set when byte i of the 64 from `p` is a CR.
-  static std::uint64_t CrBits(const char* p) {
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r');
-    auto bits = [&](std::size_t at) {
-      __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-      return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, cr))));
-    };
-    return bits(0) | bits(16) << 16 | bits(32) << 32 | bits(48) << 48;
-#else
-    std::uint64_t bits = 0;
-    for (std::size_t i = 0; i < kScan; ++i) bits |= static_cast<std::uint64_t>(p[i] == '\r') << i;
-    return bits;
-#endif
   }
   // Moves to the next chunk; false when the file has ended.
   bool Advance();

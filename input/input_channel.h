@@ -4,12 +4,9 @@
 #include <memory>
 #include <string_view>
 
+#include "input/cr_scan.h"
 #include "input/progress_display.h"
 #include "platform/file_system.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 // The input file of a conversion, read as lines. A line ends at CR, and an
 // LF right after the CR belongs to the line end (any other LF is an ordinary
@@ -60,7 +57,7 @@ class InputChannel {
 
  private:
   static constexpr std::size_t kMaxLine = 255;
-  static constexpr std::size_t kChunk = 64;
+  static constexpr std::size_t kChunk = kCrScanBytes;
 
   // A line whose CR is in the block with two more bytes after it is handed
   // out where it lies: the byte after the CR (an LF or not) can be looked
@@ -92,21 +89,6 @@ class InputChannel {
   bool NothingLeft();
   // Points the CR scan at pos_ again after the block has changed.
   void Rescan();
-  // Bit i set when byte i of the 64 from `p` is a CR.
-  static std::uint64_t CrBits(const char* p) {
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r');
-    auto bits = [&](std::size_t at) {
-      __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-      return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, cr))));
-    };
-    return bits(0) | bits(16) << 16 | bits(32) << 32 | bits(48) << 48;
-#else
-    std::uint64_t bits = 0;
-    for (std::size_t i = 0; i < kChunk; ++i) bits |= static_cast<std::uint64_t>(p[i] == '\r') << i;
-    return bits;
-#endif
-  }
   // Makes at least `wanted` bytes available unless the file ends first;
   // answers an I/O result code.
   int Fill(std::size_t wanted);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "input/input_channel.h"
@@ -25,6 +26,22 @@ enum class Checkpoint {
   kMoved,     // the line is now a later level-0 line, still with nothing held
   kFinished,  // the rest of the input has been handled: write the trailer
 };
+
+// At a level-0 line: lets `lines` move the walk on as long as nothing is
+// held. Answers how the walk ends here (kInputEnded: the trailer is still
+// to be written), or nothing when it goes on with `line`, moved or not.
+template <typename Lines, typename NothingHeld>
+std::optional<WalkEnd> PassCheckpoints(Lines& lines, IndexLine& line, NothingHeld nothing_held) {
+  while (nothing_held()) {
+    switch (lines.Checkpoint(line)) {
+      case Checkpoint::kGoOn: return std::nullopt;
+      case Checkpoint::kEndShare: return WalkEnd::kCheckpoint;
+      case Checkpoint::kFinished: return WalkEnd::kInputEnded;
+      case Checkpoint::kMoved: break;
+    }
+  }
+  return std::nullopt;
+}
 
 // The input file's lines, counted and shown, with the stop asked after
 // every line.

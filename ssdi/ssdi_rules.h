@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "input/inline_text.h"
@@ -71,14 +72,9 @@ class SsdiRules {
       if (line_.Level == 0) {
         if (letter_ == 'I') Finish();
         if constexpr (Lines::kCheckpoints) {
-          bool go_on = false;
-          while (!go_on && NothingHeld()) {
-            switch (lines_.Checkpoint(line_)) {
-              case Checkpoint::kGoOn: go_on = true; break;
-              case Checkpoint::kEndShare: return WalkEnd::kCheckpoint;
-              case Checkpoint::kFinished: output_.Trailer(); return WalkEnd::kInputEnded;
-              case Checkpoint::kMoved: break;
-            }
+          if (std::optional<WalkEnd> end = PassCheckpoints(lines_, line_, [this] { return NothingHeld(); })) {
+            if (*end == WalkEnd::kInputEnded) output_.Trailer();
+            return *end;
           }
         }
         letter_ = RecordLetter(line_.Rest);
