@@ -409,7 +409,7 @@ class ParallelConversion {
   typename Kind::Writer& writer_;
   std::int64_t& record_count_;
   const ParallelPlan plan_;
-  // Declared before what holds their objects, so that they outlive them.
+  // Chunks and results come back here when let go, for the next ones.
   Recycler<LineChunk> chunks_{[] { return std::make_unique<LineChunk>(0); }};
   Recycler<ShareResult> results_{[] { return std::make_unique<ShareResult>(); }};
   ChunkWindow window_;
