@@ -25,7 +25,6 @@
 #include "input/input_channel.h"
 #include "input/line_walk.h"
 #include "input/progress_display.h"
-#include "platform/cell_screen.h"
 #include "ssdi/ssdi_converter.h"
 #include "ssdi/ssdi_output.h"
 #include "ssdi/ssdi_rules.h"
@@ -170,9 +169,8 @@ struct IgiKind {
   // A conversion thread's output: rows written by its own writer.
   class ShareOutput final : public IgiOutput {
    public:
-    ShareOutput(EntryLog& log, Writer& rows, bool duplicate_spouses, ProgressDisplay& scratch,
-                std::int64_t& records)
-        : log_(log), written_(rows, scratch, duplicate_spouses, records) {}
+    ShareOutput(EntryLog& log, Writer& rows, bool duplicate_spouses, std::int64_t& records)
+        : log_(log), written_(rows, nullptr, duplicate_spouses, records) {}
     void Birth(const IgiRecord& record) override {
       written_.Birth(record);
       log_.Close('B');
@@ -191,7 +189,7 @@ struct IgiKind {
   class FileOutput {
    public:
     FileOutput(Writer& writer, ProgressDisplay& progress, const Settings& settings, std::int64_t& record_count)
-        : output_(writer, progress, settings.DuplicateSpouses, record_count) {}
+        : output_(writer, &progress, settings.DuplicateSpouses, record_count) {}
     IgiOutput& Output() { return output_; }
     void Counted(char kind) {
       if (kind == 'B')
@@ -218,8 +216,8 @@ struct SsdiKind {
 
   class ShareOutput final : public SsdiOutput {
    public:
-    ShareOutput(EntryLog& log, Writer& rows, bool, ProgressDisplay& scratch, std::int64_t& records)
-        : log_(log), written_(rows, scratch, records) {}
+    ShareOutput(EntryLog& log, Writer& rows, bool, std::int64_t& records)
+        : log_(log), written_(rows, nullptr, records) {}
     void Record(const SsdiRecord& record) override {
       written_.Record(record);
       log_.Close('R');
@@ -234,7 +232,7 @@ struct SsdiKind {
   class FileOutput {
    public:
     FileOutput(Writer& writer, ProgressDisplay& progress, const Settings&, std::int64_t& record_count)
-        : output_(writer, progress, record_count) {}
+        : output_(writer, &progress, record_count) {}
     SsdiOutput& Output() { return output_; }
     void Counted(char) { output_.CountRecord(); }
 
@@ -346,8 +344,6 @@ class ParallelConversion {
 
   // A conversion thread: takes the chunks in order, one at a time.
   void ConvertShares() {
-    CellScreen scratch_screen;  // the counts a thread's own writing shows go nowhere
-    ProgressDisplay scratch(scratch_screen);
     for (;;) {
       const std::int64_t index = next_chunk_.fetch_add(1);
       ChunkWindow::Lookup found;
@@ -361,7 +357,7 @@ class ParallelConversion {
       result->Clear();
       if (found.state == ChunkWindow::State::kHere) {
         try {
-          ConvertShare(index, std::move(found.chunk), *result, scratch);
+          ConvertShare(index, std::move(found.chunk), *result);
         } catch (const ShareEnded&) {
           // The entries after its last checkpoint are not used.
         } catch (const WalkCancelled&) {
@@ -374,8 +370,7 @@ class ParallelConversion {
     }
   }
 
-  void ConvertShare(std::int64_t index, std::shared_ptr<const LineChunk> chunk, ShareResult& result,
-                    ProgressDisplay& scratch) {
+  void ConvertShare(std::int64_t index, std::shared_ptr<const LineChunk> chunk, ShareResult& result) {
     ChunkCursor cursor(window_, index, std::move(chunk), index + 1, result.lengths);
     // The lengths the writing thread shows are those noted, however the
     // walk ends.
@@ -393,8 +388,7 @@ class ParallelConversion {
     AppendSink sink(result.log.bytes);
     std::unique_ptr<typename Kind::Writer> rows =
         Kind::MakeWriter({sink, writers_.settings, result.records, writers_.clock, nullptr});
-    typename Kind::ShareOutput output(result.log, *rows, writers_.settings.DuplicateSpouses, scratch,
-                                      result.records);
+    typename Kind::ShareOutput output(result.log, *rows, writers_.settings.DuplicateSpouses, result.records);
     ShareLines lines(cursor, result, index);
     typename Kind::template Rules<ShareLines> rules(lines, output);
     rules.StartAt(line);

@@ -51,42 +51,6 @@ class StopAfter final : public StopCheck {
   bool stopped_ = false;
 };
 
-// The order check for the run on threads, which also hands over the rows
-// its threads made (TakeMade): header once and first, trailer once and last.
-template <typename Record, typename Writer>
-class TakingWriter final : public Writer {
- public:
-  explicit TakingWriter(Writer& inner) : inner_(inner) {}
-  void WriteHeader() override {
-    Require(!header_ && !after_ && trailers_ == 0, "on threads header first and once");
-    header_ = true;
-    inner_.WriteHeader();
-  }
-  void WriteRecord(const Record& record) override {
-    Require(trailers_ == 0, "on threads no record after the trailer");
-    after_ = true;
-    inner_.WriteRecord(record);
-  }
-  void WriteTrailer() override {
-    Require(trailers_ == 0, "on threads trailer once");
-    ++trailers_;
-    inner_.WriteTrailer();
-  }
-  bool TakesMade() const override { return inner_.TakesMade(); }
-  void TakeMade(std::span<char> bytes, const Keeper& keeper, std::int64_t made_before, std::int64_t records) override {
-    Require(trailers_ == 0, "on threads no rows after the trailer");
-    after_ = true;
-    inner_.TakeMade(bytes, keeper, made_before, records);
-  }
-  int trailers() const { return trailers_; }
-
- private:
-  Writer& inner_;
-  bool header_ = false;
-  bool after_ = false;
-  int trailers_ = 0;
-};
-
 template <std::size_t N>
 void ChooseWanted(std::array<bool, N>& wanted, unsigned mode, unsigned pattern) {
   for (std::size_t i = 0; i < N; ++i) {
@@ -232,7 +196,7 @@ Outcome ConvertInMemory(InputChannel& input, const Settings& settings, bool igi,
   if (igi && plan != nullptr) {
     auto writer = MakeIgiWriter(context);
     Require(writer->TakesMade(), "every writer takes rows made on threads");
-    TakingWriter<IgiRecord, IgiWriter> checked(*writer);
+    CheckedIgiWriter checked(*writer);
     ConvertIgiInParallel(input, context, progress, checked, count, *plan);
     trailers = checked.trailers();
   } else if (igi) {
@@ -246,7 +210,7 @@ Outcome ConvertInMemory(InputChannel& input, const Settings& settings, bool igi,
   } else if (plan != nullptr) {
     auto writer = MakeSsdiWriter(context);
     Require(writer->TakesMade(), "every writer takes rows made on threads");
-    TakingWriter<SsdiRecord, SsdiWriter> checked(*writer);
+    CheckedSsdiWriter checked(*writer);
     ConvertSsdiInParallel(input, context, progress, checked, count, *plan);
     trailers = checked.trailers();
   } else {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -30,8 +31,9 @@ inline void Require(bool ok, const char* what) {
   if (!ok) Fail(what);
 }
 
-// Passes records on and checks the order the writer contract promises:
-// WriteHeader at most once and first, WriteTrailer at most once and last.
+// Passes records (and rows made on threads) on and checks the order the
+// writer contract promises: WriteHeader at most once and first, WriteTrailer
+// at most once and last.
 template <typename Record, typename Writer>
 class OrderCheckingWriter final : public Writer {
  public:
@@ -50,6 +52,12 @@ class OrderCheckingWriter final : public Writer {
     Require(trailers_ == 0, "trailer once");
     ++trailers_;
     inner_.WriteTrailer();
+  }
+  bool TakesMade() const override { return inner_.TakesMade(); }
+  void TakeMade(std::span<char> bytes, const Keeper& keeper, std::int64_t made_before, std::int64_t records) override {
+    Require(trailers_ == 0, "no rows after the trailer");
+    records_ += records;
+    inner_.TakeMade(bytes, keeper, made_before, records);
   }
   int headers() const { return headers_; }
   std::int64_t records() const { return records_; }

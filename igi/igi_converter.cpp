@@ -22,7 +22,7 @@ IgiConverter::IgiConverter(InputChannel& input, const Settings& settings, Progre
 void IgiConverter::Convert() {
   BeginIgiFile(writer_, settings_, progress_.screen);
   record_count_ = 0;
-  IgiRecordOutput output(writer_, progress_, settings_.DuplicateSpouses, record_count_);
+  IgiRecordOutput output(writer_, &progress_, settings_.DuplicateSpouses, record_count_);
   InputLines lines(input_, stop_);
   IgiRules<InputLines> rules(lines, output);
   if (rules.Start()) rules.Run();

@@ -27,15 +27,17 @@ void IgiRecordOutput::Marriage(IgiRecord& record) {
 void IgiRecordOutput::CountBirth() {
   ++birth_count_;
   ++record_count_;
-  progress_.records.Show(record_count_);
-  progress_.births.Show(birth_count_);
+  if (progress_ == nullptr) return;
+  progress_->records.Show(record_count_);
+  progress_->births.Show(birth_count_);
 }
 
 void IgiRecordOutput::CountMarriage() {
   ++marriage_count_;
   record_count_ += duplicate_spouses_ ? 2 : 1;
-  progress_.records.Show(record_count_);
-  progress_.marriages.Show(marriage_count_);
+  if (progress_ == nullptr) return;
+  progress_->records.Show(record_count_);
+  progress_->marriages.Show(marriage_count_);
 }
 
 }  // namespace talmo

@@ -25,10 +25,11 @@ class IgiOutput {
   virtual void Trailer() = 0;
 };
 
-// Writes entries as records and keeps the counts on the progress display.
+// Writes entries as records and keeps the counts on the progress display
+// (none for a conversion thread's own writing, which nobody sees).
 class IgiRecordOutput final : public IgiOutput {
  public:
-  IgiRecordOutput(IgiWriter& writer, ProgressDisplay& progress, bool duplicate_spouses,
+  IgiRecordOutput(IgiWriter& writer, ProgressDisplay* progress, bool duplicate_spouses,
                   std::int64_t& record_count)
       : writer_(writer), progress_(progress), duplicate_spouses_(duplicate_spouses), record_count_(record_count) {}
 
@@ -46,7 +47,7 @@ class IgiRecordOutput final : public IgiOutput {
 
  private:
   IgiWriter& writer_;
-  ProgressDisplay& progress_;
+  ProgressDisplay* progress_;
   bool duplicate_spouses_;
   std::int64_t& record_count_;
   std::int64_t birth_count_ = 0;

@@ -18,7 +18,7 @@ SsdiConverter::SsdiConverter(InputChannel& input, const Settings& settings, Prog
 void SsdiConverter::Convert() {
   BeginSsdiFile(writer_, settings_);
   record_count_ = 0;
-  SsdiRecordOutput output(writer_, progress_, record_count_);
+  SsdiRecordOutput output(writer_, &progress_, record_count_);
   InputLines lines(input_, stop_);
   SsdiRules<InputLines> rules(lines, output);
   if (rules.Start()) rules.Run();

@@ -6,7 +6,7 @@ namespace talmo {
 
 void SsdiRecordOutput::CountRecord() {
   ++record_count_;
-  progress_.records.Show(record_count_);
+  if (progress_ != nullptr) progress_->records.Show(record_count_);
 }
 
 }  // namespace talmo

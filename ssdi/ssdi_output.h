@@ -20,10 +20,11 @@ class SsdiOutput {
   virtual void Trailer() = 0;
 };
 
-// Writes records and keeps the count on the progress display.
+// Writes records and keeps the count on the progress display (none for a
+// conversion thread's own writing, which nobody sees).
 class SsdiRecordOutput final : public SsdiOutput {
  public:
-  SsdiRecordOutput(SsdiWriter& writer, ProgressDisplay& progress, std::int64_t& record_count)
+  SsdiRecordOutput(SsdiWriter& writer, ProgressDisplay* progress, std::int64_t& record_count)
       : writer_(writer), progress_(progress), record_count_(record_count) {}
 
   void Record(const SsdiRecord& record) override {
@@ -36,7 +37,7 @@ class SsdiRecordOutput final : public SsdiOutput {
 
  private:
   SsdiWriter& writer_;
-  ProgressDisplay& progress_;
+  ProgressDisplay* progress_;
   std::int64_t& record_count_;
 };
 

@@ -20,9 +20,7 @@
 namespace talmo {
 namespace {
 
-std::string Sample(std::string_view name) {
-  return test::ReadFile(std::string(TALMO_SOURCE_DIR) + "/samples/" + std::string(name));
-}
+using test::Sample;
 
 // The sample's records many times over, between its header and its trailer.
 std::string LargeExtract() {

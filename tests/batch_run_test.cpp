@@ -22,9 +22,7 @@ using test::RunTalmo;
 using test::TempDir;
 using test::WriteFile;
 
-std::string Sample(std::string_view name) {
-  return ReadFile(std::string(TALMO_SOURCE_DIR) + "/samples/" + std::string(name));
-}
+using test::Sample;
 
 RunOptions In(const TempDir& dir) {
   RunOptions options;

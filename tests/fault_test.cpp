@@ -29,9 +29,7 @@ using test::RunTalmo;
 using test::TempDir;
 using test::WriteFile;
 
-std::string Sample(std::string_view name) {
-  return ReadFile(std::string(TALMO_SOURCE_DIR) + "/samples/" + std::string(name));
-}
+using test::Sample;
 
 std::string ConfigBytes(int output_type, std::string mask = "A:*.GED", std::string output_path = "A:") {
   Settings s;

@@ -32,9 +32,7 @@ namespace {
 using test::Crlf;
 using test::ReadFile;
 
-std::string Sample(std::string_view name) {
-  return ReadFile(std::string(TALMO_SOURCE_DIR) + "/samples/" + std::string(name));
-}
+using test::Sample;
 
 // A small deterministic generator, so a failure can be replayed.
 class Lcg {
@@ -54,12 +52,7 @@ const std::string kChristening = Crlf(
     "0 @I1@ INDI\n1 NAME John /Smith/\n1 SEX M\n1 CHR\n2 DATE 12 MAR 1850\n"
     "0 @I2@ INDI\n1 NAME William /Smith/\n1 SEX M\n0 @F1@ FAM\n1 CHIL @I1@\n0 TRLR\n");
 
-std::string Repeat(std::string_view unit, std::size_t times) {
-  std::string out;
-  out.reserve(unit.size() * times);
-  for (std::size_t i = 0; i < times; ++i) out += unit;
-  return out;
-}
+using test::Repeat;
 
 std::string LinesWithoutCr() {
   std::string text = Sample("SMITH.GED");

@@ -34,15 +34,9 @@ using test::Crlf;
 using test::HexDiff;
 using test::ReadFile;
 
-std::string Sample(std::string_view name) {
-  return ReadFile(std::string(TALMO_SOURCE_DIR) + "/samples/" + std::string(name));
-}
+using test::Sample;
 
-std::string Repeat(std::string_view unit, std::size_t times) {
-  std::string out;
-  for (std::size_t i = 0; i < times; ++i) out += unit;
-  return out;
-}
+using test::Repeat;
 
 // The body of an extract (between its header and its trailer), as often as
 // it takes to reach `bytes`.

@@ -64,6 +64,17 @@ std::string Crlf(std::string_view text) {
   return out;
 }
 
+std::string Sample(std::string_view name) {
+  return ReadFile(std::string(TALMO_SOURCE_DIR) + "/samples/" + std::string(name));
+}
+
+std::string Repeat(std::string_view unit, std::size_t times) {
+  std::string out;
+  out.reserve(unit.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out += unit;
+  return out;
+}
+
 std::string HexDiff(std::string_view expected, std::string_view actual) {
   if (expected == actual) return {};
   std::size_t at = 0;

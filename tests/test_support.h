@@ -31,6 +31,11 @@ bool FileExists(const std::string& path);
 // "\n" becomes "\r\n": extracts end their lines with CR LF.
 std::string Crlf(std::string_view text);
 
+// A bundled sample extract (samples/NAME).
+std::string Sample(std::string_view name);
+// `unit` `times` times over.
+std::string Repeat(std::string_view unit, std::size_t times);
+
 // Empty when equal; otherwise where they first differ, with a hex window of
 // both around that offset.
 std::string HexDiff(std::string_view expected, std::string_view actual);
