@@ -71,6 +71,23 @@ class CellScreen {
   // Counts writes, so a terminal adapter can tell when to redraw.
   std::uint64_t Version() const { return version_; }
 
+  // The text cursor: where typing goes in a field, hidden everywhere else.
+  struct Cursor {
+    bool visible = false;
+    int row = 1;
+    int column = 1;
+    bool operator==(const Cursor&) const = default;
+  };
+  void ShowCursorAt(int row, int column) {
+    cursor_ = {true, row, column};
+    ++version_;
+  }
+  void HideCursor() {
+    cursor_.visible = false;
+    ++version_;
+  }
+  Cursor CursorState() const { return cursor_; }
+
  private:
   static bool Inside(int row, int column) {
     return row >= 1 && row <= kRows && column >= 1 && column <= kColumns;
@@ -81,6 +98,7 @@ class CellScreen {
 
   std::array<Cell, kRows * kColumns> cells_{};
   std::uint64_t version_ = 0;
+  Cursor cursor_;
 };
 
 }  // namespace talmo
