@@ -1,9 +1,9 @@
 // Times the conversion core in-process on one warm file, stage by stage, so
 // that a change to one stage shows without the noise of a whole run:
-//   read     the lines alone, counted and shown as a conversion reads them
-//   convert  the converter with a writer that does nothing
-//   write    the converter and the writer of an output type, into a sink
-//            that drops the bytes
+//   read     the lines alone, counted as a conversion reads them
+//   convert  the line-by-line conversion with a writer that does nothing
+//   write    the line-by-line conversion with the writer of an output type,
+//            into a sink that drops the bytes, the progress window drawn
 //
 //   talmo_core_bench FILE igi|ssdi [TYPE 1-5] [RUNS]
 //
@@ -17,16 +17,14 @@
 #include <string_view>
 
 #include "config/settings.h"
-#include "igi/igi_converter.h"
+#include "conversion/file_conversion.h"
 #include "input/byte_sink.h"
 #include "input/input_channel.h"
-#include "input/progress_display.h"
-#include "input/stop_check.h"
 #include "platform/cell_screen.h"
 #include "platform/clock.h"
 #include "platform/host_file_system.h"
-#include "ssdi/ssdi_converter.h"
-#include "writers/writer_factory.h"
+#include "screens/progress_window.h"
+#include "ui/palette.h"
 
 namespace {
 
@@ -37,20 +35,6 @@ class DropSink final : public ByteSink {
   void Put(std::string_view bytes) override { size += bytes.size(); }
   void Seek(std::int64_t) override {}
   std::size_t size = 0;
-};
-
-class NullIgiWriter final : public IgiWriter {
- public:
-  void WriteHeader() override {}
-  void WriteRecord(const IgiRecord&) override {}
-  void WriteTrailer() override {}
-};
-
-class NullSsdiWriter final : public SsdiWriter {
- public:
-  void WriteHeader() override {}
-  void WriteRecord(const SsdiRecord&) override {}
-  void WriteTrailer() override {}
 };
 
 double BestSeconds(int runs, const std::function<void()>& run) {
@@ -82,53 +66,46 @@ int main(int argc, char** argv) {
   SetDefaults(settings);
   settings.OutputType = static_cast<std::uint16_t>(type);
   CellScreen screen;
+  Palette palette;
   NeverStop stop;
   FixedClock clock({2026, 12, 22});
+  const ThreadPlan line_by_line;
   std::int64_t bytes = 0;
 
-  auto with_channel = [&](const std::function<void(InputChannel&, ProgressDisplay&)>& body) {
+  auto with_channel = [&](const std::function<void(InputChannel&)>& body) {
     InputChannel input(fs);
     if (input.Open(name) != 0) {
       std::fprintf(stderr, "cannot open %s\n", path.c_str());
       std::exit(1);
     }
-    ProgressDisplay progress(screen);
-    progress.bar.Start(input.InputSize());
-    input.SetDisplay(&progress);
-    body(input, progress);
+    body(input);
     bytes = input.InputSize();
+  };
+  auto convert_into = [&](InputChannel& input, ByteSink& sink, const Settings& with) {
+    ProgressWindow window(screen, palette);
+    window.Open();
+    ConvertFile({igi ? IndexKind::IGI : IndexKind::SSDI, with, input, sink, window, stop, clock, nullptr, "IN.GED",
+                 "A:IN.TXT", &line_by_line});
   };
 
   double read = BestSeconds(runs, [&] {
-    with_channel([](InputChannel& input, ProgressDisplay&) {
+    with_channel([](InputChannel& input) {
       while (!input.AtEnd()) input.NextLine();
     });
   });
+  Settings nothing_written = settings;
+  nothing_written.OutputType = 0;  // a writer that writes nothing
   double convert = BestSeconds(runs, [&] {
-    with_channel([&](InputChannel& input, ProgressDisplay& progress) {
-      std::int64_t count = 0;
-      if (igi) {
-        NullIgiWriter writer;
-        IgiConverter(input, settings, progress, stop, writer, count).Convert();
-      } else {
-        NullSsdiWriter writer;
-        SsdiConverter(input, settings, progress, stop, writer, count).Convert();
-      }
+    with_channel([&](InputChannel& input) {
+      DropSink sink;
+      convert_into(input, sink, nothing_written);
     });
   });
   std::size_t written = 0;
   double write = BestSeconds(runs, [&] {
-    with_channel([&](InputChannel& input, ProgressDisplay& progress) {
-      std::int64_t count = 0;
+    with_channel([&](InputChannel& input) {
       DropSink sink;
-      WriterContext context{sink, settings, count, clock, nullptr};
-      if (igi) {
-        auto writer = MakeIgiWriter(context);
-        IgiConverter(input, settings, progress, stop, *writer, count).Convert();
-      } else {
-        auto writer = MakeSsdiWriter(context);
-        SsdiConverter(input, settings, progress, stop, *writer, count).Convert();
-      }
+      convert_into(input, sink, settings);
       written = sink.size;
     });
   });

@@ -100,7 +100,10 @@ for cfg in "$work"/cfg/*.CFG; do
     cp "$work"/in/*.GED "$dir/"
     binary=$ref
     [ $bin = new ] && binary=$new
-    TALMO_DRIVE_A=$dir "$binary" /GO "C=$cfg" > "$dir.stdout" 2> "$dir.stderr" || echo "exit $?" >> "$dir.stdout"
+    TALMO_DRIVE_A=$dir "$binary" /GO "C=$cfg" > "$dir.stdout" 2> "$dir.all-stderr" || echo "exit $?" >> "$dir.stdout"
+    # The line a run notes for each file it converted is left out: builds
+    # from before it was added compare too.
+    grep -Ev '^[^ ]+ \((IGI|SSDI)\) -> [^ ]+: [0-9]+ records?(, stopped)?$' "$dir.all-stderr" > "$dir.stderr" || true
   done
   a=$work/ref-$(basename "$cfg" .CFG)
   b=$work/new-$(basename "$cfg" .CFG)

@@ -4,30 +4,16 @@
 #include <unordered_set>
 
 #include "config/config_file.h"
-#include "igi/igi_converter.h"
+#include "conversion/file_conversion.h"
 #include "input/channels.h"
 #include "input/line_grammar.h"
 #include "input/path_rules.h"
-#include "input/progress_display.h"
 #include "input/text_services.h"
 #include "screens/choice_box.h"
 #include "screens/progress_window.h"
-#include "ssdi/ssdi_converter.h"
-#include "writers/writer_factory.h"
+#include "screens/stop_prompt.h"
 
 namespace talmo {
-
-namespace {
-
-// The stop is asked after every line, so only a file nobody can stop is
-// converted on several threads.
-bool InParallel(const StopCheck& stop, const ParallelPlan& plan) { return !stop.can_stop && plan.threads > 0; }
-
-void PutCentred(CellScreen& screen, int row, std::string_view text) {
-  screen.PutChars(row, 40 - static_cast<int>(text.size() / 2), text);
-}
-
-}  // namespace
 
 Driver::Driver(Host host) : host_(host) {}
 
@@ -87,45 +73,27 @@ void Driver::ConvertFiles() {
 
 void Driver::ConvertOneFile(const std::string& input_name, const std::string& output_name) {
   ProgressWindow window(host_.screen, palette_);
-  window.Show();
+  window.Open();
   Channels channels(host_.fs);
   channels.Open(input_name, output_name);
   IndexKind kind = DetectIndexKind(channels.input);
   channels.Close();
   if (kind == IndexKind::Unknown) kind = AskIndexKind(input_name);
   channels.Open(input_name, output_name);
-  record_count_ = 0;
 
-  ProgressDisplay progress(host_.screen);
-  progress.bar.Start(channels.input.InputSize());
-  channels.input.SetDisplay(&progress);
-  ChoiceBox box(host_.screen, host_.keys, palette_, host_.notes);
-  StopPrompt stop(host_.keys, box);
-  WriterContext writers{channels.output, settings_, record_count_, host_.clock, host_.notes};
-  std::string file_name = FileNamePart(input_name);
-  const ParallelPlan plan = host_.parallel != nullptr ? *host_.parallel : BatchPlan(channels.input.InputSize());
-  if (kind == IndexKind::IGI) {
-    PutCentred(host_.screen, 8, "Processing " + file_name + " (IGI)");
-    PutCentred(host_.screen, 9, "to " + output_name);
-    auto writer = MakeIgiWriter(writers);
-    if (InParallel(stop, plan) && writer->TakesMade()) {
-      channels.input.SetDisplay(nullptr);
-      ConvertIgiInParallel(channels.input, writers, progress, *writer, record_count_, plan);
-    } else {
-      IgiConverter(channels.input, settings_, progress, stop, *writer, record_count_).Convert();
-    }
-  } else if (kind == IndexKind::SSDI) {
-    PutCentred(host_.screen, 8, "Processing " + file_name + " (SSID)");
-    PutCentred(host_.screen, 9, "to " + output_name);
-    auto writer = MakeSsdiWriter(writers);
-    if (InParallel(stop, plan) && writer->TakesMade()) {
-      channels.input.SetDisplay(nullptr);
-      ConvertSsdiInParallel(channels.input, writers, progress, *writer, record_count_, plan);
-    } else {
-      SsdiConverter(channels.input, settings_, progress, stop, *writer, record_count_).Convert();
+  const std::string file_name = FileNamePart(input_name);
+  if (kind != IndexKind::Unknown) {
+    ChoiceBox box(host_.screen, host_.keys, palette_, host_.notes);
+    StopPrompt stop(host_.keys, box);
+    const ConversionResult result = ConvertFile({kind, settings_, channels.input, channels.output, window, stop,
+                                                 host_.clock, host_.notes, file_name, output_name, host_.threads});
+    if (host_.notes != nullptr) {
+      const std::int64_t records = result.counts.records;
+      *host_.notes << file_name << (kind == IndexKind::IGI ? " (IGI) -> " : " (SSDI) -> ")
+                   << FileNamePart(output_name) << ": " << records << (records == 1 ? " record" : " records")
+                   << (result.stopped ? ", stopped" : "") << '\n';
     }
   }
-  channels.input.SetDisplay(nullptr);
   channels.Close();
   window.Erase();
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "control/parallel_conversion.h"
-
 #include <cstdint>
 #include <iosfwd>
 #include <span>
@@ -9,6 +7,8 @@
 
 #include "config/settings.h"
 #include "control/command_line.h"
+#include "conversion/index_kind.h"
+#include "conversion/thread_plan.h"
 #include "platform/cell_screen.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
@@ -23,8 +23,6 @@ namespace talmo {
 
 class InputChannel;
 
-enum class IndexKind { IGI = 0, SSDI = 1, Unknown = 2 };
-
 struct Host {
   FileSystem& fs;
   CellScreen& screen;
@@ -34,7 +32,7 @@ struct Host {
   bool terminal = false;          // standard input and output are a terminal
   // How a file is converted when nobody can stop it; null chooses by the
   // machine and the file's size (tests choose small chunks).
-  const ParallelPlan* parallel = nullptr;
+  const ThreadPlan* threads = nullptr;
 };
 
 class Driver {
@@ -64,7 +62,6 @@ class Driver {
   Settings settings_;
   CommandLine command_line_;
   std::string output_extension_;
-  std::int64_t record_count_ = 0;
 };
 
 }  // namespace talmo

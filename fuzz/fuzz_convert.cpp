@@ -20,24 +20,23 @@
 #include "config/config_file.h"
 #include "config/field_tables.h"
 #include "config/settings.h"
-#include "control/parallel_conversion.h"
+#include "conversion/file_conversion.h"
 #include "fuzz_support.h"
-#include "igi/igi_converter.h"
 #include "input/byte_sink.h"
 #include "input/input_channel.h"
-#include "input/progress_display.h"
-#include "input/stop_check.h"
 #include "platform/memory_file_system.h"
-#include "ssdi/ssdi_converter.h"
+#include "screens/progress_window.h"
+#include "ui/palette.h"
 #include "writers/writer_factory.h"
 
 namespace talmo::fuzz {
 namespace {
 
 // "Next file" after `line` lines; never when 0.
-class StopAfter final : public StopCheck {
+class StopAfter final : public StopSignal {
  public:
-  explicit StopAfter(int line) : line_(line) {}
+  explicit StopAfter(int line) : line_(line) { can_stop = line != 0; }
+  bool Pending() override { return true; }
   bool StopRequested() override {
     if (line_ == 0 || ++asked_ < line_) return false;
     stopped_ = true;
@@ -180,59 +179,49 @@ std::string WindowRows(const CellScreen& screen) {
 // Line by line when `plan` is null (fills `stopped`), else on threads, which
 // only run when nobody can stop them.
 Outcome ConvertInMemory(InputChannel& input, const Settings& settings, bool igi, int stop_line,
-                        const ParallelPlan* plan = nullptr, bool* stopped = nullptr) {
+                        const ThreadPlan* plan = nullptr, bool* stopped = nullptr) {
   CellScreen screen;
-  ProgressDisplay progress(screen);
-  progress.bar.Start(input.InputSize());
-  if (plan == nullptr) input.SetDisplay(&progress);
+  Palette palette;
+  ProgressWindow window(screen, palette);
+  window.Open();
   StopAfter stop(plan == nullptr ? stop_line : 0);
   MemorySink sink;
   FixedClock clock({1997, 3, 14});
   std::ostringstream notes;
-  std::int64_t count = 0;
-  const WriterContext context{sink, settings, count, clock, &notes};
-  std::int64_t handed = 0;
+  const ThreadPlan line_by_line;
+  const FileToConvert file{igi ? IndexKind::IGI : IndexKind::SSDI, settings, input, sink, window, stop, clock, &notes,
+                           "IN.GED", "A:IN.TXT", plan != nullptr ? plan : &line_by_line};
+  const WriterContext context{sink, settings, clock, &notes};
+  ConversionResult result;
+  std::int64_t handed = 0, trailer_rows = 0;
   int trailers = 0;
-  if (igi && plan != nullptr) {
-    auto writer = MakeIgiWriter(context);
-    Require(writer->TakesMade(), "every writer takes rows made on threads");
-    CheckedIgiWriter checked(*writer);
-    ConvertIgiInParallel(input, context, progress, checked, count, *plan);
-    trailers = checked.trailers();
-  } else if (igi) {
+  if (igi) {
     auto writer = MakeIgiWriter(context);
     CheckedIgiWriter checked(*writer);
-    IgiConverter converter(input, settings, progress, stop, checked, count);
-    converter.Convert();
-    Require(converter.BirthCount() + converter.MarriageCount() <= count, "births and marriages are records");
+    result = ConvertIgi(file, checked);
+    Require(result.counts.births + result.counts.marriages <= result.counts.records, "births and marriages are records");
     handed = checked.records();
     trailers = checked.trailers();
-  } else if (plan != nullptr) {
-    auto writer = MakeSsdiWriter(context);
-    Require(writer->TakesMade(), "every writer takes rows made on threads");
-    CheckedSsdiWriter checked(*writer);
-    ConvertSsdiInParallel(input, context, progress, checked, count, *plan);
-    trailers = checked.trailers();
+    trailer_rows = checked.trailer_rows();
   } else {
     auto writer = MakeSsdiWriter(context);
     CheckedSsdiWriter checked(*writer);
-    SsdiConverter(input, settings, progress, stop, checked, count).Convert();
+    result = ConvertSsdi(file, checked);
     handed = checked.records();
     trailers = checked.trailers();
+    trailer_rows = checked.trailer_rows();
   }
-  input.SetDisplay(nullptr);
+  const std::int64_t count = result.counts.records;
   const Outcome outcome{sink.bytes(), count, WindowRows(screen)};
-  if (stopped != nullptr) *stopped = stop.stopped();
-  // Rows made on the threads reach the writer in runs, not one by one.
-  if (plan != nullptr) {
-    Require(trailers == 1, "on threads a trailer");
-    return outcome;
-  }
-  Require(handed == count, "the record count is the records written");
-  Require(trailers == (stop.stopped() ? 0 : 1), "a trailer exactly when the file was read to its end");
-  Require(stop.stopped() || input.AtEnd(), "read to the end");
-  if (stop.stopped() && !HeaderAlwaysWritten(settings.OutputType)) return outcome;
-  CheckShape(settings.OutputType, igi, sink.bytes(), count, !stop.stopped());
+  if (stopped != nullptr) *stopped = result.stopped;
+  Require(result.stopped == stop.stopped(), "a stop is reported as such");
+  Require(trailers == (result.stopped ? 0 : 1), "a trailer exactly when the file was read to its end");
+  Require(result.stopped || trailer_rows == count, "the trailer has the record count");
+  Require(result.stopped || input.AtEnd(), "read to the end");
+  // Rows made on the threads reach the file as bytes, not through the writer.
+  if (plan == nullptr) Require(handed == count, "the record count is the records written");
+  if (result.stopped && !HeaderAlwaysWritten(settings.OutputType)) return outcome;
+  CheckShape(settings.OutputType, igi, sink.bytes(), count, !result.stopped);
   return outcome;
 }
 
@@ -268,7 +257,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const unsigned types = provider.ConsumeIntegral<std::uint8_t>();
   const unsigned shape = provider.ConsumeIntegral<std::uint16_t>();
   // Chunk sizes under the smallest the conversion takes are raised to it.
-  const ParallelPlan plan{1 + static_cast<int>(shape % 3), 1 + (shape / 9) % 2000, 2 + (shape / 3) % 3};
+  const ThreadPlan plan{1 + static_cast<int>(shape % 3), 1 + (shape / 9) % 2000, 2 + (shape / 3) % 3};
   const std::string file = provider.ConsumeRemainingBytesAsString();
 
   static constexpr std::size_t kChunks[] = {std::numeric_limits<std::size_t>::max(), 1, 2, 3, 255, 256, 257, 4093};

@@ -11,11 +11,10 @@
 
 #include "config/settings.h"
 #include "control/driver.h"
-#include "igi/igi_writer.h"
 #include "platform/clock.h"
 #include "platform/key_source.h"
 #include "platform/program_exit.h"
-#include "ssdi/ssdi_writer.h"
+#include "writers/record_writer.h"
 
 // What both fuzz targets share: a failed property aborts (libFuzzer keeps
 // the input), a writer wrapper that checks the converters' call order, and a
@@ -31,56 +30,61 @@ inline void Require(bool ok, const char* what) {
   if (!ok) Fail(what);
 }
 
-// Passes records (and rows made on threads) on and checks the order the
-// writer contract promises: WriteHeader at most once and first, WriteTrailer
-// at most once and last.
-template <typename Record, typename Writer>
-class OrderCheckingWriter final : public Writer {
+// Passes records on and checks what the writer contract promises:
+// WriteHeader at most once and first, WriteTrailer at most once and last
+// with the count of the rows written, and rows numbered one after another
+// (both sides of a marriage with the number of the first).
+template <typename Record>
+class OrderCheckingWriter final : public RecordWriter<Record> {
  public:
-  explicit OrderCheckingWriter(Writer& inner) : inner_(inner) {}
+  explicit OrderCheckingWriter(RecordWriter<Record>& inner) : inner_(inner) {}
   void WriteHeader() override {
     Require(headers_ == 0 && records_ == 0 && trailers_ == 0, "header first and once");
     ++headers_;
     inner_.WriteHeader();
   }
-  void WriteRecord(const Record& record) override {
+  void WriteRecord(const Record& record, RecordPlace place) override {
     Require(trailers_ == 0, "no record after the trailer");
+    Require(place.row == records_, "rows numbered one after another");
+    Require(place.number == place.row + 1 || (place.number == place.row && place.row == last_.row + 1 &&
+                                              last_.number == place.number),
+            "a record's number is its first row's");
+    last_ = place;
     ++records_;
-    inner_.WriteRecord(record);
+    inner_.WriteRecord(record, place);
   }
-  void WriteTrailer() override {
+  void WriteTrailer(std::int64_t rows) override {
     Require(trailers_ == 0, "trailer once");
     ++trailers_;
-    inner_.WriteTrailer();
+    trailer_rows_ = rows;
+    inner_.WriteTrailer(rows);
   }
-  bool TakesMade() const override { return inner_.TakesMade(); }
-  void TakeMade(std::span<char> bytes, const Keeper& keeper, std::int64_t made_before, std::int64_t records) override {
-    Require(trailers_ == 0, "no rows after the trailer");
-    records_ += records;
-    inner_.TakeMade(bytes, keeper, made_before, records);
-  }
+  std::int64_t RowCapacity() const override { return inner_.RowCapacity(); }
   int headers() const { return headers_; }
   std::int64_t records() const { return records_; }
   int trailers() const { return trailers_; }
+  std::int64_t trailer_rows() const { return trailer_rows_; }
 
  private:
-  Writer& inner_;
+  RecordWriter<Record>& inner_;
   int headers_ = 0;
   std::int64_t records_ = 0;
   int trailers_ = 0;
+  std::int64_t trailer_rows_ = -1;
+  RecordPlace last_{0, -2};
 };
 
-using CheckedIgiWriter = OrderCheckingWriter<IgiRecord, IgiWriter>;
-using CheckedSsdiWriter = OrderCheckingWriter<SsdiRecord, SsdiWriter>;
+using CheckedIgiWriter = OrderCheckingWriter<IgiRecord>;
+using CheckedSsdiWriter = OrderCheckingWriter<SsdiRecord>;
 
 // "/GO" on `fs`; an I/O failure is a normal end. Returns the exit output.
-// `parallel` chooses how files are converted (null: by the machine).
-inline std::string RunBatch(FileSystem& fs, const ParallelPlan* parallel = nullptr) {
+// `threads` chooses how files are converted (null: by the machine).
+inline std::string RunBatch(FileSystem& fs, const ThreadPlan* threads = nullptr) {
   CellScreen screen;
   NoKeys keys;
   FixedClock clock({1997, 3, 14});
   std::ostringstream notes;
-  Driver driver({fs, screen, keys, clock, &notes, false, parallel});
+  Driver driver({fs, screen, keys, clock, &notes, false, threads});
   std::vector<std::string> parameters = {"/GO"};
   try {
     Require(driver.Run(parameters) == 0, "a batch run ends with status 0");

@@ -22,20 +22,3 @@ void IgiRecord::Clear() {
 }
 
 }  // namespace talmo
-
-namespace talmo {
-
-namespace {
-
-bool IsClearEvent(const IgiEvent& e) { return e.Kind == ' ' && e.Date.empty() && e.Place.empty(); }
-
-}  // namespace
-
-bool IgiRecord::IsClear() const {
-  return Sex == ' ' && IsClearEvent(Event) && IsClearEvent(Baptism) && IsClearEvent(Endowment) &&
-         IsClearEvent(Sealing) && Surname.empty() && GivenName.empty() && FatherSurname.empty() &&
-         FatherGiven.empty() && MotherSurname.empty() && MotherGiven.empty() && SpouseSurname.empty() &&
-         SpouseGiven.empty() && Notes.empty();
-}
-
-}  // namespace talmo

@@ -15,6 +15,7 @@ struct IgiEvent {
     Date.clear();
     Place.clear();
   }
+  bool operator==(const IgiEvent&) const = default;
 };
 
 struct IgiRecord {
@@ -33,10 +34,9 @@ struct IgiRecord {
   InlineText SpouseGiven;
   InlineText Notes;
 
-  // Empties every text and blanks every code.
+  // Empties every text and blanks every code: the record equals IgiRecord{}.
   void Clear();
-  // True when the record is as Clear leaves it.
-  bool IsClear() const;
+  bool operator==(const IgiRecord&) const = default;
 };
 
 // The 21 output fields in their fixed order (settings, configuration file,

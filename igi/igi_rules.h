@@ -60,21 +60,21 @@ class IgiRules {
           }
         }
         letter_ = RecordLetter(line_.Rest);
-        child_group_ = event_seen_;
-        spouse_group_ = fams_seen_;
+        held_.child_group = held_.event_seen;
+        held_.spouse_group = held_.fams_seen;
       }
       Step step;
       switch (letter_) {
         case 'H': step = HeaderRule(); break;
         case 'I':
-          if (spouse_group_)
+          if (held_.spouse_group)
             step = SpouseRule();
-          else if (child_group_)
+          else if (held_.child_group)
             step = ParentRule();
           else
             step = PrincipalRule();
           break;
-        case 'F': step = child_group_ ? ChildFamilyRule() : MarriageFamilyRule(); break;
+        case 'F': step = held_.child_group ? ChildFamilyRule() : MarriageFamilyRule(); break;
         default: step = Step::kReadNext;
       }
       if (step == Step::kReadNext) {
@@ -86,12 +86,12 @@ class IgiRules {
   }
 
   // True when the walk from the current line depends on the lines alone:
-  // no value, event or flag of an entry is held. (The record letter and
-  // the group flags are taken afresh at a level-0 line, and the parent's
-  // scratch values count only while their flags are set.)
+  // nothing of an entry is held.
   bool NothingHeld() const {
-    return record_.IsClear() && !event_seen_ && !fams_seen_ && !child_group_ && !spouse_group_ &&
-           !parent_sex_seen_ && !parent_name_seen_;
+    // One empty value to compare with: making a fresh one would clear
+    // kilobytes of text at every level-0 line.
+    static const Held kNothing{};
+    return held_ == kNothing;
   }
 
  private:
@@ -103,8 +103,7 @@ class IgiRules {
   static void Take(InlineText& to, std::string_view from) { to.assign(from); }
 
   void Reset() {
-    ClearFlags();
-    record_.Clear();
+    held_ = Held{};
     letter_ = ' ';
   }
 
@@ -135,15 +134,15 @@ class IgiRules {
       case TagKey("BAPL"):
       case TagKey("ENDL"):
       case TagKey("BIRT"): return ReadEvent();
-      case TagKey("SEX "): record_.Sex = SexValue(line_.Rest); break;
+      case TagKey("SEX "): held_.record.Sex = SexValue(line_.Rest); break;
       case TagKey("NAME"): {
         NameParts name = SplitName(NameTextOf(line_.Rest));
-        Take(record_.GivenName, name.given);
-        Take(record_.Surname, name.surname);
+        Take(held_.record.GivenName, name.given);
+        Take(held_.record.Surname, name.surname);
         break;
       }
-      case TagKey("NOTE"): Take(record_.Notes, ValueOf(line_.Rest)); break;
-      case TagKey("FAMS"): fams_seen_ = true; break;
+      case TagKey("NOTE"): Take(held_.record.Notes, ValueOf(line_.Rest)); break;
+      case TagKey("FAMS"): held_.fams_seen = true; break;
       default: break;
     }
     return Step::kReadNext;
@@ -154,15 +153,15 @@ class IgiRules {
     IgiEvent* slot = nullptr;
     char kind = ' ';
     if (rest == "BIRT") {
-      slot = &record_.Event;
+      slot = &held_.record.Event;
       kind = 'B';
     } else if (rest == "CHR") {
-      slot = &record_.Event;
+      slot = &held_.record.Event;
       kind = 'C';
     } else if (rest == "BAPL") {
-      slot = &record_.Baptism;
+      slot = &held_.record.Baptism;
     } else if (rest == "ENDL") {
-      slot = &record_.Endowment;
+      slot = &held_.record.Endowment;
     } else {
       return Step::kReadNext;  // the tag carries a value: not an event
     }
@@ -179,7 +178,7 @@ class IgiRules {
     if (step == Step::kStop) return step;
     if (kind != ' ') {
       slot->Kind = kind;
-      event_seen_ = true;
+      held_.event_seen = true;
     }
     return step;
   }
@@ -187,8 +186,8 @@ class IgiRules {
   Step SpouseRule() {
     if (TagKeyOf(line_.Rest) == TagKey("NAME")) {
       NameParts name = SplitName(NameTextOf(line_.Rest));
-      Take(record_.SpouseGiven, name.given);
-      Take(record_.SpouseSurname, name.surname);
+      Take(held_.record.SpouseGiven, name.given);
+      Take(held_.record.SpouseSurname, name.surname);
     }
     return Step::kReadNext;
   }
@@ -196,32 +195,32 @@ class IgiRules {
   Step ParentRule() {
     const std::uint64_t tag = TagKeyOf(line_.Rest);
     if (tag == TagKey("SEX ")) {
-      parent_sex_ = SexValue(line_.Rest);
-      parent_sex_seen_ = true;
+      held_.parent_sex = SexValue(line_.Rest);
+      held_.parent_sex_seen = true;
     } else if (tag == TagKey("NAME")) {
       NameParts name = SplitName(NameTextOf(line_.Rest));
-      Take(parent_given_, name.given);
-      Take(parent_surname_, name.surname);
-      parent_name_seen_ = true;
+      Take(held_.parent_given, name.given);
+      Take(held_.parent_surname, name.surname);
+      held_.parent_name_seen = true;
     }
-    if (parent_sex_seen_ && parent_name_seen_ && (parent_sex_ == 'F' || parent_sex_ == 'M')) {
-      bool mother = parent_sex_ == 'F';
-      Take(mother ? record_.MotherSurname : record_.FatherSurname, parent_surname_);
-      Take(mother ? record_.MotherGiven : record_.FatherGiven, parent_given_);
-      parent_sex_seen_ = parent_name_seen_ = false;
+    if (held_.parent_sex_seen && held_.parent_name_seen && (held_.parent_sex == 'F' || held_.parent_sex == 'M')) {
+      bool mother = held_.parent_sex == 'F';
+      Take(mother ? held_.record.MotherSurname : held_.record.FatherSurname, held_.parent_surname);
+      Take(mother ? held_.record.MotherGiven : held_.record.FatherGiven, held_.parent_given);
+      ClearParent();
     }
     return Step::kReadNext;
   }
 
   Step ChildFamilyRule() {
     if (line_.Level == 2 && TagKeyOf(line_.Rest) == TagKey("SLGC")) {
-      record_.Sealing.Date.clear();
-      record_.Sealing.Place.clear();
+      held_.record.Sealing.Date.clear();
+      held_.record.Sealing.Place.clear();
       Step step = ReadBlock(3, [this](std::uint64_t tag, std::string_view value) {
         if (tag == TagKey("DATE"))
-          Take(record_.Sealing.Date, value);
+          Take(held_.record.Sealing.Date, value);
         else if (tag == TagKey("TEMP"))
-          Take(record_.Sealing.Place, value);
+          Take(held_.record.Sealing.Place, value);
       });
       if (step == Step::kStop) return step;
     } else if (!ReadNext()) {
@@ -229,10 +228,10 @@ class IgiRules {
     }
     if (line_.Level == 0) {
       ClearFlags();
-      record_.SpouseGiven.clear();
-      record_.SpouseSurname.clear();
-      output_.Birth(record_);
-      record_.Clear();
+      held_.record.SpouseGiven.clear();
+      held_.record.SpouseSurname.clear();
+      output_.Birth(held_.record);
+      held_.record.Clear();
     }
     return Step::kHaveLine;
   }
@@ -241,61 +240,78 @@ class IgiRules {
     bool block_ran = false;
     if (line_.Level == 1 && line_.Rest == "MARR") {
       block_ran = true;
-      record_.Event.Clear();
-      record_.Event.Kind = 'M';
+      held_.record.Event.Clear();
+      held_.record.Event.Kind = 'M';
       Step step = ReadBlock(2, [this](std::uint64_t tag, std::string_view value) {
         if (tag == TagKey("DATE"))
-          Take(record_.Event.Date, value);
+          Take(held_.record.Event.Date, value);
         else if (tag == TagKey("PLAC"))
-          Take(record_.Event.Place, value);
+          Take(held_.record.Event.Place, value);
       });
       if (step == Step::kStop) return step;
     }
     if (line_.Level == 1 && line_.Rest == "SLGS") {
       block_ran = true;
-      record_.Sealing.Date.clear();
-      record_.Sealing.Place.clear();
+      held_.record.Sealing.Date.clear();
+      held_.record.Sealing.Place.clear();
       Step step = ReadBlock(2, [this](std::uint64_t tag, std::string_view value) {
         if (tag == TagKey("DATE"))
-          Take(record_.Sealing.Date, value);
+          Take(held_.record.Sealing.Date, value);
         else if (tag == TagKey("TEMP"))
-          Take(record_.Sealing.Place, value);
+          Take(held_.record.Sealing.Place, value);
       });
       if (step == Step::kStop) return step;
     }
     if (!block_ran && !ReadNext()) return Step::kStop;
     if (line_.Level == 0 && RecordLetter(line_.Rest) != 'F') {
       ClearFlags();
-      record_.FatherGiven.clear();
-      record_.FatherSurname.clear();
-      record_.MotherGiven.clear();
-      record_.MotherSurname.clear();
-      output_.Marriage(record_);
-      record_.Clear();
+      held_.record.FatherGiven.clear();
+      held_.record.FatherSurname.clear();
+      held_.record.MotherGiven.clear();
+      held_.record.MotherSurname.clear();
+      output_.Marriage(held_.record);
+      held_.record.Clear();
     }
     return Step::kHaveLine;
   }
 
   void ClearFlags() {
-    event_seen_ = fams_seen_ = child_group_ = spouse_group_ = false;
-    parent_sex_seen_ = parent_name_seen_ = false;
+    held_.event_seen = held_.fams_seen = held_.child_group = held_.spouse_group = false;
+    ClearParent();
   }
+  void ClearParent() {
+    held_.parent_sex_seen = held_.parent_name_seen = false;
+    held_.parent_sex = ' ';
+    held_.parent_given.clear();
+    held_.parent_surname.clear();
+  }
+
+  // Everything the walk carries from one line to the next, in one value, so
+  // that "nothing held" is a comparison with the empty value and a member
+  // added here can never be left out of it. The parent's values are kept
+  // empty while their flags are clear.
+  struct Held {
+    IgiRecord record;
+    bool event_seen = false;    // the principal has a christening or birth
+    bool fams_seen = false;     // the principal is a spouse in a family
+    bool child_group = false;   // the records after the principal are parents
+    bool spouse_group = false;  // the records after the principal are a spouse
+    char parent_sex = ' ';
+    bool parent_sex_seen = false;
+    bool parent_name_seen = false;
+    InlineText parent_given;
+    InlineText parent_surname;
+    bool operator==(const Held&) const = default;
+  };
 
   Lines& lines_;
   IgiOutput& output_;
 
-  IgiRecord record_;
+  Held held_;
   IndexLine line_;
+  // The kind of record the current line belongs to, taken afresh from every
+  // level-0 line: not carried.
   char letter_ = ' ';
-  bool event_seen_ = false;
-  bool fams_seen_ = false;
-  bool child_group_ = false;
-  bool spouse_group_ = false;
-  char parent_sex_ = ' ';
-  bool parent_sex_seen_ = false;
-  bool parent_name_seen_ = false;
-  InlineText parent_given_;
-  InlineText parent_surname_;
 };
 
 }  // namespace talmo

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "input/cr_scan.h"
-#include "input/progress_display.h"
 #include "platform/file_system.h"
 
 // The input file of a conversion, read as lines. A line ends at CR, and an
@@ -29,21 +28,18 @@ class InputChannel {
   int Close();
   bool IsOpen() const { return handle_ >= 0; }
 
-  // The next line, counted and shown in the progress display. The text stays
-  // valid until the next read.
+  // The next line, counted (LinesRead, and two bytes for its line end in
+  // BytesRead). The text stays valid until the next read.
   [[gnu::always_inline]] std::string_view NextLine() {
     std::string_view line = ReadLine();
     ++lines_read_;
     bytes_read_ += static_cast<std::int64_t>(line.size()) + 2;
-    if (display_ != nullptr) display_->LineRead(lines_read_, bytes_read_);
     return line;
   }
-  // The next line, neither counted nor shown.
+  // The next line, not counted.
   std::string_view QuietLine() { return ReadLine(); }
   // True when nothing is left before the physical end or a character 26.
   bool AtEnd() { return Available() == 0 && NothingLeft(); }
-
-  void SetDisplay(ProgressDisplay* display) { display_ = display; }
 
   // The file's bytes as they are, for a reader that cuts the lines itself;
   // only while no line has been read. Answers an I/O result code.
@@ -96,7 +92,6 @@ class InputChannel {
 
   FileSystem& fs_;
   FileHandle handle_ = -1;
-  ProgressDisplay* display_ = nullptr;
   std::unique_ptr<char[]> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;

@@ -3,13 +3,10 @@
 #include <optional>
 #include <string_view>
 
-#include "input/input_channel.h"
 #include "input/line_grammar.h"
-#include "input/stop_check.h"
 
-// What the converters' walks through the lines have in common: how a walk
-// ends, what a checkpoint may do, and the lines of the input file as the
-// walk reads them one by one.
+// What the rules' walks through the lines have in common: how a walk ends
+// and what a checkpoint may do.
 namespace talmo {
 
 enum class WalkEnd {
@@ -42,26 +39,5 @@ std::optional<WalkEnd> PassCheckpoints(Lines& lines, IndexLine& line, NothingHel
   }
   return std::nullopt;
 }
-
-// The input file's lines, counted and shown, with the stop asked after
-// every line.
-class InputLines {
- public:
-  static constexpr bool kCheckpoints = false;
-
-  InputLines(InputChannel& input, StopCheck& stop) : input_(input), stop_(stop) {}
-
-  [[gnu::always_inline]] bool Next(IndexLine& line) {
-    std::string_view text = input_.NextLine();
-    if (StopWanted(stop_)) return false;
-    line = SplitLine(text);
-    return true;
-  }
-  bool AtEnd() { return input_.AtEnd(); }
-
- private:
-  InputChannel& input_;
-  StopCheck& stop_;
-};
 
 }  // namespace talmo

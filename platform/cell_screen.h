@@ -35,17 +35,6 @@ class CellScreen {
     if (index >= 0) cells_[static_cast<std::size_t>(index)].ch = ch;
     ++version_;
   }
-  // Writes `count` characters into one cell in turn, `first` and each next
-  // code after it, as that many PutCharAt calls would (the progress counts
-  // counting on).
-  void PutCharsInTurn(int index, std::uint8_t first, int count) {
-    if (count <= 0) return;
-    if (index >= 0) {
-      std::uint8_t& ch = cells_[static_cast<std::size_t>(index)].ch;
-      for (int i = 0; i < count; ++i) ch = static_cast<std::uint8_t>(first + i);
-    }
-    version_ += static_cast<std::uint64_t>(count);
-  }
   // Writes characters from a cell index from IndexOf (nothing for -1); the
   // text must end on the same row.
   void PutCharsAt(int index, std::string_view text) {

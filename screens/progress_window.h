@@ -1,40 +1,40 @@
 #pragma once
 
-#include <memory>
+#include <optional>
 
-#include "input/stop_check.h"
+#include "conversion/conversion_progress.h"
 #include "platform/cell_screen.h"
-#include "platform/key_source.h"
-#include "screens/choice_box.h"
+#include "screens/progress_display.h"
 #include "ui/window.h"
 
 // The window that follows the conversion of one file: which file, lines
-// read, records written and a bar for the share read. Its interior is
-// columns 24 to 56, rows 8 to 17.
+// read, records written (births and marriages too for IGI files) and a bar
+// for the share read. Its interior is columns 24 to 56, rows 8 to 17. It is
+// the one place that knows where each of these stands.
 namespace talmo {
 
-class ProgressWindow {
+class ProgressWindow final : public ConversionProgress {
  public:
   ProgressWindow(CellScreen& screen, const Palette& palette);
   // Draws the frame, the shadow and the three fixed texts.
-  void Show();
+  void Open();
   // Puts back what the window covered.
   void Erase();
+
+  // "Processing ..." and "to ..." centred on rows 8 and 9, the IGI count
+  // labels, and a bar for this input.
+  void Converting(const ConversionHeading& heading) override;
+  void ShowCounts(const ProgressCounts& counts) override;
 
  private:
   CellScreen& screen_;
   Window window_;
-};
-
-// Esc between two lines of a conversion offers to stop the file.
-class StopPrompt final : public StopCheck {
- public:
-  StopPrompt(KeySource& keys, ChoiceBox& box) : keys_(keys), box_(box) { can_stop = keys.Interactive(); }
-  bool StopRequested() override;
-
- private:
-  KeySource& keys_;
-  ChoiceBox& box_;
+  ScreenCounter lines_;
+  ScreenCounter records_;
+  ScreenCounter births_;
+  ScreenCounter marriages_;
+  ProgressBar bar_;
+  bool igi_ = false;
 };
 
 }  // namespace talmo

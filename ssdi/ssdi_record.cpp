@@ -15,13 +15,3 @@ void SsdiRecord::Clear() {
 }
 
 }  // namespace talmo
-
-namespace talmo {
-
-bool SsdiRecord::IsClear() const {
-  return Birth.Kind == ' ' && Birth.Date.empty() && Birth.Place.empty() && Death.Kind == ' ' &&
-         Death.Date.empty() && Death.Place.empty() && Surname.empty() && GivenName.empty() && SsNumber.empty() &&
-         ResidenceZip.empty() && ResidencePlace.empty() && BenefitZip.empty() && BenefitPlace.empty();
-}
-
-}  // namespace talmo

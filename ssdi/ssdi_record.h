@@ -15,6 +15,7 @@ struct SsdiEvent {
     Date.clear();
     Place.clear();
   }
+  bool operator==(const SsdiEvent&) const = default;
 };
 
 struct SsdiRecord {
@@ -28,9 +29,9 @@ struct SsdiRecord {
   InlineText BenefitZip;
   InlineText BenefitPlace;
 
+  // Empties every text and blanks every code: the record equals SsdiRecord{}.
   void Clear();
-  // True when the record is as Clear leaves it.
-  bool IsClear() const;
+  bool operator==(const SsdiRecord&) const = default;
 };
 
 // The 15 output fields in their fixed order.

@@ -93,9 +93,14 @@ class SsdiRules {
     }
   }
 
-  // True when nothing of an individual is held (the record letter is taken
-  // afresh at a level-0 line).
-  bool NothingHeld() const { return record_.IsClear(); }
+  // True when nothing of an individual is held (the record is all the walk
+  // carries; the record letter is taken afresh at a level-0 line).
+  bool NothingHeld() const {
+    // One empty record to compare with: making a fresh one would clear
+    // kilobytes of text at every level-0 line.
+    static const SsdiRecord kNothing{};
+    return record_ == kNothing;
+  }
 
  private:
   // What a rule leaves behind: its line handled and the next one still to

@@ -44,7 +44,7 @@ TEST(BatchRun, WithoutConfigurationConvertsWithDefaultsAndLeavesThem) {
   RunResult r = RunTalmo({"/GO", "C=TALMO.CFG"}, In(dir));
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, "SMITH.GED (IGI) -> SMITH.DBF: 5 records\n");
   EXPECT_BYTES_EQ(test::DefaultConfigBytes(kOutputDbase), ReadFile(dir / "TALMO.CFG"));
   EXPECT_EQ(ReadFile(dir / "TALMO.CFG").size(), 133u);
   EXPECT_TRUE(FileExists(dir / "SMITH.DBF"));

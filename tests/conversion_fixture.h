@@ -3,25 +3,26 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
 
 #include "config/settings.h"
+#include "conversion/conversion_progress.h"
+#include "conversion/file_conversion.h"
+#include "conversion/stop_signal.h"
 #include "input/byte_sink.h"
 #include "input/input_channel.h"
-#include "input/progress_display.h"
-#include "input/stop_check.h"
-#include "platform/cell_screen.h"
 #include "platform/clock.h"
 #include "platform/memory_file_system.h"
 #include "test_support.h"
 #include "writers/writer_factory.h"
 
-// What the IGI and SSDI converter tests share: settings for delimited text
-// with short delimiters, and a stop check that says "Next file" after a
-// given line.
+// What the IGI and SSDI conversion tests share: settings for delimited text
+// with short delimiters, a stop that says "Next file" after a given line,
+// and a rig that converts a text held in memory.
 namespace talmo::test {
 
 // Delimited text, every field wanted, "|" between fields and a line end
@@ -45,10 +46,11 @@ void WantOnly(std::array<bool, N>& wanted, std::initializer_list<Field> fields) 
   for (Field f : fields) wanted[static_cast<std::size_t>(f)] = true;
 }
 
-// "Next file" is chosen after the converter has read `line` lines.
-class StopAtLine final : public StopCheck {
+// "Next file" is chosen after the conversion has read `line` lines.
+class StopAtLine final : public StopSignal {
  public:
   explicit StopAtLine(int line) : line_(line) {}
+  bool Pending() override { return true; }
   bool StopRequested() override { return ++asked_ == line_; }
   int asked() const { return asked_; }
 
@@ -57,32 +59,56 @@ class StopAtLine final : public StopCheck {
   int asked_ = 0;
 };
 
-// Everything a converter works with, around one input text: the file in
-// memory, the channel open on it with the progress display on a screen, a
-// memory sink for the output, a fixed date, and the stop check to use.
+// Keeps what a conversion reported of its progress.
+class ProgressLog final : public ConversionProgress {
+ public:
+  void Converting(const ConversionHeading& h) override {
+    ++headings;
+    kind = h.kind;
+    duplicate_spouses = h.duplicate_spouses;
+    input_size = h.input_size;
+    input_file_name = h.input_file_name;
+    output_name = h.output_name;
+  }
+  void ShowCounts(const ProgressCounts& counts) override {
+    ++shown;
+    last = counts;
+  }
+
+  int headings = 0;
+  IndexKind kind = IndexKind::Unknown;
+  bool duplicate_spouses = false;
+  std::int64_t input_size = 0;
+  std::string input_file_name;
+  std::string output_name;
+  int shown = 0;
+  ProgressCounts last;
+};
+
+// Everything a conversion works with, around one input text: the file in
+// memory, the channel open on it, a memory sink for the output, a fixed
+// date, the progress it reports and the stop to ask.
 struct ConversionRig {
-  ConversionRig(std::string_view text, const Settings& s, StopCheck* stop_check, CalendarDate date)
-      : settings(s), clock(date), stop(stop_check != nullptr ? *stop_check : never) {
+  ConversionRig(std::string_view text, const Settings& s, StopSignal* stop_signal, CalendarDate date)
+      : settings(s), clock(date), stop(stop_signal != nullptr ? *stop_signal : never) {
     fs.SetFile("A:IN.GED", std::string(text));
     EXPECT_EQ(input.Open("A:IN.GED"), 0);
-    progress.bar.Start(input.InputSize());
-    input.SetDisplay(&progress);
   }
-  WriterContext Writers() { return {sink, settings, record_count, clock, nullptr}; }
+  FileToConvert File(IndexKind kind) {
+    return {kind, settings, input, sink, progress, stop, clock, &notes, "IN.GED", "A:IN.TXT", &line_by_line};
+  }
+  WriterContext Writers() { return {sink, settings, clock, &notes}; }
 
   const Settings& settings;
   MemoryFileSystem fs;
   InputChannel input{fs};
-  CellScreen screen;
-  ProgressDisplay progress{screen};
+  ProgressLog progress;
   NeverStop never;
   MemorySink sink;
   FixedClock clock;
-  StopCheck& stop;
-  std::int64_t record_count = -1;
+  StopSignal& stop;
+  std::ostringstream notes;
+  const ThreadPlan line_by_line;
 };
-
-// The ten count columns (46 to 55) of a progress window row.
-inline std::string CountOnRow(const CellScreen& screen, int row) { return screen.RowText(row).substr(45, 10); }
 
 }  // namespace talmo::test

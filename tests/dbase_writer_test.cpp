@@ -78,12 +78,16 @@ struct Conversion {
     SetDefaults(settings);
     settings.OutputType = kOutputDbase;
   }
-  WriterContext Context() { return {sink, settings, record_count, clock}; }
+  WriterContext Context() { return {sink, settings, clock}; }
+  template <typename Writer, typename Record>
+  void Write(Writer& writer, const Record& record) {
+    feed.Write(writer, record);
+  }
 
   Settings settings;
   MemorySink sink;
   FixedClock clock;
-  std::int64_t record_count = 0;
+  test::RowFeed feed;
 };
 
 const std::vector<Column> kDefaultIgiColumns = {
@@ -110,8 +114,7 @@ TEST(DbaseWriter, DefaultIgiTable) {
   christening.Endowment = {' ', "3 JUL 1925", "SL"};
   christening.Sealing = {' ', "", ""};
   christening.Notes = "Batch C123451";
-  writer->WriteRecord(christening);
-  ++c.record_count;
+  c.Write(*writer, christening);
 
   // A place longer than its column is cut; a marriage has no parents.
   IgiRecord marriage;
@@ -122,9 +125,8 @@ TEST(DbaseWriter, DefaultIgiTable) {
   marriage.Event = {'M', "ABT 1872", long_place};
   marriage.SpouseGiven = "Ann";
   marriage.SpouseSurname = "Brown";
-  writer->WriteRecord(marriage);
-  ++c.record_count;
-  writer->WriteTrailer();
+  c.Write(*writer, marriage);
+  writer->WriteTrailer(c.feed.rows());
 
   const std::string blank11(11, ' '), blank2(2, ' ');
   const std::string expected =
@@ -155,9 +157,8 @@ TEST(DbaseWriter, DefaultSsdiTable) {
   r.SsNumber = "186-01-2345";
   r.ResidenceZip = "15212";
   r.ResidencePlace = "Pittsburgh, Allegheny, PA";  // 25 characters in a 20-character column
-  writer->WriteRecord(r);
-  ++c.record_count;
-  writer->WriteTrailer();
+  c.Write(*writer, r);
+  writer->WriteTrailer(c.feed.rows());
 
   const std::vector<Column> columns = {
       {"SURNAME", 15},   {"GIVEN_NAME", 20}, {"BIRTH_DM", 6},   {"BIRTHYEAR", 4}, {"BIRTHPLACE", 50},
@@ -187,7 +188,7 @@ TEST(DbaseWriter, TableWithoutRecordsIsHeaderAndEnd) {
   NamesOnly(c.settings);
   auto writer = MakeSsdiWriter(c.Context());
   writer->WriteHeader();
-  writer->WriteTrailer();
+  writer->WriteTrailer(c.feed.rows());
   EXPECT_BYTES_EQ(Table({2026, 3, 9}, 0, {{"SURNAME", 3}, {"GIVEN_NAME", 2}}, {}), c.sink.bytes());
   EXPECT_EQ(c.sink.bytes().size(), 97u + 1);
   EXPECT_EQ(c.sink.bytes().substr(96), "\x0D\x1A");
@@ -201,10 +202,9 @@ TEST(DbaseWriter, NoFieldWantedGivesOneByteRecords) {
   SsdiRecord r;
   r.Surname = "Novak";
   for (int i = 0; i < 2; ++i) {
-    writer->WriteRecord(r);
-    ++c.record_count;
+    c.Write(*writer, r);
   }
-  writer->WriteTrailer();
+  writer->WriteTrailer(c.feed.rows());
   EXPECT_BYTES_EQ(Table({2026, 3, 9}, 2, {}, {{}, {}}), c.sink.bytes());
   EXPECT_EQ(WordAt(c.sink.bytes(), 8), 33u);
   EXPECT_EQ(WordAt(c.sink.bytes(), 10), 1u);
@@ -218,8 +218,7 @@ TEST(DbaseWriter, StoppedConversionKeepsCountZeroAndHasNoEnd) {
   SsdiRecord r;
   r.Surname = "Novak";
   r.GivenName = "Frank";
-  writer->WriteRecord(r);
-  ++c.record_count;
+  c.Write(*writer, r);
   // The converter returns without WriteTrailer.
   EXPECT_BYTES_EQ(Table({2026, 3, 9}, 0, {{"SURNAME", 3}, {"GIVEN_NAME", 2}}, {{"Nov", "Fr"}}, false),
                   c.sink.bytes());
@@ -236,10 +235,9 @@ TEST(DbaseWriter, RecordCountIsExactBeyond65535) {
   SsdiRecord r;
   for (int i = 0; i < kRecords; ++i) {
     r.Surname = std::string(1, static_cast<char>('a' + i % 26));
-    writer->WriteRecord(r);
-    ++c.record_count;
+    c.Write(*writer, r);
   }
-  writer->WriteTrailer();
+  writer->WriteTrailer(c.feed.rows());
 
   std::vector<std::vector<std::string>> rows;
   for (int i = 0; i < kRecords; ++i) rows.push_back({std::string(1, static_cast<char>('a' + i % 26))});

@@ -44,12 +44,11 @@ TEST(DelimitedRows, RowsLongerThanTheRowBufferAreWrittenWhole) {
   ASSERT_GT(expected.size(), 8192u);
 
   MemorySink sink;
-  std::int64_t count = 0;
   FixedClock clock({1997, 3, 14});
-  auto writer = MakeIgiWriter({sink, settings, count, clock, nullptr});
-  writer->WriteRecord(record);
-  writer->WriteRecord(record);
-  writer->WriteTrailer();
+  auto writer = MakeIgiWriter({sink, settings, clock, nullptr});
+  writer->WriteRecord(record, {1, 0});
+  writer->WriteRecord(record, {2, 1});
+  writer->WriteTrailer(2);
   EXPECT_BYTES_EQ(expected + expected + "\x1A", sink.bytes());
 }
 

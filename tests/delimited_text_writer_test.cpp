@@ -48,23 +48,24 @@ class DelimitedText : public ::testing::Test {
   // Header, the records, trailer: what a converter would call.
   std::string WriteIgi(std::initializer_list<IgiRecord> records) {
     MemorySink sink;
-    auto writer = MakeIgiWriter({sink, settings, count, clock, nullptr});
+    auto writer = MakeIgiWriter({sink, settings, clock, nullptr});
     writer->WriteHeader();
-    for (const IgiRecord& r : records) writer->WriteRecord(r);
-    writer->WriteTrailer();
+    test::RowFeed feed;
+    for (const IgiRecord& r : records) feed.Write(*writer, r);
+    writer->WriteTrailer(feed.rows());
     return sink.bytes();
   }
   std::string WriteSsdi(std::initializer_list<SsdiRecord> records) {
     MemorySink sink;
-    auto writer = MakeSsdiWriter({sink, settings, count, clock, nullptr});
+    auto writer = MakeSsdiWriter({sink, settings, clock, nullptr});
     writer->WriteHeader();
-    for (const SsdiRecord& r : records) writer->WriteRecord(r);
-    writer->WriteTrailer();
+    test::RowFeed feed;
+    for (const SsdiRecord& r : records) feed.Write(*writer, r);
+    writer->WriteTrailer(feed.rows());
     return sink.bytes();
   }
 
   Settings settings;
-  std::int64_t count = 0;
   FixedClock clock{{1997, 3, 14}};
 };
 
@@ -138,9 +139,9 @@ TEST_F(DelimitedText, ValuesAndDelimitersAreWrittenByteForByte) {
     settings.RecordDelimiter = c.record;
     settings.WantHeaders = false;  // the writer ignores it: the converter decides
     MemorySink sink;
-    auto writer = MakeIgiWriter({sink, settings, count, clock, nullptr});
-    writer->WriteRecord(r);
-    writer->WriteRecord(r);
+    auto writer = MakeIgiWriter({sink, settings, clock, nullptr});
+    writer->WriteRecord(r, {1, 0});
+    writer->WriteRecord(r, {2, 1});
     EXPECT_BYTES_EQ(c.expected_record + c.expected_record, sink.bytes());
   }
 }

@@ -102,7 +102,8 @@ TEST_F(DriverRun, BatchWithoutConfigurationConvertsWithTheDefaultsAndSavesThem) 
   EXPECT_EQ(config.size(), 133u);
   EXPECT_BYTES_EQ(test::DefaultConfigBytes(kOutputDbase), config);
   EXPECT_TRUE(FileExists(Path("SMITH.DBF")));
-  EXPECT_EQ(notes_.str(), "");
+  // One line for each file converted, what it did.
+  EXPECT_EQ(notes_.str(), "SMITH.GED (IGI) -> SMITH.DBF: 1 record\n");
 }
 
 TEST_F(DriverRun, KindComesFromTheExactSourceInTheHeader) {
@@ -139,9 +140,10 @@ TEST_F(DriverRun, KindComesFromTheExactSourceInTheHeader) {
     EXPECT_TRUE(FileExists(Path(sub + "/X.TXT")));
     EXPECT_BYTES_EQ(c.output, ReadFile(Path(sub + "/X.TXT")));
     // With no terminal the question takes its default answer and says so.
+    const bool ssdi = c.output.find("Social") != std::string_view::npos;
     EXPECT_EQ(notes_.str(), c.output.empty()
                                 ? "X.GED is of unknown type.  Please choose one. -> Skip to next file\n"
-                                : "");
+                                : ssdi ? "X.GED (SSDI) -> X.TXT: 0 records\n" : "X.GED (IGI) -> X.TXT: 0 records\n");
   }
 }
 
@@ -214,7 +216,8 @@ TEST_F(DriverRun, InputsThatAreNotPlainFilesOrWouldBeOverwrittenArePassedOver) {
   std::string notes = notes_.str();
   EXPECT_NE(notes.find("C.GED skipped"), std::string::npos) << notes;
   EXPECT_NE(notes.find("NOTES.TXT skipped"), std::string::npos) << notes;
-  EXPECT_EQ(notes.find("A.TXT"), std::string::npos) << notes;
+  EXPECT_EQ(notes.find("A.TXT is"), std::string::npos) << notes;
+  EXPECT_EQ(notes.find("A.TXT skipped"), std::string::npos) << notes;
   EXPECT_EQ(notes.find("unknown type"), std::string::npos) << notes;
 }
 

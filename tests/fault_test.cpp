@@ -45,14 +45,14 @@ struct Outcome {
   std::string output;
 };
 
-// `parallel` chooses how files are converted (null: by the machine and the
+// `threads` chooses how files are converted (null: by the machine and the
 // files' sizes, which for the samples is line by line).
-Outcome RunBatch(FileSystem& fs, const ParallelPlan* parallel = nullptr) {
+Outcome RunBatch(FileSystem& fs, const ThreadPlan* threads = nullptr) {
   CellScreen screen;
   NoKeys keys;
   FixedClock clock({1997, 3, 14});
   std::ostringstream notes;
-  Driver driver({fs, screen, keys, clock, &notes, false, parallel});
+  Driver driver({fs, screen, keys, clock, &notes, false, threads});
   std::vector<std::string> parameters = {"/GO"};
   try {
     return {driver.Run(parameters), ""};
@@ -114,7 +114,7 @@ const FaultCase kFaultCases[] = {
     {"size of input", kOutputDelimitedText, true, {FileOp::kSize, 1, 100, "SMITH.GED"}, "", 0},
 };
 
-void ExpectEveryFaultEndsTheRun(const ParallelPlan* parallel) {
+void ExpectEveryFaultEndsTheRun(const ThreadPlan* threads) {
   for (const FaultCase& c : kFaultCases) {
     SCOPED_TRACE(c.what);
     MemoryFileSystem disk;
@@ -125,7 +125,7 @@ void ExpectEveryFaultEndsTheRun(const ParallelPlan* parallel) {
     FaultyFileSystem fs(disk);
     fs.Add(c.fault);
 
-    Outcome outcome = RunBatch(fs, parallel);
+    Outcome outcome = RunBatch(fs, threads);
     EXPECT_EQ(outcome.output, c.output);
     EXPECT_EQ(outcome.status, c.status);
     EXPECT_EQ(fs.FaultsFired(), 1) << "the chosen call was never made";
@@ -140,7 +140,7 @@ void ExpectEveryFaultEndsTheRun(const ParallelPlan* parallel) {
             call.name.find(".GED") == std::string::npos && call.name.find(".CFG") == std::string::npos;
         // Converting on several threads, the input may have been read
         // further ahead by the time a failure elsewhere ends the run.
-        const bool read_ahead = parallel != nullptr && call.op == FileOp::kRead && call.name == "A:\\SMITH.GED";
+        const bool read_ahead = threads != nullptr && call.op == FileOp::kRead && call.name == "A:\\SMITH.GED";
         EXPECT_TRUE(call.op == FileOp::kClose || (call.op == FileOp::kWrite && to_output) || read_ahead)
             << "call " << i << " on " << call.name;
       }
@@ -157,7 +157,7 @@ TEST(FailingDisk, EveryFileOperationEndsTheRunWithItsMessage) { ExpectEveryFault
 
 TEST(FailingDisk, EveryFileOperationEndsTheRunWithItsMessageOnSeveralThreads) {
   // Small chunks, so that the samples are read in many pieces.
-  const ParallelPlan plan{2, 510, 3};
+  const ThreadPlan plan{2, 510, 3};
   ExpectEveryFaultEndsTheRun(&plan);
 }
 

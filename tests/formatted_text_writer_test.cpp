@@ -43,9 +43,9 @@ std::string WriteIgiFile(const Settings& s, const std::vector<IgiRecord>& record
   if (headers) writer.WriteHeader();
   for (const IgiRecord& r : records) {
     values.Take(r, s.IgiWanted.data());
-    writer.WriteRow(values);
+    writer.WriteRow(values, {});
   }
-  writer.WriteTrailer();
+  writer.WriteTrailer(0);
   return sink.bytes();
 }
 
@@ -132,8 +132,8 @@ TEST(FormattedTextWriter, SsdiUsesItsOwnTitlesAndSplitsBothDates) {
   FieldValues values;
   values.Take(r, s.SsdiWanted.data());
   writer.WriteHeader();
-  writer.WriteRow(values);
-  writer.WriteTrailer();
+  writer.WriteRow(values, {});
+  writer.WriteTrailer(0);
   std::string expected = Crlf(
       "Surname  Birt Death  Social Security number\n"
       "Kowalski 1902    NOV 186-01-2345           \n");

@@ -9,18 +9,16 @@
 #include "config/config_file.h"
 #include "config/settings.h"
 #include "control/driver.h"
-#include "igi/igi_converter.h"
+#include "conversion/file_conversion.h"
 #include "input/byte_sink.h"
 #include "input/input_channel.h"
-#include "input/progress_display.h"
-#include "input/stop_check.h"
 #include "platform/clock.h"
 #include "platform/key_source.h"
 #include "platform/memory_file_system.h"
 #include "platform/program_exit.h"
-#include "ssdi/ssdi_converter.h"
+#include "screens/progress_window.h"
 #include "test_support.h"
-#include "writers/writer_factory.h"
+#include "ui/palette.h"
 
 // Inputs no extract looks like, some of them megabytes long: the kind
 // detection and both converters read each to its end, into every output
@@ -156,23 +154,18 @@ Converted ConvertDirectly(MemoryFileSystem& fs, bool igi, int output_type) {
   InputChannel input(fs);
   EXPECT_EQ(input.Open("A:IN.GED"), 0);
   CellScreen screen;
-  ProgressDisplay progress(screen);
-  progress.bar.Start(input.InputSize());
-  input.SetDisplay(&progress);
+  Palette palette;
+  ProgressWindow window(screen, palette);
+  window.Open();
   NeverStop never;
   MemorySink sink;
   FixedClock clock({1997, 3, 14});
   std::ostringstream notes;
+  const ThreadPlan line_by_line;
   Converted result;
-  std::int64_t count = 0;
-  if (igi) {
-    auto writer = MakeIgiWriter({sink, settings, count, clock, &notes});
-    IgiConverter(input, settings, progress, never, *writer, count).Convert();
-  } else {
-    auto writer = MakeSsdiWriter({sink, settings, count, clock, &notes});
-    SsdiConverter(input, settings, progress, never, *writer, count).Convert();
-  }
-  result.records = count;
+  result.records = ConvertFile({igi ? IndexKind::IGI : IndexKind::SSDI, settings, input, sink, window, never, clock,
+                                &notes, "IN.GED", "A:IN.TXT", &line_by_line})
+                       .counts.records;
   result.at_end = input.AtEnd();
   result.output_size = sink.bytes().size();
   return result;

@@ -3,11 +3,10 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/file_conversion.h"
 #include "conversion_fixture.h"
-#include "igi/igi_converter.h"
 #include "input/byte_sink.h"
 #include "input/input_channel.h"
-#include "input/progress_display.h"
 #include "platform/clock.h"
 #include "platform/host_file_system.h"
 #include "test_support.h"
@@ -18,32 +17,31 @@ namespace {
 
 using test::Crlf;
 using test::CompactSettings;
-using test::CountOnRow;
 using test::StopAtLine;
 using test::WantOnly;
 using F = IgiField;
 
 struct IgiRun {
   std::string bytes;
-  CellScreen screen;
   std::int64_t records = -1;
   std::int64_t births = -1;
   std::int64_t marriages = -1;
+  bool stopped = false;
+  test::ProgressLog progress;
 };
 
 // Converts `text` (already with its line ends) as an IGI file into
 // delimited text in memory.
-IgiRun Convert(std::string_view text, const Settings& settings, StopCheck* stop = nullptr) {
+IgiRun Convert(std::string_view text, const Settings& settings, StopSignal* stop = nullptr) {
   test::ConversionRig rig(text, settings, stop, {1997, 3, 14});
-  auto writer = MakeIgiWriter(rig.Writers());
-  IgiConverter converter(rig.input, settings, rig.progress, rig.stop, *writer, rig.record_count);
-  converter.Convert();
+  const ConversionResult result = ConvertFile(rig.File(IndexKind::IGI));
   IgiRun run;
   run.bytes = rig.sink.bytes();
-  run.screen = rig.screen;
-  run.records = rig.record_count;
-  run.births = converter.BirthCount();
-  run.marriages = converter.MarriageCount();
+  run.records = result.counts.records;
+  run.births = result.counts.births;
+  run.marriages = result.counts.marriages;
+  run.stopped = result.stopped;
+  run.progress = rig.progress;
   return run;
 }
 
@@ -117,9 +115,9 @@ TEST(IgiConverter, ChristeningEntryGivesOneRecordWithParentsAndSealing) {
   EXPECT_EQ(run.records, 1);
   EXPECT_EQ(run.births, 1);
   EXPECT_EQ(run.marriages, 0);
-  EXPECT_EQ(CountOnRow(run.screen, 12), "         1");
-  EXPECT_EQ(run.screen.RowText(13).substr(24, 31), "Births :                      1");
-  EXPECT_EQ(run.screen.RowText(14).substr(24, 31), "Marriages (Double) :          0");
+  EXPECT_EQ(run.progress.last.records, 1);
+  EXPECT_EQ(run.progress.last.births, 1);
+  EXPECT_EQ(run.progress.last.marriages, 0);
 }
 
 TEST(IgiConverter, MarriageWithDuplicateSpousesWritesBothSides) {
@@ -132,41 +130,33 @@ TEST(IgiConverter, MarriageWithDuplicateSpousesWritesBothSides) {
   EXPECT_EQ(run.records, 2);
   EXPECT_EQ(run.births, 0);
   EXPECT_EQ(run.marriages, 1);
-  EXPECT_EQ(CountOnRow(run.screen, 12), "         2");
-  EXPECT_EQ(run.screen.RowText(13).substr(24, 31), "Births :                      0");
-  EXPECT_EQ(run.screen.RowText(14).substr(24, 31), "Marriages (Double) :          1");
+  EXPECT_EQ(run.progress.last.records, 2);
+  EXPECT_EQ(run.progress.last.births, 0);
+  EXPECT_EQ(run.progress.last.marriages, 1);
 }
 
-// Notes each call with the record count the writer sees at that moment.
+// Notes each call with the numbers it is given: the record's number and
+// the rows before it, and the count at the trailer.
 class CallLog final : public IgiWriter {
  public:
-  explicit CallLog(const std::int64_t& count) : count_(count) {}
   void WriteHeader() override { log += "header;"; }
-  void WriteRecord(const IgiRecord& r) override { log += std::string(r.Surname) + "@" + std::to_string(count_) + ";"; }
-  void WriteTrailer() override { log += "trailer;"; }
+  void WriteRecord(const IgiRecord& r, RecordPlace place) override {
+    log += std::string(r.Surname) + "#" + std::to_string(place.number) + "@" + std::to_string(place.row) + ";";
+  }
+  void WriteTrailer(std::int64_t rows) override { log += "trailer " + std::to_string(rows) + ";"; }
   std::string log;
-
- private:
-  const std::int64_t& count_;
 };
 
-TEST(IgiConverter, BothSidesOfAMarriageAreWrittenBeforeTheCountRises) {
-  test::TempDir dir;
-  test::WriteFile(dir / "IN.GED", File(std::string(kChristening) + Marriage("1 SEX M\n") + std::string(kChristening)));
-  HostFileSystem fs([&dir](char) { return dir.path(); });
-  InputChannel input(fs);
-  ASSERT_EQ(input.Open("A:IN.GED"), 0);
-  CellScreen screen;
-  ProgressDisplay progress(screen);
-  NeverStop never;
-  std::int64_t count = -1;
-  CallLog writer(count);
+TEST(IgiConverter, BothSidesOfAMarriageCarryTheFirstSidesNumber) {
   Settings s = CompactSettings();
   s.OutputType = kOutputQuillmere;  // a format whose header is always written
   s.WantHeaders = false;
-  IgiConverter(input, s, progress, never, writer, count).Convert();
-  EXPECT_EQ(writer.log, "header;Smith@0;Brown@1;Green@1;Smith@3;trailer;");
-  EXPECT_EQ(count, 4);
+  test::ConversionRig rig(File(std::string(kChristening) + Marriage("1 SEX M\n") + std::string(kChristening)), s,
+                          nullptr, {1997, 3, 14});
+  CallLog writer;
+  const ConversionResult result = ConvertIgi(rig.File(IndexKind::IGI), writer);
+  EXPECT_EQ(writer.log, "header;Smith#1@0;Brown#2@1;Green#2@2;Smith#4@3;trailer 4;");
+  EXPECT_EQ(result.counts.records, 4);
 }
 
 TEST(IgiConverter, MarriageSidesBySexAndDuplicateSetting) {
@@ -175,16 +165,12 @@ TEST(IgiConverter, MarriageSidesBySexAndDuplicateSetting) {
     std::string_view sex_line;
     std::string_view expected;
     std::int64_t records;
-    std::string_view marriages_row;
   };
   const Case cases[] = {
-      {false, "1 SEX M\n", "Brown|Thomas |M|Elizabeth |Green\n\x1A", 1, "Marriages :                   1"},
-      {true, "1 SEX F\n", "Brown|Thomas |F|Elizabeth |Green\nGreen|Elizabeth |M|Thomas |Brown\n\x1A", 2,
-       "Marriages (Double) :          1"},
-      {true, "", "Brown|Thomas | |Elizabeth |Green\nGreen|Elizabeth | |Thomas |Brown\n\x1A", 2,
-       "Marriages (Double) :          1"},
-      {true, "1 SEX U\n", "Brown|Thomas | |Elizabeth |Green\nGreen|Elizabeth | |Thomas |Brown\n\x1A", 2,
-       "Marriages (Double) :          1"},
+      {false, "1 SEX M\n", "Brown|Thomas |M|Elizabeth |Green\n\x1A", 1},
+      {true, "1 SEX F\n", "Brown|Thomas |F|Elizabeth |Green\nGreen|Elizabeth |M|Thomas |Brown\n\x1A", 2},
+      {true, "", "Brown|Thomas | |Elizabeth |Green\nGreen|Elizabeth | |Thomas |Brown\n\x1A", 2},
+      {true, "1 SEX U\n", "Brown|Thomas | |Elizabeth |Green\nGreen|Elizabeth | |Thomas |Brown\n\x1A", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.sex_line) + (c.duplicate ? " duplicate" : " single"));
@@ -195,8 +181,8 @@ TEST(IgiConverter, MarriageSidesBySexAndDuplicateSetting) {
     EXPECT_BYTES_EQ(c.expected, run.bytes);
     EXPECT_EQ(run.records, c.records);
     EXPECT_EQ(run.marriages, 1);
-    EXPECT_EQ(CountOnRow(run.screen, 12), c.records == 1 ? "         1" : "         2");
-    EXPECT_EQ(run.screen.RowText(14).substr(24, 31), c.marriages_row);
+    EXPECT_EQ(run.progress.last.records, c.records);
+    EXPECT_EQ(run.progress.duplicate_spouses, c.duplicate);
   }
 }
 

@@ -68,35 +68,29 @@ SsdiRecord Deceased() {
   return r;
 }
 
-// Drives an IGI writer as the converter does: the count moves on after
-// each record.
+// Drives an IGI writer as a conversion does: each record numbered from the
+// rows before it, from `first_count` on.
 std::string WriteIgi(const std::vector<IgiRecord>& records, std::int64_t first_count = 0,
                      std::ostream* notes = nullptr) {
   MemorySink sink;
-  std::int64_t count = 0;
-  QuillmereIgiWriter writer(sink, count, notes);
+  QuillmereIgiWriter writer(sink, notes);
   writer.WriteHeader();
-  count = first_count;
-  for (const IgiRecord& r : records) {
-    writer.WriteRecord(r);
-    ++count;
-  }
-  writer.WriteTrailer();
+  test::RowFeed feed;
+  feed.set_rows(first_count);
+  for (const IgiRecord& r : records) feed.Write(writer, r);
+  writer.WriteTrailer(feed.rows());
   return sink.bytes();
 }
 
 std::string WriteSsdi(const std::vector<SsdiRecord>& records, std::int64_t first_count = 0,
                       std::ostream* notes = nullptr) {
   MemorySink sink;
-  std::int64_t count = 0;
-  QuillmereSsdiWriter writer(sink, count, notes);
+  QuillmereSsdiWriter writer(sink, notes);
   writer.WriteHeader();
-  count = first_count;
-  for (const SsdiRecord& r : records) {
-    writer.WriteRecord(r);
-    ++count;
-  }
-  writer.WriteTrailer();
+  test::RowFeed feed;
+  feed.set_rows(first_count);
+  for (const SsdiRecord& r : records) feed.Write(writer, r);
+  writer.WriteTrailer(feed.rows());
   return sink.bytes();
 }
 

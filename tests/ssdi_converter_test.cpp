@@ -3,13 +3,12 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/file_conversion.h"
 #include "conversion_fixture.h"
 #include "input/byte_sink.h"
 #include "input/input_channel.h"
-#include "input/progress_display.h"
 #include "platform/clock.h"
 #include "platform/host_file_system.h"
-#include "ssdi/ssdi_converter.h"
 #include "test_support.h"
 #include "writers/writer_factory.h"
 
@@ -18,25 +17,23 @@ namespace {
 
 using test::Crlf;
 using test::CompactSettings;
-using test::CountOnRow;
 using test::StopAtLine;
 using test::WantOnly;
 using F = SsdiField;
 
 struct SsdiRun {
   std::string bytes;
-  CellScreen screen;
   std::int64_t records = -1;
+  test::ProgressLog progress;
 };
 
-SsdiRun Convert(std::string_view text, const Settings& settings, StopCheck* stop = nullptr) {
+SsdiRun Convert(std::string_view text, const Settings& settings, StopSignal* stop = nullptr) {
   test::ConversionRig rig(text, settings, stop, {1998, 4, 4});
-  auto writer = MakeSsdiWriter(rig.Writers());
-  SsdiConverter(rig.input, settings, rig.progress, rig.stop, *writer, rig.record_count).Convert();
+  const ConversionResult result = ConvertFile(rig.File(IndexKind::SSDI));
   SsdiRun run;
   run.bytes = rig.sink.bytes();
-  run.screen = rig.screen;
-  run.records = rig.record_count;
+  run.records = result.counts.records;
+  run.progress = rig.progress;
   return run;
 }
 
@@ -65,7 +62,7 @@ TEST(SsdiConverter, IndividualWithNumberAndLocalityNotes) {
       "186-01-2345|15212|Pittsburgh, Allegheny, PA|15213|\n\x1A",
       run.bytes);
   EXPECT_EQ(run.records, 1);
-  EXPECT_EQ(CountOnRow(run.screen, 12), "         1");
+  EXPECT_EQ(run.progress.last.records, 1);
 }
 
 TEST(SsdiConverter, NotesByPrefix) {
@@ -133,7 +130,7 @@ TEST(SsdiConverter, EveryIndividualGivesOneRecordAndOtherRecordsNothing) {
       "\x1A",
       run.bytes);
   EXPECT_EQ(run.records, 3);
-  EXPECT_EQ(CountOnRow(run.screen, 12), "         3");
+  EXPECT_EQ(run.progress.last.records, 3);
 }
 
 TEST(SsdiConverter, FileWithoutTrailerStillWritesTheLastIndividual) {

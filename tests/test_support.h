@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -63,5 +64,21 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
 // The configuration file bytes for the default settings with the given
 // output type, as the program would write them.
 std::string DefaultConfigBytes(int output_type);
+
+// Hands records to a writer as a conversion does: each numbered from the
+// rows written before it.
+class RowFeed {
+ public:
+  template <typename Writer, typename Record>
+  void Write(Writer& writer, const Record& record) {
+    writer.WriteRecord(record, {rows_ + 1, rows_});
+    ++rows_;
+  }
+  std::int64_t rows() const { return rows_; }
+  void set_rows(std::int64_t rows) { rows_ = rows; }
+
+ private:
+  std::int64_t rows_ = 0;
+};
 
 }  // namespace talmo::test

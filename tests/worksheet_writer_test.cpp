@@ -47,7 +47,7 @@ struct Conversion {
     SetDefaults(settings);
     settings.OutputType = kOutputWorksheet;
   }
-  WriterContext Context() { return {sink, settings, record_count, clock, &notes}; }
+  WriterContext Context() { return {sink, settings, clock, &notes}; }
   void Want(std::initializer_list<SsdiField> fields) {
     settings.SsdiWanted.fill(false);
     for (SsdiField f : fields) settings.SsdiWanted[static_cast<std::size_t>(f)] = true;
@@ -56,7 +56,7 @@ struct Conversion {
   Settings settings;
   MemorySink sink;
   FixedClock clock{{2026, 3, 9}};
-  std::int64_t record_count = 0;
+  test::RowFeed feed;
   std::ostringstream notes;
 };
 
@@ -76,9 +76,9 @@ TEST(WorksheetWriter, HeadersGiveWidthsAndTitlesInRowZero) {
   c.Want({SsdiField::GIVEN_NAME, SsdiField::BIRTHYEAR, SsdiField::SS_NUMBER});
   auto writer = MakeSsdiWriter(c.Context());
   writer->WriteHeader();
-  writer->WriteRecord(Person("Walter", "14 FEB 1902", "186-01-2345"));
-  writer->WriteRecord(Person("Helen M", "", ""));
-  writer->WriteTrailer();
+  c.feed.Write(*writer, Person("Walter", "14 FEB 1902", "186-01-2345"));
+  c.feed.Write(*writer, Person("Helen M", "", ""));
+  writer->WriteTrailer(c.feed.rows());
 
   const std::string expected = kBof + ColumnWidth(0, 20) + Label(0, 0, "Given name") + ColumnWidth(1, 4) +
                                Label(1, 0, "Birth year") + ColumnWidth(2, 11) +
@@ -95,9 +95,9 @@ TEST(WorksheetWriter, WithoutHeadersFirstRecordIsRowZeroAndNoWidths) {
   c.Want({SsdiField::GIVEN_NAME, SsdiField::BIRTH_DM});
   auto writer = MakeSsdiWriter(c.Context());
   writer->WriteHeader();
-  writer->WriteRecord(Person("Walter", "14 FEB 1902", ""));
-  writer->WriteRecord(Person("Frank", "1899", ""));
-  writer->WriteTrailer();
+  c.feed.Write(*writer, Person("Walter", "14 FEB 1902", ""));
+  c.feed.Write(*writer, Person("Frank", "1899", ""));
+  writer->WriteTrailer(c.feed.rows());
   EXPECT_BYTES_EQ(kBof + Label(0, 0, "Walter") + Label(1, 0, "14 FEB") + Label(0, 1, "Frank") +
                       Label(1, 1, "      ") + kEof,
                   c.sink.bytes());
@@ -115,8 +115,8 @@ TEST(WorksheetWriter, LabelsKeep240CharactersAndBlankCodes) {
   std::string notes;
   for (int i = 0; i < 255; ++i) notes += static_cast<char>('A' + i % 26);
   r.Notes = notes;
-  writer->WriteRecord(r);
-  writer->WriteTrailer();
+  c.feed.Write(*writer, r);
+  writer->WriteTrailer(c.feed.rows());
 
   const std::string cut = Label(2, 0, std::string_view(notes).substr(0, 240));
   EXPECT_EQ(cut.substr(0, 5), std::string_view("\x0F\x00\xF7\x00\xFF", 5));
@@ -130,8 +130,8 @@ TEST(WorksheetWriter, NoFieldWantedIsBofAndEof) {
     c.Want({});
     auto writer = MakeSsdiWriter(c.Context());
     writer->WriteHeader();
-    writer->WriteRecord(Person("Walter", "", ""));
-    writer->WriteTrailer();
+    c.feed.Write(*writer, Person("Walter", "", ""));
+    writer->WriteTrailer(c.feed.rows());
     EXPECT_BYTES_EQ(kBof + kEof, c.sink.bytes()) << "headers " << headers;
   }
 }
@@ -155,10 +155,10 @@ TEST(WorksheetWriter, RecordsPastTheLastRowAreLeftOutAndCounted) {
     SsdiRecord r;
     for (int i = 0; i < k.records; ++i) {
       r.SsNumber = std::to_string(i);
-      writer->WriteRecord(r);
+      c.feed.Write(*writer, r);
     }
     EXPECT_EQ(c.notes.str(), "") << "nothing is said before the end";
-    writer->WriteTrailer();
+    writer->WriteTrailer(c.feed.rows());
 
     std::string expected = kBof;
     unsigned row = 0;

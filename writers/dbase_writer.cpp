@@ -35,8 +35,8 @@ void SetWord(std::string& bytes, std::size_t at, std::size_t value) {
 
 }  // namespace
 
-DbaseWriter::DbaseWriter(ByteSink& sink, const FieldSet& fields, Clock& clock, const std::int64_t& record_count)
-    : sink_(sink), fields_(fields), clock_(clock), record_count_(record_count) {
+DbaseWriter::DbaseWriter(ByteSink& sink, const FieldSet& fields, Clock& clock)
+    : sink_(sink), fields_(fields), clock_(clock) {
   for (int i = 0; i < fields_.count; ++i) {
     if (!fields_.Wanted(i)) continue;
     ++columns_;
@@ -69,7 +69,7 @@ void DbaseWriter::WriteHeader() {
   sink_.Put(bytes_);
 }
 
-void DbaseWriter::WriteRow(const FieldValues& values) {
+void DbaseWriter::WriteRow(const FieldValues& values, RecordPlace) {
   // Every record has the same length, so the row is blanked and the values
   // are copied in place; a short value keeps the blanks after it.
   bytes_.assign(record_length_, ' ');
@@ -89,10 +89,10 @@ void DbaseWriter::WriteRow(const FieldValues& values) {
   sink_.Put(bytes_);
 }
 
-void DbaseWriter::WriteTrailer() {
+void DbaseWriter::WriteTrailer(std::int64_t rows) {
   sink_.Put(std::string_view(&kEndOfFile, 1));
-  // The count field holds 32 bits; the converter counts in 64.
-  const auto count = static_cast<std::uint64_t>(record_count_);
+  // The count field holds 32 bits; the conversion counts in 64.
+  const auto count = static_cast<std::uint64_t>(rows);
   char bytes[4];
   for (std::size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<char>((count >> (8 * i)) & 0xFF);
   sink_.Seek(kRecordCountOffset);

@@ -15,20 +15,16 @@ namespace talmo {
 
 class DbaseWriter final : public RowWriter {
  public:
-  DbaseWriter(ByteSink& sink, const FieldSet& fields, Clock& clock, const std::int64_t& record_count);
+  DbaseWriter(ByteSink& sink, const FieldSet& fields, Clock& clock);
   void WriteHeader() override;
-  void WriteRow(const FieldValues& values) override;
-  void WriteTrailer() override;
-  // A row depends on its record alone.
-  void TakeMade(std::span<char> bytes, const Keeper& keeper, std::int64_t, std::int64_t) override {
-    sink_.PutKept(keeper, std::string_view(bytes.data(), bytes.size()));
-  }
+  void WriteRow(const FieldValues& values, RecordPlace place) override;
+  // The record count goes into the header.
+  void WriteTrailer(std::int64_t rows) override;
 
  private:
   ByteSink& sink_;
   FieldSet fields_;
   Clock& clock_;
-  const std::int64_t& record_count_;
   std::size_t columns_ = 0;        // wanted fields
   std::size_t record_length_ = 1;  // the deletion flag and the wanted fields
   std::string bytes_;

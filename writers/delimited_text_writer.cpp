@@ -58,10 +58,10 @@ void DelimitedTextWriter::WriteHeader() {
   Write([this](int i) { return fields_.delimited_titles[static_cast<std::size_t>(i)]; });
 }
 
-void DelimitedTextWriter::WriteRow(const FieldValues& values) {
+void DelimitedTextWriter::WriteRow(const FieldValues& values, RecordPlace) {
   Write([&values](int i) { return values[i]; });
 }
 
-void DelimitedTextWriter::WriteTrailer() { sink_.Put("\x1A"); }
+void DelimitedTextWriter::WriteTrailer(std::int64_t) { sink_.Put("\x1A"); }
 
 }  // namespace talmo

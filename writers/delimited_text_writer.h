@@ -14,12 +14,8 @@ class DelimitedTextWriter final : public RowWriter {
  public:
   DelimitedTextWriter(ByteSink& sink, const FieldSet& fields, const Settings& settings);
   void WriteHeader() override;
-  void WriteRow(const FieldValues& values) override;
-  void WriteTrailer() override;
-  // A row depends on its record alone.
-  void TakeMade(std::span<char> bytes, const Keeper& keeper, std::int64_t, std::int64_t) override {
-    sink_.PutKept(keeper, std::string_view(bytes.data(), bytes.size()));
-  }
+  void WriteRow(const FieldValues& values, RecordPlace place) override;
+  void WriteTrailer(std::int64_t rows) override;
 
  private:
   template <typename Text>

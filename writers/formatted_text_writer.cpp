@@ -51,10 +51,10 @@ void FormattedTextWriter::WriteHeader() {
   WriteLine([this](int i) { return fields_.titles[static_cast<std::size_t>(i)]; });
 }
 
-void FormattedTextWriter::WriteRow(const FieldValues& values) {
+void FormattedTextWriter::WriteRow(const FieldValues& values, RecordPlace) {
   WriteLine([&values](int i) { return values[i]; });
 }
 
-void FormattedTextWriter::WriteTrailer() { sink_.Put(kEndOfFile); }
+void FormattedTextWriter::WriteTrailer(std::int64_t) { sink_.Put(kEndOfFile); }
 
 }  // namespace talmo

@@ -71,13 +71,6 @@ class BlockCursor {
   void Fitted(std::size_t width, std::string_view text) { Joined(width, {text}); }
   void Code(std::size_t width, char code) { Fitted(width, std::string_view(&code, 1)); }
   void Blanks(std::size_t width) { Joined(width, {}); }
-  // Decimal and left-aligned; a number past 999999 is cut by the
-  // six-character column like any other value.
-  void Number(std::int64_t number) {
-    char digits[24];
-    const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    Fitted(kNumberWidth, std::string_view(digits, static_cast<std::size_t>(end - digits)));
-  }
   void Name(std::string_view surname, std::string_view given) { Joined(kNameWidth, {surname, ", ", given}); }
   // A relative is shown only when both names are known; one with a single
   // name is left out.
@@ -114,93 +107,68 @@ void PutBlockCount(ByteSink& sink, std::int64_t blocks) {
   sink.Put(LongText(blocks));
 }
 
-void NotePastRange(std::ostream* notes, bool& noted, std::int64_t number, std::int64_t last_in_range,
-                   std::string_view kind) {
-  if (number <= last_in_range || noted) return;
-  noted = true;
-  if (notes == nullptr) return;
-  *notes << "This Quillmere data file holds more than " << last_in_range << ' ' << kind
-         << " records, more than the importing program's 16-bit record numbers and block count "
-            "address; the true numbers are written.\n";
-}
-
 }  // namespace
 
-QuillmereFile::QuillmereFile(ByteSink& sink, const std::int64_t& record_count, std::ostream* notes)
-    : sink_(sink), record_count_(record_count), block_(kBufferSize, ' '), notes_(notes) {}
-
-void QuillmereFile::StartFile() {
-  past_range_noted_ = false;
-  PutHeaderBlock(sink_);
+void QuillmereFile::EncodeNumber(char* at, std::int64_t number) {
+  // Decimal and left-aligned; a number past 999999 is cut by the
+  // six-character column like any other value.
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  const std::size_t length = std::min(static_cast<std::size_t>(end - digits), kNumberWidth);
+  std::memcpy(at, digits, length);
+  std::memset(at + length, ' ', kNumberWidth - length);
 }
 
-std::int64_t QuillmereFile::NextNumber(std::int64_t last_in_range, std::string_view kind) {
-  // Both records of a duplicated marriage are written before the count
-  // moves on, so they share a number.
-  const std::int64_t number = record_count_ + 1;
-  NotePastRange(notes_, past_range_noted_, number, last_in_range, kind);
-  return number;
-}
+QuillmereFile::QuillmereFile(ByteSink& sink, std::ostream* notes, NumberPlaces* places)
+    : sink_(sink), block_(kBufferSize, ' '), notes_(notes), places_(places) {}
 
-void QuillmereFile::EndFile(std::int64_t blocks) { PutBlockCount(sink_, blocks); }
+void QuillmereFile::StartFile() { PutHeaderBlock(sink_); }
 
-void QuillmereFile::TakeRecords(std::span<char> bytes, const Keeper& keeper, std::size_t record_size,
-                                std::int64_t made_before,
-                                std::int64_t last_in_range, std::string_view kind) {
-  // Each block of a record carries its number, left-aligned in its column;
-  // where the records were made they were numbered from `made_before`.
-  const std::int64_t shift = record_count_ - made_before;
-  for (std::size_t record = 0; record + record_size <= bytes.size(); record += record_size) {
-    const char* made_field = bytes.data() + record + kNumberAt;
-    std::int64_t made = 0;
-    for (std::size_t i = 0; i < kNumberWidth && made_field[i] >= '0' && made_field[i] <= '9'; ++i)
-      made = made * 10 + (made_field[i] - '0');
-    const std::int64_t number = made + shift;
-    NotePastRange(notes_, past_range_noted_, number, last_in_range, kind);
-    // The column as Number lays it out, written exactly over the column in
-    // every block of the record (a cursor's fill could run past it).
-    char field[kNumberWidth + 24];
-    const char* end = std::to_chars(field, field + sizeof field, number).ptr;
-    const std::size_t length = std::min(static_cast<std::size_t>(end - field), kNumberWidth);
-    std::memset(field + length, ' ', kNumberWidth - length);
-    for (std::size_t block = record; block < record + record_size; block += kBlockSize)
-      std::memcpy(bytes.data() + block + kNumberAt, field, kNumberWidth);
+void QuillmereFile::PutRecord(std::size_t blocks, std::int64_t number) {
+  for (std::size_t block = 0; block < blocks; ++block) {
+    EncodeNumber(block_.data() + block * kBlockSize + kNumberAt, number);
+    if (places_ != nullptr) places_->NoteInNextPut(block * kBlockSize + kNumberAt, number, &EncodeNumber);
   }
-  sink_.PutKept(keeper, std::string_view(bytes.data(), bytes.size()));
+  sink_.Put(std::string_view(block_.data(), blocks * kBlockSize));
 }
 
-void QuillmereIgiWriter::WriteRecord(const IgiRecord& r) {
-  const std::int64_t number = NextNumber(kLastIgiRecordInRange, "IGI");
+void QuillmereFile::EndFile(std::int64_t records, std::int64_t blocks, std::int64_t last_in_range,
+                            std::string_view kind) {
+  PutBlockCount(sink_, blocks);
+  if (records > last_in_range && notes_ != nullptr)
+    *notes_ << "This Quillmere data file holds more than " << last_in_range << ' ' << kind
+            << " records, more than the importing program's 16-bit record numbers and block count "
+               "address; the true numbers are written.\n";
+}
+
+void QuillmereIgiWriter::WriteRecord(const IgiRecord& r, RecordPlace place) {
   BlockCursor out(block_.data());
   out.Fitted(kKindWidth, kIgiKind);
   out.Name(r.Surname, r.GivenName);
   out.Code(kSexWidth, r.Sex);
-  out.Number(number);
+  out.Blanks(kNumberWidth);  // the number, put in by PutRecord
   out.Code(kEventKindWidth, r.Event.Kind);
   out.Fitted(kDateWidth, r.Event.Date);
   out.Fitted(kPlaceWidth, r.Event.Place);
   out.Relatives(r);
   out.Blanks(kFillerWidth);
   out.Fitted(kTailWidth, r.Notes);
-  sink_.Put(std::string_view(block_.data(), kBlockSize));
+  PutRecord(1, place.number);
 }
 
-void QuillmereIgiWriter::TakeMade(std::span<char> bytes, const Keeper& keeper, std::int64_t made_before, std::int64_t) {
-  TakeRecords(bytes, keeper, kBlockSize, made_before, kLastIgiRecordInRange, "IGI");
+void QuillmereIgiWriter::WriteTrailer(std::int64_t rows) { EndFile(rows, rows, kLastIgiRecordInRange, "IGI"); }
+
+void QuillmereSsdiWriter::WriteTrailer(std::int64_t rows) {
+  EndFile(rows, 2 * rows, kLastSsdiRecordInRange, "SSDI");
 }
 
-void QuillmereSsdiWriter::TakeMade(std::span<char> bytes, const Keeper& keeper, std::int64_t made_before, std::int64_t) {
-  TakeRecords(bytes, keeper, 2 * kBlockSize, made_before, kLastSsdiRecordInRange, "SSDI");
-}
-
-void QuillmereSsdiWriter::WriteRecord(const SsdiRecord& r) {
-  const std::int64_t number = NextNumber(kLastSsdiRecordInRange, "SSDI");
+void QuillmereSsdiWriter::WriteRecord(const SsdiRecord& r, RecordPlace place) {
   BlockCursor out(block_.data());
   // Birth block.
   out.Fitted(kKindWidth, kSsdiKind);
   out.Name(r.Surname, r.GivenName);
   out.Code(kSexWidth, ' ');
-  out.Number(number);
+  out.Blanks(kNumberWidth);
   out.Code(kEventKindWidth, r.Birth.Kind);
   out.Fitted(kDateWidth, r.Birth.Date);
   out.Fitted(kPlaceWidth, r.Birth.Place);
@@ -210,14 +178,14 @@ void QuillmereSsdiWriter::WriteRecord(const SsdiRecord& r) {
   out.Fitted(kKindWidth, kSsdiKind);
   out.Name(r.Surname, r.GivenName);
   out.Code(kSexWidth, ' ');
-  out.Number(number);
+  out.Blanks(kNumberWidth);
   out.Code(kEventKindWidth, r.Death.Kind);
   out.Fitted(kDateWidth, r.Death.Date);
   out.Fitted(kPlaceWidth, r.Death.Place);
   out.Joined(kTextWidth, {"Residence: ", r.ResidenceZip, " ", r.ResidencePlace});
   out.Blanks(kFillerWidth);
   out.Joined(kTailWidth, {"Benefit: ", r.BenefitZip, " ", r.BenefitPlace});
-  sink_.Put(std::string_view(block_.data(), 2 * kBlockSize));
+  PutRecord(2, place.number);
 }
 
 }  // namespace talmo

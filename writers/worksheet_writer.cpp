@@ -25,15 +25,8 @@ constexpr std::size_t kMaxLabel = 240;        // characters of a cell's text kep
 constexpr std::size_t kMaxLabelSize = kLabelHeadSize + kMaxLabel + 1;
 constexpr std::int64_t kLastRow = 0xFFFF;
 
-// Where a worksheet record keeps its body length, and where a label keeps
-// its row.
-constexpr std::size_t kRecordHeadSize = 4;
-constexpr std::size_t kLengthAt = 2;
+// Where a label keeps its row.
 constexpr std::size_t kRowAt = 7;
-
-std::int64_t Word(const char* at) {
-  return static_cast<unsigned char>(at[0]) | static_cast<std::int64_t>(static_cast<unsigned char>(at[1])) << 8;
-}
 
 char* PutWord(char* out, int value) {
   out[0] = static_cast<char>(value & 0xFF);
@@ -44,20 +37,22 @@ char* PutWord(char* out, int value) {
 }  // namespace
 
 WorksheetWriter::WorksheetWriter(ByteSink& sink, const FieldSet& fields, const Settings& settings,
-                                 std::ostream* notes)
-    : sink_(sink), fields_(fields), settings_(settings), notes_(notes) {
+                                 std::ostream* notes, NumberPlaces* places)
+    : sink_(sink), fields_(fields), settings_(settings), notes_(notes), places_(places) {
   // Room for the largest row, the title row with its widths included, so
   // the rows are written in place without growing the buffer.
   bytes_.resize(kBof.size() + static_cast<std::size_t>(fields_.count) * (kColumnWidthSize + kMaxLabelSize));
 }
 
-char* WorksheetWriter::PutLabel(char* out, int column, std::string_view text) const {
+char* WorksheetWriter::PutLabel(char* out, int column, std::int64_t row, std::string_view text) const {
   text = text.substr(0, kMaxLabel);
+  if (places_ != nullptr)
+    places_->NoteInNextPut(static_cast<std::size_t>(out - bytes_.data()) + kRowAt, row, &EncodeRow);
   out = PutWord(out, kLabelOpcode);
   out = PutWord(out, static_cast<int>(text.size()) + kLabelOverhead);
   *out++ = kLabelFormat;
   out = PutWord(out, column);
-  out = PutWord(out, static_cast<int>(row_ & kLastRow));
+  out = PutWord(out, static_cast<int>(row & kLastRow));
   *out++ = kLeftAligned;
   if (!text.empty()) std::memcpy(out, text.data(), text.size());
   out += text.size();
@@ -77,9 +72,12 @@ void WorksheetWriter::Flush(const char* end) {
   sink_.Put(std::string_view(bytes_.data(), static_cast<std::size_t>(end - bytes_.data())));
 }
 
+void WorksheetWriter::EncodeRow(char* at, std::int64_t row) { PutWord(at, static_cast<int>(row & kLastRow)); }
+
+std::int64_t WorksheetWriter::RowCapacity() const { return kLastRow + 1 - title_rows_; }
+
 void WorksheetWriter::WriteHeader() {
-  row_ = 0;
-  left_out_ = 0;
+  title_rows_ = 0;
   columns_ = 0;
   for (int i = 0; i < fields_.count; ++i) columns_ += fields_.Wanted(i) ? 1 : 0;
   char* out = bytes_.data();
@@ -90,20 +88,18 @@ void WorksheetWriter::WriteHeader() {
     for (int i = 0; i < fields_.count; ++i) {
       if (!fields_.Wanted(i)) continue;
       out = PutColumnWidth(out, column, fields_.Width(i));
-      out = PutLabel(out, column, fields_.titles[static_cast<std::size_t>(i)]);
+      out = PutLabel(out, column, 0, fields_.titles[static_cast<std::size_t>(i)]);
       ++column;
     }
-    ++row_;
+    title_rows_ = 1;
   }
   Flush(out);
 }
 
-void WorksheetWriter::WriteRow(const FieldValues& values) {
-  if (row_ > kLastRow) {
-    // A record without cells loses nothing.
-    if (columns_ > 0) ++left_out_;
-    return;
-  }
+void WorksheetWriter::WriteRow(const FieldValues& values, RecordPlace place) {
+  // A row past the last one is left out; the trailer counts them.
+  const std::int64_t row = title_rows_ + place.row;
+  if (row > kLastRow) return;
   // The field set is read through locals: the label copies could alias it
   // and have it loaded again for every field.
   const int count = fields_.count;
@@ -111,33 +107,16 @@ void WorksheetWriter::WriteRow(const FieldValues& values) {
   char* out = bytes_.data();
   int column = 0;
   for (int i = 0; i < count; ++i)
-    if (wanted[i]) out = PutLabel(out, column++, values[i]);
+    if (wanted[i]) out = PutLabel(out, column++, row, values[i]);
   Flush(out);
-  ++row_;
 }
 
-void WorksheetWriter::TakeMade(std::span<char> bytes, const Keeper& keeper, std::int64_t made_before, std::int64_t records) {
-  // Rows are in order, so the ones that fit come first; each label carries
-  // its row, numbered from 0 where it was made.
-  const std::int64_t fitting = std::clamp(kLastRow + 1 - row_, std::int64_t{0}, records);
-  const std::int64_t shift = row_ - made_before;
-  char* cell = bytes.data();
-  char* const end = cell + bytes.size();
-  while (cell < end) {
-    const std::int64_t row = Word(cell + kRowAt) + shift;
-    if (row > kLastRow) break;
-    PutWord(cell + kRowAt, static_cast<int>(row));
-    cell += kRecordHeadSize + static_cast<std::size_t>(Word(cell + kLengthAt));
-  }
-  sink_.PutKept(keeper, std::string_view(bytes.data(), static_cast<std::size_t>(cell - bytes.data())));
-  if (columns_ > 0) left_out_ += records - fitting;
-  row_ += fitting;
-}
-
-void WorksheetWriter::WriteTrailer() {
+void WorksheetWriter::WriteTrailer(std::int64_t rows) {
   sink_.Put(kEof);
-  if (left_out_ > 0 && notes_ != nullptr)
-    *notes_ << left_out_ << (left_out_ == 1 ? " record" : " records") << " did not fit in the worksheet ("
+  // A record without cells loses nothing.
+  const std::int64_t left_out = columns_ > 0 && rows > RowCapacity() ? rows - RowCapacity() : 0;
+  if (left_out > 0 && notes_ != nullptr)
+    *notes_ << left_out << (left_out == 1 ? " record" : " records") << " did not fit in the worksheet ("
             << kLastRow + 1 << " rows at most)\n";
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <cstdint>
 #include <iosfwd>
 #include <memory>
 
-#include "igi/igi_writer.h"
-#include "ssdi/ssdi_writer.h"
+#include "writers/number_places.h"
+#include "writers/record_writer.h"
 
 // The writer for the output type in the settings, for one output file. An
 // output type outside 1 to 5 gives a writer that writes nothing.
@@ -18,9 +17,9 @@ struct Settings;
 struct WriterContext {
   ByteSink& sink;
   const Settings& settings;
-  const std::int64_t& record_count;  // records handed over so far (dBase, Quillmere)
   Clock& clock;                      // the date in a dBase header
   std::ostream* notes = nullptr;     // where a writer says what a format could not hold
+  NumberPlaces* places = nullptr;    // set for rows made ahead of their numbers (number_places.h)
 };
 
 std::unique_ptr<IgiWriter> MakeIgiWriter(const WriterContext& context);

@@ -101,7 +101,8 @@ open(sys.argv[1], "wb").write(("\r\n".join(lines) + "\r\n").encode())
 PY
 /usr/bin/python3 "$TALMO_SOURCE_DIR/tools/make_config.py" "$dir/TALMO.CFG" 5 1
 (cd "$dir" && HOME="$dir" TALMO_DRIVE_A="$dir" timeout 120 "$TALMO_BINARY" /GO "C=$dir/TALMO.CFG" 2>"$dir/notes.txt")
-want_note="5 records did not fit in the worksheet (65536 rows at most)"
+want_note="5 records did not fit in the worksheet (65536 rows at most)
+FULL.GED (SSDI) -> FULL.WKS: 65540 records"
 if [ "$(cat "$dir/notes.txt")" != "$want_note" ]; then
   echo "talmo said on standard error:"
   cat "$dir/notes.txt"

@@ -6,9 +6,9 @@
 #include "platform/cell_screen.h"
 
 // The counts and the bar of the progress window, written as characters
-// straight into the screen (the window's colours stay). Updated after every
-// line, so both are cheap: a count changes only the digits that moved, the
-// bar is redrawn only when it grows by a cell.
+// straight into the screen (the window's colours stay). Both are cheap to
+// update: a count changes only the digits that moved, the bar is redrawn
+// only when it grows by a cell.
 namespace talmo {
 
 // A count right-justified in 10 columns ending at column 55.
@@ -33,8 +33,6 @@ class ScreenCounter {
     }
     ShowCarried(value);
   }
-  // Shows each value from `first` to `last` in turn, as Show does.
-  void ShowEach(std::int64_t first, std::int64_t last);
 
  private:
   static constexpr int kColumn = 46;
@@ -63,8 +61,6 @@ class ProgressBar {
   void Update(std::int64_t bytes_read) {
     if (bytes_read >= next_threshold_) Grow(bytes_read);
   }
-  // The smallest byte count at which the bar grows.
-  std::int64_t NextThreshold() const { return next_threshold_; }
   static int CellsFor(std::int64_t bytes_read, std::int64_t input_size);
 
  private:
@@ -74,27 +70,6 @@ class ProgressBar {
   std::int64_t input_size_ = 1;
   std::int64_t next_threshold_ = 0;
   int cells_ = 0;
-};
-
-struct ProgressDisplay {
-  explicit ProgressDisplay(CellScreen& s)
-      : screen(s), lines(s, 11), records(s, 12), births(s, 13), marriages(s, 14), bar(s) {}
-  // After every line read: the line count and the bar.
-  [[gnu::always_inline]] void LineRead(std::int64_t lines_read, std::int64_t bytes_read) {
-    lines.Show(lines_read);
-    bar.Update(bytes_read);
-  }
-  // The same after each of `count` lines of these lengths, read elsewhere;
-  // `lines_read` and `bytes_read` count on.
-  void LinesRead(const std::uint8_t* lengths, std::size_t count, std::int64_t& lines_read,
-                 std::int64_t& bytes_read);
-
-  CellScreen& screen;
-  ScreenCounter lines;
-  ScreenCounter records;
-  ScreenCounter births;
-  ScreenCounter marriages;
-  ProgressBar bar;
 };
 
 }  // namespace talmo

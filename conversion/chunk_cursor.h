@@ -3,21 +3,17 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <vector>
 
-#include "input/chunk_window.h"
+#include "conversion/chunk_window.h"
 #include "input/line_grammar.h"
 #include "input/cr_scan.h"
-#include "input/progress_display.h"
 
 // Lines from a chunk window, cut and read one by one exactly as the input
 // file's line reading gives them: a line ends at CR (an LF right after it
 // belongs to the line end), gives at most 255 characters, and reading past
 // the end gives empty lines; the end test is true when nothing follows the
-// current line. The writing thread's cursor counts and shows every line, as
-// the input file's does; a conversion thread's cursor notes the length of
-// every line it reads instead, so that the writing thread can show lines it
-// did not read itself.
+// current line. Every line read is counted, with two bytes for its line end,
+// as the input channel counts them.
 namespace talmo {
 
 // Thrown when a conversion thread would need a line beyond its share.
@@ -25,14 +21,12 @@ struct ShareEnded {};
 
 class ChunkCursor {
  public:
-  // Before the first line of the file; counts and shows every line on
-  // `display`, and lets chunks go as it passes them.
-  ChunkCursor(ChunkWindow& window, ProgressDisplay& display);
+  // Before the first line of the file; lets chunks go as it passes them.
+  explicit ChunkCursor(ChunkWindow& window);
   // Before the first line of `chunk` (number `index`); may read on into the
-  // chunks up to `last_index`, no further (ShareEnded). Appends the length
-  // of each line read to `lengths`.
+  // chunks up to `last_index`, no further (ShareEnded).
   ChunkCursor(ChunkWindow& window, std::int64_t index, std::shared_ptr<const LineChunk> chunk,
-              std::int64_t last_index, std::vector<std::uint8_t>& lengths);
+              std::int64_t last_index);
 
   [[gnu::always_inline]] bool Next(IndexLine& line) {
     if (pos_ >= size_ && !Advance()) {
@@ -49,15 +43,18 @@ class ChunkCursor {
   // Where the current line starts.
   LinePlace Place() const { return {index_, line_start_}; }
   std::int64_t ChunkIndex() const { return index_; }
-  // A conversion thread's cursor: how many lengths it has noted (the
-  // lengths vector is longer; FinishLengths cuts it).
-  std::size_t LinesNoted() const { return noted_; }
-  void FinishLengths() { lengths_->resize(noted_); }
-  // Counts and shows lines of these lengths, read by another cursor.
-  void Show(const std::uint8_t* lengths, std::size_t count);
+  std::int64_t LinesRead() const { return lines_read_; }
+  std::int64_t BytesRead() const { return bytes_read_; }
+  // The bytes counted for the current line.
+  std::int64_t LineBytes() const { return line_bytes_; }
+  // Counts lines read by another cursor.
+  void CountRead(std::int64_t lines, std::int64_t bytes) {
+    lines_read_ += lines;
+    bytes_read_ += bytes;
+  }
   // Makes the line at `place` (a line start at or after the current line)
-  // the current one, reading and showing it, as if the lines before it had
-  // been read (they are shown with Show).
+  // the current one, reading and counting it; the lines before it are
+  // counted with CountRead.
   void MoveTo(LinePlace place, IndexLine& line);
 
  private:
@@ -89,15 +86,9 @@ class ChunkCursor {
   // The chunk's last line has no line end: it runs to the end of the file.
   std::string_view LastLine();
   [[gnu::always_inline]] void Count(std::size_t length) {
-    if (display_ == nullptr) {
-      if (noted_ == lengths_->size()) [[unlikely]]
-        lengths_->resize(2 * noted_ + 1024);
-      (*lengths_)[noted_++] = static_cast<std::uint8_t>(length);
-      return;
-    }
+    line_bytes_ = static_cast<std::int64_t>(length) + 2;
     ++lines_read_;
-    bytes_read_ += static_cast<std::int64_t>(length) + 2;
-    display_->LineRead(lines_read_, bytes_read_);
+    bytes_read_ += line_bytes_;
   }
   // Moves to the next chunk; false when the file has ended.
   bool Advance();
@@ -105,9 +96,7 @@ class ChunkCursor {
   void Enter(std::shared_ptr<const LineChunk> chunk);
 
   ChunkWindow& window_;
-  ProgressDisplay* display_ = nullptr;         // the writing thread's
-  std::vector<std::uint8_t>* lengths_ = nullptr;  // a conversion thread's
-  std::size_t noted_ = 0;
+  const bool releases_;                 // the writing thread's cursor lets chunks go
   std::int64_t last_index_ = -1;        // -1: no limit
   std::int64_t index_ = -1;
   std::shared_ptr<const LineChunk> chunk_;
@@ -122,6 +111,7 @@ class ChunkCursor {
   std::uint64_t cr_bits_ = 0;
   std::int64_t lines_read_ = 0;
   std::int64_t bytes_read_ = 0;
+  std::int64_t line_bytes_ = 0;
 };
 
 }  // namespace talmo

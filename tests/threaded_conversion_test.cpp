@@ -6,21 +6,18 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "control/parallel_conversion.h"
-#include "igi/igi_converter.h"
+#include "conversion/file_conversion.h"
 #include "input/byte_sink.h"
 #include "input/input_channel.h"
-#include "input/progress_display.h"
-#include "input/stop_check.h"
 #include "platform/cell_screen.h"
 #include "platform/clock.h"
 #include "platform/faulty_file_system.h"
 #include "platform/io_result.h"
 #include "platform/memory_file_system.h"
 #include "platform/program_exit.h"
-#include "ssdi/ssdi_converter.h"
+#include "screens/progress_window.h"
 #include "test_support.h"
-#include "writers/writer_factory.h"
+#include "ui/palette.h"
 
 // The conversion on several threads must give exactly what the line-by-line
 // conversion gives: the same bytes, the same counts and the same progress
@@ -56,37 +53,29 @@ struct Outcome {
 
 enum class Kind { kIgi, kSsdi };
 
-Outcome Convert(Kind kind, const std::string& text, const Settings& settings, const ParallelPlan* plan) {
+// Line by line when `plan` is null.
+Outcome Convert(Kind kind, const std::string& text, const Settings& settings, const ThreadPlan* plan) {
   MemoryFileSystem fs;
   fs.SetFile("A:IN.GED", text);
   InputChannel input(fs);
   EXPECT_EQ(input.Open("A:IN.GED"), 0);
   CellScreen screen;
-  ProgressDisplay progress(screen);
-  progress.bar.Start(input.InputSize());
+  Palette palette;
+  ProgressWindow window(screen, palette);
+  window.Open();
   MemorySink sink;
   FixedClock clock({2026, 12, 22});
   NeverStop never;
-  Outcome outcome;
   std::ostringstream notes;
-  WriterContext writers{sink, settings, outcome.records, clock, &notes};
-  if (plan == nullptr) input.SetDisplay(&progress);
-  if (kind == Kind::kIgi) {
-    auto writer = MakeIgiWriter(writers);
-    if (plan != nullptr)
-      ConvertIgiInParallel(input, writers, progress, *writer, outcome.records, *plan);
-    else
-      IgiConverter(input, settings, progress, never, *writer, outcome.records).Convert();
-  } else {
-    auto writer = MakeSsdiWriter(writers);
-    if (plan != nullptr)
-      ConvertSsdiInParallel(input, writers, progress, *writer, outcome.records, *plan);
-    else
-      SsdiConverter(input, settings, progress, never, *writer, outcome.records).Convert();
-  }
+  const ThreadPlan line_by_line;
+  const ConversionResult result =
+      ConvertFile({kind == Kind::kIgi ? IndexKind::IGI : IndexKind::SSDI, settings, input, sink, window, never, clock,
+                   &notes, "IN.GED", "A:IN.TXT", plan != nullptr ? plan : &line_by_line});
+  Outcome outcome;
   outcome.bytes = sink.bytes();
+  outcome.records = result.counts.records;
   outcome.notes = notes.str();
-  for (int row = 11; row <= 17; ++row) outcome.window += screen.RowText(row) + "\n";
+  for (int row = 8; row <= 17; ++row) outcome.window += screen.RowText(row) + "\n";
   return outcome;
 }
 
@@ -112,7 +101,7 @@ void ExpectSameEverywhere(Kind kind, const std::string& name, const std::string&
         for (int threads : {1, 3}) {
           SCOPED_TRACE(name + ", type " + std::to_string(type) + (plain ? ", plain" : "") + ", chunk " +
                        std::to_string(chunk) + ", threads " + std::to_string(threads));
-          ParallelPlan plan{threads, chunk, 3};
+          ThreadPlan plan{threads, chunk, 3};
           const Outcome actual = Convert(kind, text, settings, &plan);
           ASSERT_EQ(actual.bytes.size(), expected.bytes.size());
           ASSERT_TRUE(actual.bytes == expected.bytes) << HexDiff(expected.bytes, actual.bytes);
@@ -200,7 +189,7 @@ TEST(ParallelConversion, NumbersPastWhatTheFormatsHoldAsLineByLine) {
     const Settings settings = WithType(type, false);
     const Outcome expected = Convert(Kind::kIgi, text, settings, nullptr);
     ASSERT_FALSE(expected.notes.empty());
-    ParallelPlan plan{3, 64 * 1024, 4};
+    ThreadPlan plan{3, 64 * 1024, 4};
     const Outcome actual = Convert(Kind::kIgi, text, settings, &plan);
     ASSERT_TRUE(actual.bytes == expected.bytes) << HexDiff(expected.bytes, actual.bytes);
     EXPECT_EQ(actual.records, 140000);
@@ -219,17 +208,14 @@ TEST(ParallelConversion, AReadFailureEndsTheRunWithItsMessage) {
   fs.Add({FileOp::kRead, 10, kIoReadError, "IN.GED"});
   InputChannel input(fs);
   ASSERT_EQ(input.Open("A:IN.GED"), 0);
-  CellScreen screen;
-  ProgressDisplay progress(screen);
+  NoProgress progress;
   MemorySink sink;
   FixedClock clock({2026, 12, 22});
+  NeverStop never;
   Settings settings = WithType(4, false);
-  std::int64_t records = 0;
-  WriterContext writers{sink, settings, records, clock, nullptr};
-  auto writer = MakeIgiWriter(writers);
-  ParallelPlan plan{3, 4096, 3};
+  ThreadPlan plan{3, 4096, 3};
   try {
-    ConvertIgiInParallel(input, writers, progress, *writer, records, plan);
+    ConvertFile({IndexKind::IGI, settings, input, sink, progress, never, clock, nullptr, "IN.GED", "A:IN.TXT", &plan});
     FAIL() << "the run went on";
   } catch (const ProgramExit& exit) {
     EXPECT_NE(exit.output.find("Error reading file"), std::string::npos) << exit.output;

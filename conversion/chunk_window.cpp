@@ -1,4 +1,4 @@
-#include "input/chunk_window.h"
+#include "conversion/chunk_window.h"
 
 #include <algorithm>
 #include <cstring>

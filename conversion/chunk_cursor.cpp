@@ -1,12 +1,12 @@
-#include "input/chunk_cursor.h"
+#include "conversion/chunk_cursor.h"
 
 namespace talmo {
 
-ChunkCursor::ChunkCursor(ChunkWindow& window, ProgressDisplay& display) : window_(window), display_(&display) {}
+ChunkCursor::ChunkCursor(ChunkWindow& window) : window_(window), releases_(true) {}
 
 ChunkCursor::ChunkCursor(ChunkWindow& window, std::int64_t index, std::shared_ptr<const LineChunk> chunk,
-                         std::int64_t last_index, std::vector<std::uint8_t>& lengths)
-    : window_(window), lengths_(&lengths), noted_(lengths.size()), last_index_(last_index), index_(index - 1) {
+                         std::int64_t last_index)
+    : window_(window), releases_(false), last_index_(last_index), index_(index - 1) {
   Enter(std::move(chunk));
 }
 
@@ -18,7 +18,7 @@ void ChunkCursor::Enter(std::shared_ptr<const LineChunk> chunk) {
   pos_ = 0;
   scan_ = 0;
   cr_bits_ = CrBits(bytes_);
-  if (display_ != nullptr) window_.ReleaseBefore(index_);
+  if (releases_) window_.ReleaseBefore(index_);
 }
 
 bool ChunkCursor::Advance() {
@@ -58,10 +58,6 @@ std::string_view ChunkCursor::LastLine() {
   cr_bits_ = 0;
   Count(length);
   return {bytes_ + start, length};
-}
-
-void ChunkCursor::Show(const std::uint8_t* lengths, std::size_t count) {
-  display_->LinesRead(lengths, count, lines_read_, bytes_read_);
 }
 
 void ChunkCursor::MoveTo(LinePlace place, IndexLine& line) {

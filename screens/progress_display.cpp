@@ -1,4 +1,4 @@
-#include "input/progress_display.h"
+#include "screens/progress_display.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,50 +40,6 @@ void ScreenCounter::ShowCarried(std::int64_t value) {
   room_ = '9' - digits_[9];
   screen_.PutCharsAt(first_cell_ < 0 ? -1 : first_cell_ + i + 1,
                      std::string_view(digits_ + i + 1, static_cast<std::size_t>(9 - i)));
-}
-
-void ScreenCounter::ShowEach(std::int64_t first, std::int64_t last) {
-  std::int64_t value = first;
-  while (value <= last) {
-    if (value == shown_ + 1 && room_ > 0) {
-      // A run without a carry: only the last digit moves, once per value.
-      const std::int64_t run = std::min<std::int64_t>(room_, last - value + 1);
-      screen_.PutCharsInTurn(last_cell_, static_cast<std::uint8_t>(digits_[9] + 1), static_cast<int>(run));
-      digits_[9] = static_cast<char>(digits_[9] + run);
-      room_ -= static_cast<int>(run);
-      shown_ += run;
-      value += run;
-    } else {
-      ShowCarried(value++);
-    }
-  }
-}
-
-void ProgressDisplay::LinesRead(const std::uint8_t* lengths, std::size_t count, std::int64_t& lines_read,
-                                std::int64_t& bytes_read) {
-  std::size_t i = 0;
-  while (i < count) {
-    // The lines before the one that grows the bar change the count alone;
-    // mostly that is all of them, found with one sum.
-    const std::int64_t threshold = bar.NextThreshold();
-    std::int64_t all = 0;
-    for (std::size_t k = i; k < count; ++k) all += lengths[k];
-    all += 2 * static_cast<std::int64_t>(count - i);
-    std::int64_t bytes = bytes_read;
-    std::size_t j = i;
-    if (bytes + all < threshold) {
-      bytes += all;
-      j = count;
-    } else {
-      while (j < count && bytes + lengths[j] + 2 < threshold) bytes += lengths[j++] + 2;
-      if (j < count) bytes += lengths[j++] + 2;
-    }
-    lines.ShowEach(lines_read + 1, lines_read + static_cast<std::int64_t>(j - i));
-    lines_read += static_cast<std::int64_t>(j - i);
-    bytes_read = bytes;
-    bar.Update(bytes_read);
-    i = j;
-  }
 }
 
 void ScreenCounter::ShowAll(std::int64_t value) {

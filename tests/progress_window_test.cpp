@@ -4,16 +4,21 @@
 #include <string>
 #include <vector>
 
+#include "config/settings.h"
+#include "conversion/file_conversion.h"
 #include "fake_file_system.h"
+#include "input/byte_sink.h"
 #include "input/input_channel.h"
-#include "input/progress_display.h"
 #include "platform/cell_screen.h"
+#include "platform/clock.h"
+#include "screens/progress_display.h"
+#include "screens/progress_window.h"
+#include "ui/palette.h"
 
 namespace talmo {
 namespace {
 
 constexpr std::uint8_t kShade = 177;
-constexpr std::uint8_t kWindowColour = 0x1F;
 
 // Cells of the bar on row 17 from column 25; any shaded cell outside
 // columns 25 to 55 is a fault of its own.
@@ -27,78 +32,103 @@ int BarCells(const CellScreen& screen) {
 
 std::string CountText(const CellScreen& screen, int row) { return screen.RowText(row).substr(45, 10); }
 
-// The screen as the progress window leaves it: blank cells in its colours.
-CellScreen WindowScreen() {
-  CellScreen screen;
-  for (int row = 8; row <= 17; ++row) screen.SetAttributes(row, 24, 33, kWindowColour);
-  return screen;
+ConversionHeading Heading(IndexKind kind, bool duplicate, std::int64_t size) {
+  return {"SMITH.GED", "A:SMITH.DBF", kind, duplicate, size};
 }
 
-TEST(ProgressDisplay, LineCountAndBarFollowNextLine) {
+TEST(ProgressWindow, CountsAndBarAreCharactersOnlyAtTheirPlaces) {
   // 100 lines of 29 characters: 3100 bytes with the line ends.
-  test::FakeFileSystem fs;
-  std::string bytes;
-  for (int i = 0; i < 100; ++i) bytes += std::string(29, static_cast<char>('A' + i % 26)) + "\r\n";
-  ASSERT_EQ(bytes.size(), 3100u);
-  fs.files["IN"] = bytes;
-  InputChannel input(fs);
-  ASSERT_EQ(input.Open("IN"), 0);
-  CellScreen screen = WindowScreen();
-  ProgressDisplay display(screen);
-  display.bar.Start(input.InputSize());
-  input.SetDisplay(&display);
-
-  input.NextLine();
+  CellScreen screen;
+  Palette palette;
+  ProgressWindow window(screen, palette);
+  window.Open();
+  window.Converting(Heading(IndexKind::IGI, true, 3100));
+  const std::uint8_t interior = screen.At(11, 30).attr;
+  window.ShowCounts({1, 31, 0, 0, 0});
   EXPECT_EQ(CountText(screen, 11), "         1");
   EXPECT_EQ(screen.At(11, 45).ch, ' ');
-  EXPECT_EQ(screen.At(11, 56).ch, ' ');
   EXPECT_EQ(BarCells(screen), 0);
-  for (int i = 2; i <= 10; ++i) input.NextLine();
+  window.ShowCounts({10, 310, 2, 1, 0});
   EXPECT_EQ(CountText(screen, 11), "        10");
+  EXPECT_EQ(CountText(screen, 12), "         2");
+  EXPECT_EQ(CountText(screen, 13), "         1");
+  EXPECT_EQ(CountText(screen, 14), "         0");
   EXPECT_EQ(BarCells(screen), 3);
-  while (!input.AtEnd()) input.NextLine();
-  EXPECT_EQ(CountText(screen, 11), "       100");
+  window.ShowCounts({100, 3100, 1234, 5, 7});
+  EXPECT_EQ(screen.RowText(11).substr(24, 31), "Lines Processed :           100");
+  EXPECT_EQ(screen.RowText(12).substr(24, 31), "Individuals :              1234");
+  EXPECT_EQ(screen.RowText(13).substr(24, 31), "Births :                      5");
+  EXPECT_EQ(screen.RowText(14).substr(24, 31), "Marriages (Double) :          7");
+  EXPECT_EQ(screen.RowText(16).substr(24, 31), "0%      .     50%     .    100%");
   EXPECT_EQ(BarCells(screen), 31);
   // Characters only: the window's colours stay.
-  for (int column = 24; column <= 56; ++column) {
-    EXPECT_EQ(screen.At(11, column).attr, kWindowColour) << "row 11 column " << column;
-    EXPECT_EQ(screen.At(17, column).attr, kWindowColour) << "row 17 column " << column;
+  for (int row : {11, 12, 13, 14, 17})
+    for (int column = 24; column <= 56; ++column)
+      EXPECT_EQ(screen.At(row, column).attr, interior) << "row " << row << " column " << column;
+}
+
+TEST(ProgressWindow, HeadingNamesTheFileAndItsKind) {
+  struct Case {
+    IndexKind kind;
+    bool duplicate;
+    std::string_view row8, row9, row13, row14;
+  };
+  const Case cases[] = {
+      {IndexKind::IGI, true, "Processing SMITH.GED (IGI)", "to A:SMITH.DBF", "Births :                      0",
+       "Marriages (Double) :          0"},
+      {IndexKind::IGI, false, "Processing SMITH.GED (IGI)", "to A:SMITH.DBF", "Births :                      0",
+       "Marriages :                   0"},
+      {IndexKind::SSDI, true, "Processing SMITH.GED (SSID)", "to A:SMITH.DBF", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row8);
+    CellScreen screen;
+    Palette palette;
+    ProgressWindow window(screen, palette);
+    window.Open();
+    window.Converting(Heading(c.kind, c.duplicate, 10));
+    window.ShowCounts({});
+    // Centred: a text of L characters starts at column 40 - L / 2.
+    EXPECT_EQ(screen.RowText(8).substr(39 - c.row8.size() / 2, c.row8.size()), c.row8);
+    EXPECT_EQ(screen.RowText(9).substr(39 - c.row9.size() / 2, c.row9.size()), c.row9);
+    const std::string blank(31, ' ');
+    EXPECT_EQ(screen.RowText(13).substr(24, 31), c.row13.empty() ? blank : std::string(c.row13));
+    EXPECT_EQ(screen.RowText(14).substr(24, 31), c.row14.empty() ? blank : std::string(c.row14));
   }
 }
 
-TEST(ProgressDisplay, QuietLineLeavesTheScreenAlone) {
+TEST(ProgressWindow, OneLineFileShowsOneLineWhenItsConversionEnds) {
   test::FakeFileSystem fs;
-  fs.files["IN"] = "0 HEAD\r\n1 SOUR IGI\r\n";
+  fs.files["IN"] = "0 TRLR";
   InputChannel input(fs);
   ASSERT_EQ(input.Open("IN"), 0);
-  CellScreen screen = WindowScreen();
-  ProgressDisplay display(screen);
-  display.bar.Start(input.InputSize());
-  input.SetDisplay(&display);
-  std::uint64_t version = screen.Version();
-  input.QuietLine();
-  input.QuietLine();
-  input.QuietLine();
-  EXPECT_EQ(screen.Version(), version);
-  EXPECT_EQ(CountText(screen, 11), "          ");
+  CellScreen screen;
+  Palette palette;
+  ProgressWindow window(screen, palette);
+  window.Open();
+  MemorySink sink;
+  NeverStop never;
+  FixedClock clock({2026, 12, 22});
+  Settings settings;
+  SetDefaults(settings);
+  const ThreadPlan line_by_line;
+  ConvertFile({IndexKind::SSDI, settings, input, sink, window, never, clock, nullptr, "IN", "OUT", &line_by_line});
+  EXPECT_EQ(CountText(screen, 11), "         1");
+  EXPECT_EQ(BarCells(screen), 31);
 }
 
-TEST(ProgressDisplay, BarIsFullAndCutAt31WhenTheCountRunsAhead) {
+TEST(ProgressWindow, BarIsFullAndCutAt31WhenTheCountRunsAhead) {
   // A file without a CR counts two bytes of line end that are not there; an
   // empty one counts 2 bytes past its end against a size of 1.
-  for (const std::string& bytes : {std::string(100, 'x') + "\n" + std::string(99, 'y'), std::string()}) {
-    SCOPED_TRACE(testing::Message() << bytes.size() << "-byte file");
-    test::FakeFileSystem fs;
-    fs.files["IN"] = bytes;
-    InputChannel input(fs);
-    ASSERT_EQ(input.Open("IN"), 0);
+  for (std::int64_t size : {std::int64_t{1}, std::int64_t{200}}) {
     CellScreen screen;
-    ProgressDisplay display(screen);
-    display.bar.Start(input.InputSize());
-    input.SetDisplay(&display);
-    input.NextLine();
+    Palette palette;
+    ProgressWindow window(screen, palette);
+    window.Open();
+    window.Converting(Heading(IndexKind::SSDI, false, size));
+    window.ShowCounts({1, size + 2, 0, 0, 0});
     EXPECT_EQ(BarCells(screen), 31);
-    input.NextLine();
+    window.ShowCounts({2, size + 4, 0, 0, 0});
     EXPECT_EQ(BarCells(screen), 31);
   }
 }
@@ -176,52 +206,6 @@ TEST(ScreenCounter, ShowsTheValueRightJustifiedInColumns46To55) {
     EXPECT_EQ(CountText(screen, 12), c.shown);
     EXPECT_EQ(screen.At(12, 45).ch, '#');
     EXPECT_EQ(screen.At(12, 56).ch, '#');
-  }
-}
-
-TEST(ScreenCounter, EachCounterKeepsToItsRow) {
-  CellScreen screen;
-  ProgressDisplay display(screen);
-  display.lines.Show(1234);
-  display.records.Show(5);
-  display.births.Show(3);
-  display.marriages.Show(2);
-  EXPECT_EQ(CountText(screen, 11), "      1234");
-  EXPECT_EQ(CountText(screen, 12), "         5");
-  EXPECT_EQ(CountText(screen, 13), "         3");
-  EXPECT_EQ(CountText(screen, 14), "         2");
-}
-
-}  // namespace
-}  // namespace talmo
-
-namespace talmo {
-namespace {
-
-// Lines shown together (those another thread read) leave the screen and the
-// counts exactly as the same lines shown one by one, at every step.
-TEST(ProgressDisplay, LinesShownTogetherMatchLinesShownOneByOne) {
-  std::vector<std::uint8_t> lengths;
-  for (int i = 0; i < 5000; ++i) lengths.push_back(static_cast<std::uint8_t>((i * 37) % 256));
-  for (std::int64_t size : {std::int64_t{1}, std::int64_t{40000}, std::int64_t{700000}}) {
-    CellScreen one_screen, batch_screen;
-    ProgressDisplay one(one_screen), batch(batch_screen);
-    one.bar.Start(size);
-    batch.bar.Start(size);
-    std::int64_t one_lines = 0, one_bytes = 0, batch_lines = 0, batch_bytes = 0;
-    std::size_t at = 0;
-    for (std::size_t step : {0u, 1u, 9u, 10u, 11u, 99u, 1000u, 3870u}) {
-      for (std::size_t i = at; i < at + step; ++i) {
-        one_bytes += lengths[i] + 2;
-        one.LineRead(++one_lines, one_bytes);
-      }
-      batch.LinesRead(lengths.data() + at, step, batch_lines, batch_bytes);
-      at += step;
-      ASSERT_EQ(batch_lines, one_lines);
-      ASSERT_EQ(batch_bytes, one_bytes);
-      ASSERT_EQ(batch_screen.RowText(11), one_screen.RowText(11)) << "size " << size << " after " << at;
-      ASSERT_EQ(batch_screen.RowText(17), one_screen.RowText(17)) << "size " << size << " after " << at;
-    }
   }
 }
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <mutex>
 
-#include "input/line_chunk.h"
-#include "input/recycler.h"
+#include "conversion/line_chunk.h"
+#include "conversion/recycler.h"
 
 // The input file's lines in chunks, read ahead by one thread and walked by
 // others. Chunks are numbered from 0 in file order. The reading thread may

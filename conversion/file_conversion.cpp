@@ -1,0 +1,54 @@
+#include "conversion/file_conversion.h"
+
+#include "conversion/input_lines.h"
+#include "conversion/progress_meter.h"
+#include "conversion/record_kinds.h"
+#include "conversion/threaded_conversion.h"
+#include "input/input_channel.h"
+
+namespace talmo {
+
+namespace {
+
+template <typename Kind>
+ConversionResult Convert(const FileToConvert& file, typename Kind::Writer& writer) {
+  const Settings& settings = file.settings;
+  file.progress.Converting({file.input_file_name, file.output_name, Kind::kIndexKind, settings.DuplicateSpouses,
+                            file.input.InputSize()});
+  if (settings.WantHeaders || HeaderAlwaysWritten(settings.OutputType)) writer.WriteHeader();
+
+  ProgressMeter meter(file.progress);
+  const ThreadPlan plan = file.plan != nullptr ? *file.plan : BatchPlan(file.input.InputSize());
+  ConversionResult result;
+  // The stop is asked after every line: a file that can be stopped is
+  // walked line by line.
+  if (!file.stop.can_stop && plan.threads > 0) {
+    const WalkEnd end = ConvertOnThreads<Kind>(file, writer, meter, plan);
+    result.stopped = end == WalkEnd::kStopped;
+  } else {
+    typename Kind::RecordOutput output = Kind::MakeOutput(writer, settings, meter.counts);
+    InputLines lines(file.input, file.stop, meter);
+    typename Kind::template Rules<InputLines> rules(lines, output);
+    result.stopped = !rules.Start() || rules.Run() == WalkEnd::kStopped;
+    lines.Show();
+  }
+  result.counts = meter.counts;
+  return result;
+}
+
+template <typename Kind>
+ConversionResult ConvertWithItsWriter(const FileToConvert& file) {
+  std::unique_ptr<typename Kind::Writer> writer = Kind::MakeWriter({file.output, file.settings, file.clock, file.notes});
+  return Convert<Kind>(file, *writer);
+}
+
+}  // namespace
+
+ConversionResult ConvertIgi(const FileToConvert& file, IgiWriter& writer) { return Convert<IgiKind>(file, writer); }
+ConversionResult ConvertSsdi(const FileToConvert& file, SsdiWriter& writer) { return Convert<SsdiKind>(file, writer); }
+
+ConversionResult ConvertFile(const FileToConvert& file) {
+  return file.kind == IndexKind::SSDI ? ConvertWithItsWriter<SsdiKind>(file) : ConvertWithItsWriter<IgiKind>(file);
+}
+
+}  // namespace talmo

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <utility>
+
+#include "conversion/conversion_progress.h"
+#include "igi/igi_output.h"
+#include "ssdi/ssdi_output.h"
+#include "writers/record_writer.h"
+
+// The outputs that write the entries the rules hand on, through the file's
+// writer, and count them. They decide each record's numbers from the rows
+// written before it and keep the counts in `counts`.
+namespace talmo {
+
+class IgiRecordOutput final : public IgiOutput {
+ public:
+  IgiRecordOutput(IgiWriter& writer, bool duplicate_spouses, ProgressCounts& counts)
+      : writer_(writer), duplicate_spouses_(duplicate_spouses), counts_(counts) {}
+
+  void Birth(const IgiRecord& record) override {
+    writer_.WriteRecord(record, {counts_.records + 1, counts_.records});
+    CountBirth();
+  }
+  void Marriage(IgiRecord& record) override {
+    const RecordPlace first{counts_.records + 1, counts_.records};
+    writer_.WriteRecord(record, first);
+    if (duplicate_spouses_) {
+      // The same marriage once more, from the spouse's side, with the number
+      // of the first: the count rises only after both.
+      record.Sex = record.Sex == 'M' ? 'F' : record.Sex == 'F' ? 'M' : ' ';
+      std::swap(record.GivenName, record.SpouseGiven);
+      std::swap(record.Surname, record.SpouseSurname);
+      writer_.WriteRecord(record, {first.number, first.row + 1});
+    }
+    CountMarriage();
+  }
+  void Trailer() override { writer_.WriteTrailer(counts_.records); }
+
+  // The counts of an entry written elsewhere ('B' a birth, 'M' a marriage).
+  void CountEntry(char kind) {
+    if (kind == 'B')
+      CountBirth();
+    else
+      CountMarriage();
+  }
+
+ private:
+  void CountBirth() {
+    ++counts_.births;
+    ++counts_.records;
+  }
+  void CountMarriage() {
+    ++counts_.marriages;
+    counts_.records += duplicate_spouses_ ? 2 : 1;
+  }
+
+  IgiWriter& writer_;
+  bool duplicate_spouses_;
+  ProgressCounts& counts_;
+};
+
+class SsdiRecordOutput final : public SsdiOutput {
+ public:
+  SsdiRecordOutput(SsdiWriter& writer, ProgressCounts& counts) : writer_(writer), counts_(counts) {}
+
+  void Record(const SsdiRecord& record) override {
+    writer_.WriteRecord(record, {counts_.records + 1, counts_.records});
+    ++counts_.records;
+  }
+  void Trailer() override { writer_.WriteTrailer(counts_.records); }
+  // The count of a record written elsewhere.
+  void CountEntry(char) { ++counts_.records; }
+
+ private:
+  SsdiWriter& writer_;
+  ProgressCounts& counts_;
+};
+
+}  // namespace talmo

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// How many threads convert one file, and in what pieces.
+namespace talmo {
+
+struct ThreadPlan {
+  int threads = 0;                       // conversion threads; 0 converts line by line
+  std::size_t chunk_bytes = 128 * 1024;  // bytes of whole lines per chunk
+  std::size_t window = 0;                // chunks read ahead at most; 0 for the threads and two
+};
+
+// For a batch run on an input of `input_size` bytes: a thread per spare
+// processor (up to six), none when the input is small or the machine has
+// fewer than four processors.
+ThreadPlan BatchPlan(std::int64_t input_size);
+
+}  // namespace talmo

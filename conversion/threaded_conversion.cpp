@@ -1,0 +1,354 @@
+#include "conversion/threaded_conversion.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "conversion/chunk_cursor.h"
+#include "conversion/chunk_window.h"
+#include "conversion/made_rows.h"
+#include "conversion/record_kinds.h"
+#include "conversion/recycler.h"
+#include "conversion/share_board.h"
+#include "input/input_channel.h"
+
+namespace talmo {
+
+namespace {
+
+// A checkpoint a conversion thread met, with what its walk had done before
+// the checkpoint's line.
+struct CheckpointMark {
+  LinePlace place;           // where its line starts
+  std::int64_t lines_before;  // lines read before it
+  std::int64_t bytes_before;  // and their bytes
+  std::int64_t line_bytes;    // the bytes of its own line
+  std::size_t entries;        // entries finished before it
+  std::size_t rows;           // rows made before it
+};
+
+// What a conversion thread made of its chunk.
+struct ShareResult {
+  std::vector<CheckpointMark> checkpoints;  // in line order
+  bool reached_end = false;                 // the walk went on to the end of the input
+  std::int64_t lines_read = 0;              // by the whole walk, from the chunk's first line
+  std::int64_t bytes_read = 0;
+  MadeRows rows;
+  std::vector<char> entries;  // each finished entry's kind: 'B' birth, 'M' marriage, 'R' SSDI record
+  std::exception_ptr failure;
+
+  // Empty again, keeping the room.
+  void Clear() {
+    checkpoints.clear();
+    reached_end = false;
+    lines_read = bytes_read = 0;
+    rows.Clear();
+    entries.clear();
+    failure = nullptr;
+  }
+};
+
+// A conversion thread's writer: every record it writes is a row of its own.
+template <typename Record>
+class RowEndingWriter final : public RecordWriter<Record> {
+ public:
+  RowEndingWriter(RecordWriter<Record>& writer, MadeRows& rows) : writer_(writer), rows_(rows) {}
+  void WriteHeader() override { writer_.WriteHeader(); }
+  void WriteRecord(const Record& record, RecordPlace place) override {
+    writer_.WriteRecord(record, place);
+    rows_.EndRow();
+  }
+  void WriteTrailer(std::int64_t) override {}  // the file's writer writes the trailer
+
+ private:
+  RecordWriter<Record>& writer_;
+  MadeRows& rows_;
+};
+
+// A conversion thread's output: rows counted from the start of its walk,
+// and the kind of each entry.
+class IgiShareOutput final : public IgiOutput {
+ public:
+  IgiShareOutput(IgiWriter& writer, const Settings& settings, ShareResult& result)
+      : written_(writer, settings.DuplicateSpouses, counts_), result_(result) {}
+  void Birth(const IgiRecord& record) override {
+    written_.Birth(record);
+    result_.entries.push_back('B');
+  }
+  void Marriage(IgiRecord& record) override {
+    written_.Marriage(record);
+    result_.entries.push_back('M');
+  }
+  void Trailer() override {}
+
+ private:
+  ProgressCounts counts_;
+  IgiRecordOutput written_;
+  ShareResult& result_;
+};
+
+class SsdiShareOutput final : public SsdiOutput {
+ public:
+  SsdiShareOutput(SsdiWriter& writer, const Settings&, ShareResult& result)
+      : written_(writer, counts_), result_(result) {}
+  void Record(const SsdiRecord& record) override {
+    written_.Record(record);
+    result_.entries.push_back('R');
+  }
+  void Trailer() override {}
+
+ private:
+  ProgressCounts counts_;
+  SsdiRecordOutput written_;
+  ShareResult& result_;
+};
+
+template <typename Kind>
+struct Share;
+template <>
+struct Share<IgiKind> {
+  using Output = IgiShareOutput;
+};
+template <>
+struct Share<SsdiKind> {
+  using Output = SsdiShareOutput;
+};
+
+// A conversion thread's lines: its chunk and the next one. The share ends
+// at the first checkpoint in the next chunk.
+class ShareLines {
+ public:
+  static constexpr bool kCheckpoints = true;
+
+  ShareLines(ChunkCursor& cursor, ShareResult& result, std::int64_t own_chunk)
+      : cursor_(cursor), result_(result), own_chunk_(own_chunk) {}
+  [[gnu::always_inline]] bool Next(IndexLine& line) { return cursor_.Next(line); }
+  bool AtEnd() { return cursor_.AtEnd(); }
+  talmo::Checkpoint Checkpoint(IndexLine&) {
+    const LinePlace place = cursor_.Place();
+    const std::int64_t line_bytes = cursor_.LineBytes();
+    result_.checkpoints.push_back({place, cursor_.LinesRead() - 1, cursor_.BytesRead() - line_bytes, line_bytes,
+                                   result_.entries.size(), result_.rows.Rows()});
+    return place.chunk > own_chunk_ ? Checkpoint::kEndShare : Checkpoint::kGoOn;
+  }
+
+ private:
+  ChunkCursor& cursor_;
+  ShareResult& result_;
+  std::int64_t own_chunk_;
+};
+
+template <typename Kind>
+class ThreadedConversion {
+ public:
+  ThreadedConversion(const FileToConvert& file, typename Kind::Writer& writer, ProgressMeter& meter,
+                     const ThreadPlan& plan)
+      : file_(file),
+        writer_(writer),
+        meter_(meter),
+        plan_(plan),
+        window_(plan.window != 0 ? plan.window : static_cast<std::size_t>(plan.threads) + 2) {}
+
+  ~ThreadedConversion() {
+    // Reached as well when the writing ends the program early: every thread
+    // is told to stop and waited for before the channels go.
+    window_.Cancel();
+    board_.Cancel();
+    for (std::thread& thread : threads_) thread.join();
+  }
+
+  WalkEnd Run() {
+    typename Kind::RecordOutput output = Kind::MakeOutput(writer_, file_.settings, meter_.counts);
+    threads_.emplace_back([this] { ReadChunks(file_.input, window_, plan_.chunk_bytes, chunks_); });
+    for (int i = 0; i < plan_.threads; ++i) threads_.emplace_back([this] { ConvertShares(); });
+
+    ChunkCursor cursor(window_);
+    WritingLines lines(*this, cursor, output);
+    typename Kind::template Rules<WritingLines> rules(lines, output);
+    const WalkEnd end = rules.Start() ? rules.Run() : WalkEnd::kStopped;
+    lines.Show();
+    return end;
+  }
+
+ private:
+  // This thread's lines: every line counted, the stop asked after each; at
+  // a checkpoint, the rows of a conversion thread whose walk agrees from
+  // there are taken, and the walk goes on where that thread's ended.
+  class WritingLines {
+   public:
+    static constexpr bool kCheckpoints = true;
+
+    WritingLines(ThreadedConversion& conversion, ChunkCursor& cursor, typename Kind::RecordOutput& output)
+        : conversion_(conversion), cursor_(cursor), output_(output), stop_(conversion.file_.stop),
+          can_stop_(stop_.can_stop) {}
+
+    [[gnu::always_inline]] bool Next(IndexLine& line) {
+      cursor_.Next(line);
+      if (--until_show_ == 0) Show();
+      if (can_stop_ && stop_.Pending()) {
+        Show();
+        if (stop_.StopRequested()) return false;
+      }
+      return true;
+    }
+    bool AtEnd() { return cursor_.AtEnd(); }
+    void Show() {
+      until_show_ = ProgressMeter::kLinesPerShow;
+      conversion_.meter_.Show(cursor_.LinesRead(), cursor_.BytesRead());
+    }
+
+    talmo::Checkpoint Checkpoint(IndexLine& line) {
+      const LinePlace here = cursor_.Place();
+      const std::int64_t chunk = here.chunk;
+      // Results of chunks before the one before this are of no more use.
+      conversion_.board_.DropBefore(chunk - 1);
+      for (std::int64_t index : {chunk, chunk - 1}) {
+        if (index < 0) continue;
+        std::shared_ptr<ShareResult> result = conversion_.board_.Wait(index);
+        if (result == nullptr) continue;
+        if (result->failure) std::rethrow_exception(result->failure);
+        const auto& marks = result->checkpoints;
+        auto mark = std::lower_bound(marks.begin(), marks.end(), here,
+                                     [](const CheckpointMark& m, const LinePlace& at) { return m.place < at; });
+        if (mark == marks.end() || mark->place != here) continue;
+        if (result->reached_end) {
+          if (!Take(result, *mark, result->entries.size(), result->rows.Rows())) continue;
+          cursor_.CountRead(result->lines_read - mark->lines_before - 1,
+                            result->bytes_read - mark->bytes_before - mark->line_bytes);
+          Show();
+          return Checkpoint::kFinished;
+        }
+        const CheckpointMark& last = marks.back();
+        if (last.place <= here) continue;
+        if (!Take(result, *mark, last.entries, last.rows)) continue;
+        cursor_.CountRead(last.lines_before - mark->lines_before - 1,
+                          last.bytes_before - mark->bytes_before - mark->line_bytes);
+        cursor_.MoveTo(last.place, line);
+        return Checkpoint::kMoved;
+      }
+      return Checkpoint::kGoOn;
+    }
+
+   private:
+    // Takes the entries from `mark` up to entry `entries` (row `rows`) into
+    // the file: their rows with the file's numbers, then their counts. False
+    // when the rows cannot be taken as made (a share with more rows than
+    // the format holds at all), to be walked here instead.
+    bool Take(const std::shared_ptr<ShareResult>& result, const CheckpointMark& mark, std::size_t entries,
+              std::size_t rows) {
+      MadeRows& made = result->rows;
+      const std::int64_t row_count = static_cast<std::int64_t>(rows - mark.rows);
+      const std::int64_t capacity = conversion_.writer_.RowCapacity();
+      if (row_count > capacity) return false;
+      const std::int64_t file_rows = conversion_.meter_.counts.records;
+      const std::int64_t fitting = std::clamp<std::int64_t>(capacity - file_rows, 0, row_count);
+      if (fitting > 0) {
+        const std::size_t begin = made.RowBegin(mark.rows);
+        const std::size_t end = made.RowEnd(mark.rows + static_cast<std::size_t>(fitting) - 1);
+        made.Renumber(begin, end, file_rows - static_cast<std::int64_t>(mark.rows));
+        // The result is kept until the file's writer thread has written its bytes.
+        conversion_.file_.output.PutKept(result, made.Bytes(begin, end));
+      }
+      for (std::size_t i = mark.entries; i < entries; ++i) output_.CountEntry(result->entries[i]);
+      return true;
+    }
+
+    ThreadedConversion& conversion_;
+    ChunkCursor& cursor_;
+    typename Kind::RecordOutput& output_;
+    StopSignal& stop_;
+    const bool can_stop_;
+    int until_show_ = ProgressMeter::kLinesPerShow;
+  };
+
+  // A conversion thread: takes the chunks in order, one at a time.
+  void ConvertShares() {
+    for (;;) {
+      const std::int64_t index = next_chunk_.fetch_add(1);
+      ChunkWindow::Lookup found;
+      try {
+        found = window_.Get(index);
+      } catch (...) {
+        return;  // cancelled, or the reading failed: the writing thread reports it
+      }
+      if (found.state == ChunkWindow::State::kPastEnd) return;
+      std::shared_ptr<ShareResult> result = results_.Take();
+      result->Clear();
+      if (found.state == ChunkWindow::State::kHere) {
+        try {
+          ConvertShare(index, std::move(found.chunk), *result);
+        } catch (const ShareEnded&) {
+          // The rows after its last checkpoint are not used.
+        } catch (const WalkCancelled&) {
+          return;
+        } catch (...) {
+          result->failure = std::current_exception();
+        }
+      }
+      board_.Post(index, std::move(result));
+    }
+  }
+
+  void ConvertShare(std::int64_t index, std::shared_ptr<const LineChunk> chunk, ShareResult& result) {
+    ChunkCursor cursor(window_, index, std::move(chunk), index + 1);
+    // The counts the writing thread takes are those of the lines read,
+    // however the walk ends.
+    struct Finish {
+      ChunkCursor& cursor;
+      ShareResult& result;
+      ~Finish() {
+        result.lines_read = cursor.LinesRead();
+        result.bytes_read = cursor.BytesRead();
+      }
+    } finish{cursor, result};
+    // The walk starts at the chunk's first level-0 line.
+    IndexLine line;
+    do {
+      cursor.Next(line);
+    } while (line.Level != 0 && cursor.ChunkIndex() == index);
+    if (cursor.ChunkIndex() != index) return;
+
+    const Settings& settings = file_.settings;
+    std::unique_ptr<typename Kind::Writer> made =
+        Kind::MakeWriter({result.rows, settings, file_.clock, nullptr, &result.rows});
+    // The writer's state is the file's (a worksheet's title row counts in
+    // its row numbers), but its header bytes are not part of the rows.
+    if (settings.WantHeaders || HeaderAlwaysWritten(settings.OutputType)) made->WriteHeader();
+    result.rows.Clear();
+    RowEndingWriter<typename Kind::Record> rows(*made, result.rows);
+    typename Share<Kind>::Output output(rows, settings, result);
+    ShareLines lines(cursor, result, index);
+    typename Kind::template Rules<ShareLines> rules(lines, output);
+    rules.StartAt(line);
+    if (rules.Run() == WalkEnd::kInputEnded) result.reached_end = true;
+  }
+
+  const FileToConvert& file_;
+  typename Kind::Writer& writer_;
+  ProgressMeter& meter_;
+  const ThreadPlan plan_;
+  // Chunks and results come back here when let go, for the next ones.
+  Recycler<LineChunk> chunks_{[] { return std::make_unique<LineChunk>(0); }};
+  Recycler<ShareResult> results_{[] { return std::make_unique<ShareResult>(); }};
+  ChunkWindow window_;
+  ShareBoard<ShareResult> board_;
+  std::atomic<std::int64_t> next_chunk_{0};
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace
+
+template <typename Kind>
+WalkEnd ConvertOnThreads(const FileToConvert& file, typename Kind::Writer& writer, ProgressMeter& meter,
+                         const ThreadPlan& plan) {
+  return ThreadedConversion<Kind>(file, writer, meter, plan).Run();
+}
+
+template WalkEnd ConvertOnThreads<IgiKind>(const FileToConvert&, IgiWriter&, ProgressMeter&, const ThreadPlan&);
+template WalkEnd ConvertOnThreads<SsdiKind>(const FileToConvert&, SsdiWriter&, ProgressMeter&, const ThreadPlan&);
+
+}  // namespace talmo

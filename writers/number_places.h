@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Rows made before it is known how many rows come before them (on a
+// conversion thread) carry numbers counted from the start of their share: a
+// worksheet row's number in each of its cells, a Quillmere record's number
+// in each of its blocks. Their writer notes each such number where it puts
+// it, so that the rows get their file's numbers, by the same encoding, once
+// their share is taken into the file. The file's own writer notes nothing.
+namespace talmo {
+
+// Writes `value` over a number's place, as the format lays it out.
+using NumberEncoder = void (*)(char* at, std::int64_t value);
+
+class NumberPlaces {
+ public:
+  virtual ~NumberPlaces() = default;
+  // The bytes of the writer's next Put hold `value` at `offset`.
+  virtual void NoteInNextPut(std::size_t offset, std::int64_t value, NumberEncoder encode) = 0;
+};
+
+}  // namespace talmo

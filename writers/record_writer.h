@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+#include "igi/igi_record.h"
+#include "ssdi/ssdi_record.h"
+
+// What a conversion hands its records to: one writer per output file, for
+// one kind of record. Call order: WriteHeader at most once, before anything
+// else (the conversion decides whether the format wants it); WriteRecord once
+// per record, which only reads the record; WriteTrailer once at the end of
+// the input, never when the user stopped the file.
+//
+// The numbers a row carries are decided by the caller as it counts the
+// file's rows, and passed in: no writer keeps a count of its own.
+namespace talmo {
+
+struct RecordPlace {
+  // The record's number from 1. Both sides of a duplicated marriage carry
+  // the number of the first side.
+  std::int64_t number = 1;
+  // The rows written to the file before this one, from 0; each side of a
+  // marriage is a row of its own.
+  std::int64_t row = 0;
+};
+
+template <typename Record>
+class RecordWriter {
+ public:
+  virtual ~RecordWriter() = default;
+  virtual void WriteHeader() = 0;
+  virtual void WriteRecord(const Record& record, RecordPlace place) = 0;
+  // `rows`: every row handed to WriteRecord (the record count of the file).
+  virtual void WriteTrailer(std::int64_t rows) = 0;
+  // How many rows the file holds at most; WriteRecord leaves out the rows
+  // past it (a worksheet's row numbers are 16 bits).
+  virtual std::int64_t RowCapacity() const { return std::numeric_limits<std::int64_t>::max(); }
+};
+
+using IgiWriter = RecordWriter<IgiRecord>;
+using SsdiWriter = RecordWriter<SsdiRecord>;
+
+}  // namespace talmo
