@@ -1,6 +1,7 @@
 #include "screens/title_banner_art.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 

@@ -1,6 +1,6 @@
 // Writes screens/title_banner.cpp, the packed title banners, from the
 // drawing in screens/title_banner_art.cpp:
-//   build/talmo_make_banner > screens/title_banner.cpp
+//   build/talmo_make_banner > /tmp/title_banner.cpp && mv /tmp/title_banner.cpp screens/
 #include <cstdint>
 #include <cstdio>
 #include <vector>
