@@ -116,8 +116,8 @@ std::string_view AsText(std::span<const std::uint8_t> bytes) {
 }
 
 TEST(TitleBanner, StoredBytesArePackedFromTheDrawing) {
-  // Edit title_banner_art.cpp, then run build/talmo_make_banner >
-  // screens/title_banner.cpp to bring the stored banners up to date.
+  // After an edit of title_banner_art.cpp, tools/make_title_banner.cpp
+  // says how to bring the stored banners up to date.
   for (bool monochrome : {false, true}) {
     const std::vector<Cell> cells = TitleBannerCells(monochrome);
     ASSERT_EQ(cells.size(), 75u * 17u) << "the drawing is not 75 x 17 code page 437 cells";
