@@ -17,6 +17,7 @@ using FileHandle = int;
 struct DirEntry {
   std::string name;   // the entry's own name, as the directory holds it
   bool plain_file;    // false for ".", "..", subdirectories, devices
+  bool directory = false;  // a subdirectory, "." or ".."
 };
 
 class FileSystem {

@@ -206,8 +206,10 @@ std::vector<DirEntry> HostFileSystem::Search(std::string_view mask) {
     if (!WildcardMatch(pattern, name)) continue;
     struct stat st {};
     std::string full = dir == "/" ? "/" + name : dir + "/" + name;
-    bool plain = name != "." && name != ".." && stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-    entries.push_back({std::move(name), plain});
+    bool found = stat(full.c_str(), &st) == 0;
+    bool plain = name != "." && name != ".." && found && S_ISREG(st.st_mode);
+    bool directory = name == "." || name == ".." || (found && S_ISDIR(st.st_mode));
+    entries.push_back({std::move(name), plain, directory});
   }
   closedir(d);
   return entries;

@@ -271,7 +271,7 @@ std::vector<DirEntry> MemoryFileSystem::Search(std::string_view mask) {
   for (const auto& [name, node] : nodes_) {
     if (name.size() <= 3 || ParentKey(name) != dir) continue;
     std::string_view own = LastComponent(name);
-    if (WildcardMatch(pattern, own)) found.push_back({node.order, {std::string(own), !node.directory}});
+    if (WildcardMatch(pattern, own)) found.push_back({node.order, {std::string(own), !node.directory, node.directory}});
   }
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& f : found) entries.push_back(std::move(f.second));
