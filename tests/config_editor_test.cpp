@@ -282,6 +282,15 @@ TEST(ConfigEditorTest, LoadPromptIgnoresAForeignFileAndEscLoadsNothing) {
   EXPECT_EQ(e.path, "A:\\TALMO.CFG");
 }
 
+TEST(ConfigEditorTest, WithoutATerminalReturnsAtOnce) {
+  Editor e;
+  NoKeys nobody;
+  Settings before = e.settings;
+  EditConfiguration(e.screen, nobody, e.palette, e.fs, e.settings, e.path);
+  EXPECT_EQ(e.settings, before);
+  EXPECT_EQ(e.screen.RowText(2), std::string(80, ' '));
+}
+
 TEST(ConfigEditorTest, LoadingAMissingFileEndsTheProgram) {
   Editor e;
   e.keys.Push(kKeyF3);

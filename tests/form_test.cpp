@@ -103,7 +103,10 @@ TEST(FormTest, MovesBetweenFieldsWrappingAndTellsTheHookTheLeavingKey) {
 TEST(FormTest, EditedValueReachesTheBindingOnlyWhenTheFieldIsLeft) {
   SmallForm f;
   std::vector<std::string> seen;
-  f.form.SetExitHook([&](int, std::uint16_t) { seen.push_back(f.name); });
+  f.form.SetExitHook([&](int field, std::uint16_t) {
+    seen.push_back(f.name);
+    EXPECT_EQ(f.form.current_field(), field);  // the cursor has not moved on yet
+  });
   f.Type("ab");
   f.keys.Push(kKeyTab);
   f.keys.Push(kKeyF4);

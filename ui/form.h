@@ -76,7 +76,7 @@ class Form {
   Leave LeaveCurrent(std::uint16_t key);
   void Enter(int field);
   void MoveBy(int step, std::uint16_t key);
-  // Mouse actions; true when one ends nothing but is used up.
+  // Scrolling by wheel and scroll bar, and clicks on fields.
   void Mouse(const MouseEvent& event);
   int FieldAt(int screen_row, int screen_column) const;
 
@@ -97,7 +97,6 @@ class Form {
   ExitHook hook_;
   int current_ = 0;
   int top_ = 1;
-  bool begun_ = false;
   bool dragging_ = false;
   std::uint16_t command_ = 0;
 };
