@@ -27,7 +27,7 @@ constexpr int kGapColumn = 54;
 
 // The delimiters may hold anything, CR and LF included; this says how to
 // type them.
-constexpr std::string_view kLiteralHelp = "Ctrl-V then any key enters that key's code (Enter = CR)";
+constexpr std::string_view kLiteralHelp = "Ctrl-V then a key types that key's code (Ctrl-V Enter = CR)";
 
 void AddColumnTitles(Form& form, int row) {
   form.AddText(row, 4, "Field Name");

@@ -68,7 +68,7 @@ TEST(ConfigEditorTest, ShowsTheDefaultsInItsWindow) {
       "│  Create a duplicate record for spouses? : Y                 ▒",
       "│  Field Delimiter : @                                        ▒",
       "│  Record Delimiter : ^                                       ▒",
-      "│  Ctrl-V then any key enters that key's code (Enter = CR)    ▒",
+      "│  Ctrl-V then a key types that key's code (Ctrl-V Enter = CR)▒",
       "│                        IGI Options :                        ▒",
       "│                                                             ▒",
       "│   Field Name            Want Field  Field Width  Field Gap  ▒",
