@@ -22,11 +22,13 @@
 // for the quit command. Tab, Down (Ctrl-X) and Enter go to the next field,
 // Shift-Tab and Up (Ctrl-E) to the previous one, wrapping at either end; a
 // mouse click on a field goes to it. The current field sees each key first,
-// so bindings are for keys no field takes (function keys). Leaving a field first asks the field to check its
-// value: a refused value is explained in a message and the cursor stays.
-// An accepted value is stored, then the exit hook learns which field was
-// left and by which key, and may change any bound value; the form redraws
-// from the bound values after it. A command leaves the current field in the
+// so bindings are for keys no field takes (function keys).
+//
+// Leaving a field first asks the field to check its value: a refused value
+// is explained in a message and the cursor stays. An accepted value is
+// stored, then the exit hook learns which field was left and by which key
+// (the field is still current), and may change any bound value; the form
+// redraws from the bound values after it. A command leaves the current field in the
 // same way, except that Esc with a refused value drops the edit and quits.
 namespace talmo {
 
