@@ -28,8 +28,9 @@
 // is explained in a message and the cursor stays. An accepted value is
 // stored, then the exit hook learns which field was left and by which key
 // (the field is still current), and may change any bound value; the form
-// redraws from the bound values after it. A command leaves the current field in the
-// same way, except that Esc with a refused value drops the edit and quits.
+// redraws from the bound values after it. A command leaves the current
+// field in the same way, except that Esc with a refused value drops the
+// edit and quits.
 namespace talmo {
 
 inline constexpr std::uint16_t kQuitCommand = 4;
