@@ -8,9 +8,9 @@
 
 namespace talmo {
 
-// The kit's own short message: one line in a framed box in the middle of
-// the screen, until any key (or a mouse click). What the box covered is put
-// back. With no terminal nobody can read it or answer, so nothing is shown.
+// A one-line message in a frame in the middle of the screen until any key
+// (or a mouse button) is pressed; the screen and its cursor are then as
+// they were. Without a terminal nobody could close it, so nothing is shown.
 void ShowMessage(CellScreen& screen, KeySource& keys, const Palette& palette, std::string_view text);
 
 }  // namespace talmo

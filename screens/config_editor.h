@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "config/settings.h"
+#include "platform/cell_screen.h"
+#include "platform/file_system.h"
+#include "platform/key_source.h"
+#include "ui/palette.h"
+
+// The configuration editor: one scrolling form over everything in the
+// settings that the main screen does not edit, its fields bound straight to
+// `settings` (an accepted value is there at once; there is no undo). F2
+// saves and F3 loads through a prompt that edits `config_path`, which keeps
+// the edited name for the rest of the run; F4 or Esc leave. An I/O error
+// while loading or saving ends the program (ProgramExit).
+namespace talmo {
+
+inline constexpr std::uint16_t kEditorDone = 200;
+inline constexpr std::uint16_t kEditorSave = 201;
+inline constexpr std::uint16_t kEditorLoad = 202;
+
+void EditConfiguration(CellScreen& screen, KeySource& keys, const Palette& palette, FileSystem& fs,
+                       Settings& settings, std::string& config_path);
+
+// The prompts: unless left with Esc, the settings are saved to (loaded
+// from) the name as edited.
+void SaveConfigurationPrompt(CellScreen& screen, KeySource& keys, const Palette& palette, FileSystem& fs,
+                             const Settings& settings, std::string& config_path);
+void LoadConfigurationPrompt(CellScreen& screen, KeySource& keys, const Palette& palette, FileSystem& fs,
+                             Settings& settings, std::string& config_path);
+
+}  // namespace talmo
