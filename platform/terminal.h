@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <string>
 
 #include "platform/cell_screen.h"
 #include "platform/display_attribute.h"

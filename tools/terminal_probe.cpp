@@ -2,11 +2,17 @@
 // echoes each key it decodes, so tests/scripts/terminal_adapter.sh can drive
 // it in tmux. F10 ends it; 'b' runs a busy loop that draws a counter and asks
 // KeyWaiting after every step, as a conversion does, until a key comes.
+// SIGTERM gives the terminal back from the handler, as the program's own
+// handler does.
+#include <csignal>
 #include <cstdio>
 #include <string>
 
 #include "platform/cell_screen.h"
 #include "platform/terminal.h"
+#include "platform/terminal_restore.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +49,14 @@ void DrawPattern(CellScreen& screen, bool colour) {
   screen.PutText(7, 10, "BOLD", 0x0F);
   screen.PutChars(10, 1, "Last key: none");
   screen.PutChars(11, 1, "Keys:");
+  // The corners of the last row: the very last cell cannot move the cursor on.
+  screen.PutChars(25, 1, "\xC0");
+  screen.PutChars(25, 80, "\xD9");
+}
+
+extern "C" void OnTerminate(int) {
+  talmo::RestoreTerminalFromSignal();
+  _exit(143);
 }
 
 }  // namespace
@@ -50,6 +64,7 @@ void DrawPattern(CellScreen& screen, bool colour) {
 int main() {
   CellScreen screen;
   talmo::Terminal terminal(screen);
+  std::signal(SIGTERM, OnTerminate);
   if (!terminal.Start()) {
     std::puts("probe: no terminal");
     return 1;
@@ -57,6 +72,7 @@ int main() {
   DrawPattern(screen, terminal.ColourSet());
   screen.PutChars(8, 1, std::string("Colour set: ") + (terminal.ColourSet() ? "yes" : "no") +
                             "  Mouse: " + (terminal.MousePresent() ? "yes" : "no"));
+  screen.PutChars(21, 1, "Probe pid: " + std::to_string(getpid()));
   screen.ShowCursorAt(22, 5);
 
   std::string history;

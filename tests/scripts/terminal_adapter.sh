@@ -60,6 +60,8 @@ Colour set: yes  Mouse: yes'
 got=$(screen_text | head -8)
 [ "$got" = "$expected_pattern" ] || fail "pattern differs:
 $got"
+[ "$(row 25)" = "└                                                                              ┘" ] ||
+  fail "corners of the last row not drawn: $(row 25)"
 colours=$(tm capture-pane -e -p -t "$pane" | head -7)
 # White on blue (0x1F), bright white on red (0x4F), yellow on blue (0x1E).
 grep -q $'\e\\[97m\e\\[44mTERMINAL PROBE' <<<"$colours" || fail "0x1F not bright white on blue"
@@ -120,6 +122,17 @@ tm send-keys -t "$pane" "stty -a | tr ' ;' '\n\n' | grep -xE -- '-?(icanon|echo)
 wait_for '^icanon echo *$'
 [ "$(tm display -p -t "$pane" '#{alternate_on} #{cursor_flag} #{mouse_any_flag}')" = "0 1 0" ] ||
   fail "alternate screen, hidden cursor or mouse reports left behind"
+
+# --- Killed: the signal handler gives the terminal back without ncurses.
+start_probe ""
+tm send-keys -t "$pane" Down
+wait_for '^Last key: 5000'
+kill -TERM "$(row 21 | sed -n 's/^Probe pid: \([0-9]*\).*/\1/p')"
+wait_for '^probe-status=143$'
+[ "$(tm display -p -t "$pane" '#{alternate_on} #{cursor_flag} #{mouse_any_flag}')" = "0 1 0" ] ||
+  fail "alternate screen, hidden cursor or mouse reports left behind after SIGTERM"
+tm send-keys -t "$pane" "stty -a | tr ' ;' '\n\n' | grep -xE -- '-?(icanon|echo)' | tr '\n' ' '; echo" Enter
+wait_for '^icanon echo *$'
 
 # --- Monochrome, as NO_COLOR asks: reverse and underline in place of colours.
 start_probe "NO_COLOR=1"
