@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
 # The terminal adapter in a real terminal: terminal_probe runs in a tmux pane
-# of 80x25; keys go in with send-keys, the pane's cells come back with
-# capture-pane and are checked as text (and, with -e, as colours). Then the
-# window shrinks below 80x25 and grows back, the probe quits, and the shell
-# it ran in must be back in line mode with echo.
+# of 80x25; keys and mouse reports go in with send-keys, the pane's cells come
+# back with capture-pane and are checked as text (and, with -e, as colours).
+# The window shrinks below 80x25 and grows back; the probe quits (or is
+# killed), and the shell it ran in must be back in line mode with echo. Then
+# monochrome, 8 colours, an unknown terminal type, and no terminal at all.
 set -euo pipefail
+
+probe="$(dirname "$TALMO_BINARY")/terminal_probe"
+[ -x "$probe" ] || { echo "FAIL: no $probe"; exit 1; }
+
+# No controlling terminal (cron, CI): Start says so at once, nothing waits.
+out=$(setsid -w "$probe" </dev/null 2>&1) && { echo "FAIL: probe ran without a terminal"; exit 1; }
+[ "$out" = "probe: no terminal" ] || { echo "FAIL: without a terminal the probe said: $out"; exit 1; }
 
 if ! command -v tmux >/dev/null; then
   echo "skipped: tmux is not installed"
   exit 0
 fi
-probe="$(dirname "$TALMO_BINARY")/terminal_probe"
-[ -x "$probe" ] || { echo "FAIL: no $probe"; exit 1; }
 
 socket="talmo_terminal_test_$$"
 tm() { tmux -L "$socket" -u -f /dev/null "$@"; }
@@ -35,7 +41,9 @@ wait_for() {
 row() { screen_text | sed -n "$1p"; }
 
 # A shell in the pane, then the probe in it, so the terminal can be looked at
-# once the probe has given it back. $1: extra environment for the probe.
+# once the probe has given it back. $1: extra environment for the probe;
+# $2: what to wait for (the last cell of the probe's screen, drawn last,
+# unless told otherwise).
 runs=0
 start_probe() {
   local previous="probe$runs"
@@ -44,7 +52,12 @@ start_probe() {
   tm new-session -d -x 80 -y 25 -s "$pane" -e LANG=C.UTF-8 "bash --norc --noprofile"
   [ "$runs" -eq 1 ] || tm kill-session -t "$previous"
   tm send-keys -t "$pane" "PS1='\$ '; $1 $probe; echo probe-status=\$?" Enter
-  wait_for '^Keys:'
+  wait_for "${2:-┘\$}"
+}
+# The shell in the pane is in line mode with echo again.
+expect_line_mode() {
+  tm send-keys -t "$pane" "stty -a | tr ' ;' '\n\n' | grep -xE -- '-?(icanon|echo)' | tr '\n' ' '; echo" Enter
+  wait_for '^icanon echo *$'
 }
 
 # --- The pattern, in colour (tmux's own terminal type has 256 colours).
@@ -118,8 +131,7 @@ wait_for '^Busy done'
 # --- F10 ends the probe; the shell's terminal is as it was.
 tm send-keys -t "$pane" F10
 wait_for '^probe-status=0$'
-tm send-keys -t "$pane" "stty -a | tr ' ;' '\n\n' | grep -xE -- '-?(icanon|echo)' | tr '\n' ' '; echo" Enter
-wait_for '^icanon echo *$'
+expect_line_mode
 [ "$(tm display -p -t "$pane" '#{alternate_on} #{cursor_flag} #{mouse_any_flag}')" = "0 1 0" ] ||
   fail "alternate screen, hidden cursor or mouse reports left behind"
 
@@ -131,8 +143,7 @@ kill -TERM "$(row 21 | sed -n 's/^Probe pid: \([0-9]*\).*/\1/p')"
 wait_for '^probe-status=143$'
 [ "$(tm display -p -t "$pane" '#{alternate_on} #{cursor_flag} #{mouse_any_flag}')" = "0 1 0" ] ||
   fail "alternate screen, hidden cursor or mouse reports left behind after SIGTERM"
-tm send-keys -t "$pane" "stty -a | tr ' ;' '\n\n' | grep -xE -- '-?(icanon|echo)' | tr '\n' ' '; echo" Enter
-wait_for '^icanon echo *$'
+expect_line_mode
 
 # --- Monochrome, as NO_COLOR asks: reverse and underline in place of colours.
 start_probe "NO_COLOR=1"
@@ -151,5 +162,10 @@ grep -qE $'\e\\[1m(\e\\[37m)?\e\\[41mRED' <<<"$(tm capture-pane -e -p -t "$pane"
   fail "0x4F on 8 colours not bold white on red"  # tmux leaves out the white it already has
 tm send-keys -t "$pane" F10
 wait_for '^probe-status=0$'
+
+# --- A terminal type nobody knows: no session, and the shell's terminal untouched.
+start_probe "TERM=no-such-terminal" '^probe-status=1$'
+screen_text | grep -qx 'probe: no terminal' || fail "unknown terminal type not refused"
+expect_line_mode
 
 echo "terminal adapter: all checks passed"
