@@ -41,6 +41,14 @@ int TerminfoNumber(const char* name) {
   return value < 0 ? 0 : value;
 }
 
+// Colours count only with the pairs to show every foreground on every
+// background: 16 x 8 or 8 x 8.
+int UsableColours(int colours, int pairs) {
+  if (colours >= 16 && pairs >= 128) return 16;
+  if (colours >= 8 && pairs >= 64) return 8;
+  return 0;
+}
+
 void WriteAll(int fd, std::string_view text) {
   while (!text.empty()) {
     ssize_t n = write(fd, text.data(), text.size());
@@ -155,13 +163,10 @@ bool Terminal::Start() {
   leaveok(stdscr, FALSE);
   scrollok(stdscr, FALSE);
 
-  const int colours = TerminfoNumber("colors");
-  const int pairs = TerminfoNumber("pairs");
-  const char* no_color = std::getenv("NO_COLOR");
-  colour_set_ = UseColourSet(choice_, colours, no_color);
-  int usable_colours = colours >= 16 && pairs >= 128 ? 16 : (colours >= 8 && pairs >= 64 ? 8 : 0);
+  const int usable_colours = has_colors() ? UsableColours(TerminfoNumber("colors"), TerminfoNumber("pairs")) : 0;
+  colour_set_ = UseColourSet(choice_, usable_colours, std::getenv("NO_COLOR"));
   depth_ = DepthFor(colour_set_, usable_colours);
-  if (depth_ != DisplayDepth::kMonochrome && has_colors() && start_color() == OK) {
+  if (depth_ != DisplayDepth::kMonochrome && start_color() == OK) {
     // Pair number bg * stride + fg, with white on black (the most common
     // cell) as pair 0, which cannot be redefined, and black on black in
     // its place.
@@ -177,6 +182,7 @@ bool Terminal::Start() {
     }
   } else {
     depth_ = DisplayDepth::kMonochrome;
+    if (choice_ == ColourChoice::kByTerminal) colour_set_ = false;
   }
 
   mouseinterval(0);

@@ -23,6 +23,11 @@
 // called, and at most every 30 ms or so from KeyWaiting while the screen
 // changes (a conversion calls KeyWaiting once per line read). Only cells
 // that changed since the last copy are sent.
+//
+// Resizes arrive through the handler ncurses sets for SIGWINCH when it
+// finds none, so the program must not take that signal for itself. A
+// handler for the signals that end the program gives the terminal back with
+// RestoreTerminalFromSignal (terminal_restore.h).
 namespace talmo {
 
 class Terminal final : public KeySource {
