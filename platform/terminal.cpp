@@ -149,10 +149,15 @@ bool Terminal::Start() {
   setlocale(LC_CTYPE, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
 
-  const char* term = std::getenv("TERM");
-  session->screen = newterm(term != nullptr && term[0] != '\0' ? term : "dumb", session->out, session->in);
+  session->screen = newterm(nullptr, session->out, session->in);  // the type TERM names
   if (session->screen == nullptr) return false;
   set_term(session->screen);
+  if (TerminfoString("cup").empty()) {
+    // A terminal that cannot place the cursor (dumb, a printer) cannot show a screen.
+    endwin();
+    tcsetattr(session->fd, TCSANOW, &session->found);
+    return false;
+  }
 
   raw();
   noecho();

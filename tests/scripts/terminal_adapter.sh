@@ -163,9 +163,12 @@ grep -qE $'\e\\[1m(\e\\[37m)?\e\\[41mRED' <<<"$(tm capture-pane -e -p -t "$pane"
 tm send-keys -t "$pane" F10
 wait_for '^probe-status=0$'
 
-# --- A terminal type nobody knows: no session, and the shell's terminal untouched.
-start_probe "TERM=no-such-terminal" '^probe-status=1$'
-screen_text | grep -qx 'probe: no terminal' || fail "unknown terminal type not refused"
-expect_line_mode
+# --- A terminal type nobody knows, or one that cannot place the cursor: no
+# session, and the shell's terminal untouched.
+for type in no-such-terminal dumb; do
+  start_probe "TERM=$type" '^probe-status=1$'
+  screen_text | grep -qx 'probe: no terminal' || fail "terminal type $type not refused"
+  expect_line_mode
+done
 
 echo "terminal adapter: all checks passed"
