@@ -4,9 +4,10 @@
 set -euo pipefail
 
 # The readers that open our files in the interop tests, the compiler for the
-# fuzz targets, and tmux for the terminal runs.
+# fuzz targets, and tmux for the terminal runs; ncurses for the terminal
+# adapter itself.
 packages=(
-  cmake ninja-build g++ libgtest-dev libgmock-dev
+  cmake ninja-build g++ libgtest-dev libgmock-dev libncurses-dev pkg-config
   clang libclang-rt-14-dev
   python3 python3-dbfread
   gdal-bin
