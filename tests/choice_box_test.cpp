@@ -51,14 +51,14 @@ int Answer(const Question& q, const std::vector<std::uint16_t>& keys, CellScreen
   CellScreen screen;
   test::FillPattern(screen);
   SnapshotKeys source(screen);
-  for (std::uint16_t key : keys) source.script.Push(key);
+  for (std::uint16_t key : keys) source.script().Push(key);
   Palette palette;
   ChoiceBox box(screen, source, palette, nullptr);
   box.labels = q.labels;
   int choice = q.default_choice;
   box.Ask(q.prompt, q.count, choice);
-  if (screen_out != nullptr && !source.seen.empty()) *screen_out = source.seen.front();
-  if (keys_left != nullptr) *keys_left = source.script.Remaining();
+  if (screen_out != nullptr && !source.snapshots.empty()) *screen_out = source.snapshots.front();
+  if (keys_left != nullptr) *keys_left = source.script().Remaining();
   return choice;
 }
 
@@ -184,15 +184,15 @@ TEST(ChoiceBox, ErasingPutsBackTheScreenItCovered) {
   test::FillPattern(screen);
   const CellScreen before = screen;
   SnapshotKeys keys(screen);
-  keys.script.Push(kKeyDown);
-  keys.script.Push(kKeyEnter);
+  keys.script().Push(kKeyDown);
+  keys.script().Push(kKeyEnter);
   Palette palette;
   ChoiceBox box(screen, keys, palette, nullptr);
   box.labels = {"IGI", "SSID", "Skip to next file"};
   int choice = 3;
   box.Ask(Find("AskIndexKind").prompt, 3, choice);
-  ASSERT_FALSE(keys.seen.empty());
-  EXPECT_FALSE(test::SameCells(keys.seen.front(), before));
+  ASSERT_FALSE(keys.snapshots.empty());
+  EXPECT_FALSE(test::SameCells(keys.snapshots.front(), before));
   EXPECT_TRUE(test::SameCells(screen, before));
 }
 

@@ -58,7 +58,7 @@ TEST(LinePromptTest, LongTextScrollsWithinTheLineUpToItsMaximum) {
 
 TEST(MessageBoxTest, ShowsTheTextCentredUntilAKeyAndRestoresTheScreen) {
   CellScreen screen;
-  screen.PutChars(13, 1, std::string(80, '.'));
+  screen.PutChars(12, 1, std::string(80, '.'));
   screen.ShowCursorAt(3, 4);
   CellScreen before = screen;
   test::SnapshotKeys keys(screen);
@@ -66,14 +66,14 @@ TEST(MessageBoxTest, ShowsTheTextCentredUntilAKeyAndRestoresTheScreen) {
   keys.Push('x');
   ShowMessage(screen, keys, Palette{}, "Enter a number from 1 to 255");
   ASSERT_EQ(keys.snapshots.size(), 2u);
-  EXPECT_EQ(ScreenText(keys.snapshots[1], 13, 24, 55), "│ Enter a number from 1 to 255 │");
+  EXPECT_EQ(ScreenText(keys.snapshots[1], 12, 24, 55), "│ Enter a number from 1 to 255 │");
   EXPECT_FALSE(keys.snapshots[1].CursorState().visible);
   for (int row = 1; row <= CellScreen::kRows; ++row) EXPECT_EQ(screen.RowText(row), before.RowText(row));
   EXPECT_EQ(screen.CursorState(), before.CursorState());
 
   NoKeys nobody;
   ShowMessage(screen, nobody, Palette{}, "never seen");
-  EXPECT_EQ(screen.RowText(13), before.RowText(13));
+  EXPECT_EQ(screen.RowText(12), before.RowText(12));
 }
 
 }  // namespace

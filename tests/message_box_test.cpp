@@ -16,14 +16,14 @@ TEST(MessageBox, CentresOneFramedLineUntilAKeyOrClickAndRestoresTheScreen) {
   test::FillPattern(screen);
   const CellScreen before = screen;
   test::SnapshotKeys keys(screen);
-  keys.script.PushMouse({MouseEvent::Kind::kRelease, 12, 40});  // the end of an earlier click
-  keys.script.PushMouse({MouseEvent::Kind::kPress, 1, 1});
-  keys.script.Push(kKeyDown);
+  keys.script().PushMouse({MouseEvent::Kind::kRelease, 12, 40});  // the end of an earlier click
+  keys.script().PushMouse({MouseEvent::Kind::kPress, 1, 1});
+  keys.script().Push(kKeyDown);
   Palette palette;
   ShowMessage(screen, keys, palette, "Path not found: C:\\GEN\\");  // 23 characters
-  EXPECT_EQ(keys.script.Remaining(), 1u);
-  ASSERT_EQ(keys.seen.size(), 2u);
-  const CellScreen& shown = keys.seen[0];
+  EXPECT_EQ(keys.script().Remaining(), 1u);
+  ASSERT_EQ(keys.snapshots.size(), 2u);
+  const CellScreen& shown = keys.snapshots[0];
   EXPECT_EQ(Row(shown, 11, 27, 53), "┌─────────────────────────┐");
   EXPECT_EQ(Row(shown, 12, 27, 53), "│ Path not found: C:\\GEN\\ │");
   EXPECT_EQ(Row(shown, 13, 27, 53), "└─────────────────────────┘");
@@ -36,12 +36,12 @@ TEST(MessageBox, ALongTextIsCutToFitTheScreenAndNoTerminalShowsNothing) {
   test::FillPattern(screen);
   const CellScreen before = screen;
   test::SnapshotKeys keys(screen);
-  keys.script.Push(kKeyEnter);
+  keys.script().Push(kKeyEnter);
   Palette palette;
   ShowMessage(screen, keys, palette, std::string(100, 'x'));
-  ASSERT_EQ(keys.seen.size(), 1u);
+  ASSERT_EQ(keys.snapshots.size(), 1u);
   // The frame takes columns 1 to 78, leaving the shadow its two columns.
-  EXPECT_EQ(Row(keys.seen[0], 12, 1, 78), "│ " + std::string(74, 'x') + " │");
+  EXPECT_EQ(Row(keys.snapshots[0], 12, 1, 78), "│ " + std::string(74, 'x') + " │");
 
   NoKeys none;
   ShowMessage(screen, none, palette, "Nobody reads this");

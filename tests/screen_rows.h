@@ -6,6 +6,7 @@
 
 #include "platform/cell_screen.h"
 #include "platform/key_source.h"
+#include "screen_snapshots.h"
 
 // Screen tests read rows as text, with the frame characters shown as UTF-8,
 // and look at the screen as it stood whenever a key was read.
@@ -56,25 +57,5 @@ inline bool SameCells(const CellScreen& a, const CellScreen& b) {
       if (!(a.At(row, column) == b.At(row, column))) return false;
   return true;
 }
-
-// Scripted keys that keep a copy of the screen each time a key is read.
-class SnapshotKeys final : public KeySource {
- public:
-  explicit SnapshotKeys(const CellScreen& screen) : screen_(screen) {}
-  ScriptedKeys script;
-  std::vector<CellScreen> seen;
-
-  bool KeyWaiting() override { return script.KeyWaiting(); }
-  std::uint16_t ReadKey() override {
-    seen.push_back(screen_);
-    return script.ReadKey();
-  }
-  bool Interactive() const override { return true; }
-  MouseEvent LastMouse() const override { return script.LastMouse(); }
-  bool MousePresent() const override { return true; }
-
- private:
-  const CellScreen& screen_;
-};
 
 }  // namespace talmo::test

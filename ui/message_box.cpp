@@ -13,7 +13,7 @@ void ShowMessage(CellScreen& screen, KeySource& keys, const Palette& palette, st
   std::string line = " " + std::string(text.substr(0, CellScreen::kColumns - 6)) + " ";
   int length = static_cast<int>(line.size());
   int left = std::max(2, 40 - length / 2);
-  Window window(screen, palette, {13, left, 13, left + length - 1});
+  Window window(screen, palette, {12, left, 12, left + length - 1});
   CellScreen::Cursor cursor = screen.CursorState();
   screen.HideCursor();
   window.Show();
