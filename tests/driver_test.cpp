@@ -202,7 +202,7 @@ TEST_F(DriverRun, InputsThatAreNotPlainFilesOrWouldBeOverwrittenArePassedOver) {
   Settings s = SmallTextSettings();
   s.InputMask = "A:*.*";
   SaveSettings(s, "CFG/TALMO.CFG");
-  EXPECT_EQ(Run({"/GO", "C=A:\\CFG\\TALMO.CFG"}), 0);
+  EXPECT_EQ(Run({"/GO", "C=A:\\CFG\\TALMO.CFG"}), kExitFilesPassedOver);
   EXPECT_BYTES_EQ(kIgiOutput, ReadFile(Path("A.TXT")));
   EXPECT_BYTES_EQ(kSsdiOutput, ReadFile(Path("B.TXT")));
   // An input's output that is an input of the pass (or itself) is left alone.
@@ -240,10 +240,14 @@ TEST_F(DriverRun, ConfigurationIsFoundWhateverTheCaseOfItsName) {
 }
 
 TEST_F(DriverRun, IoFailuresEndTheRunWithTheirMessageAndCode) {
-  // The configuration cannot be written.
-  ProgramExit full = RunToExit({"/GO", "C=/dev/full"});
-  EXPECT_EQ(full.output, "Error writing file\n\n");
-  EXPECT_EQ(full.status, 101);
+  {
+    // The configuration cannot be written: nothing of it is left.
+    test::FileSizeLimit full(100);
+    ProgramExit exit = RunToExit({"/GO", "C=A:NEW.CFG"});
+    EXPECT_EQ(exit.output, "Error writing file\n\n");
+    EXPECT_EQ(exit.status, 101);
+    EXPECT_EQ(Names(), std::vector<std::string>{});
+  }
 
   // The output directory does not exist.
   Put("SMITH.GED", kIgiFile);
