@@ -112,8 +112,7 @@ void Driver::ConvertFiles() {
       continue;
     }
     if (auto made = written.find(output_identity); !output_identity.empty() && made != written.end()) {
-      note(FileNamePart(input_name) + " skipped: its output " + output_name + " was already written from " +
-           made->second);
+      note(Shown(entry.name) + " skipped: its output " + output_name + " was already written from " + made->second);
       files_passed_over_ = true;
       continue;
     }

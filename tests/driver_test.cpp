@@ -218,6 +218,40 @@ TEST_F(DriverRun, InputsThatAreNotPlainFilesOrWouldBeOverwrittenArePassedOver) {
   EXPECT_EQ(notes.find("unknown type"), std::string::npos) << notes;
 }
 
+TEST_F(DriverRun, NamesNoDosPathCanHoldArePassedOverAndTheRunGoesOn) {
+  // Each of these, read back as a DOS path, names another file or a drive.
+  for (std::string_view name : {"back\\slash.GED", "C:FOO.GED", "colon:x.GED", "tab\tname.GED"}) Put(name, kSsdiFile);
+  Put("x.GED", kIgiFile);
+  Put("Z.GED", kIgiFile);
+  SaveSettings(SmallTextSettings());
+  EXPECT_EQ(Run(), 0);
+  EXPECT_BYTES_EQ(kIgiOutput, ReadFile(Path("x.TXT")));
+  EXPECT_BYTES_EQ(kIgiOutput, ReadFile(Path("Z.TXT")));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"C:FOO.GED", "TALMO.CFG", "Z.GED", "Z.TXT", "back\\slash.GED",
+                                               "colon:x.GED", "tab\tname.GED", "x.GED", "x.TXT"}));
+  const std::string notes = notes_.str();
+  for (std::string_view name : {"back\\slash.GED", "C:FOO.GED", "colon:x.GED", "tab\\x09name.GED"})
+    EXPECT_NE(notes.find(std::string(name) + " skipped: a DOS path cannot hold its name\n"), std::string::npos)
+        << name << "\n" << notes;
+}
+
+TEST_F(DriverRun, AnOutputOfThePassIsNeverReplaced) {
+  // Both names agree in the 64 characters an output name is made from.
+  const std::string stem(64, 'L');
+  Put(stem + "ONE.GED", kIgiFile);
+  Put(stem + "TWO.GED", kSsdiFile);
+  SaveSettings(SmallTextSettings());
+  EXPECT_EQ(Run(), kExitFilesPassedOver);
+  EXPECT_EQ(Names(), (std::vector<std::string>{stem + ".TXT", stem + "ONE.GED", stem + "TWO.GED", "TALMO.CFG"}));
+  // Whichever came first in the directory is the one converted.
+  const std::string notes = notes_.str();
+  const std::string output = " skipped: its output A:" + stem + ".TXT was already written from A:" + stem;
+  const bool one_first = notes == stem + "TWO.GED" + output + "ONE.GED\n";
+  const bool two_first = notes == stem + "ONE.GED" + output + "TWO.GED\n";
+  ASSERT_TRUE(one_first || two_first) << notes;
+  EXPECT_BYTES_EQ(one_first ? kIgiOutput : kSsdiOutput, ReadFile(Path(stem + ".TXT")));
+}
+
 TEST_F(DriverRun, MaskMatchingNothingIsAnEmptyPass) {
   for (std::string_view mask : {"A:*.GED", "A:\\NOWHERE\\*.GED"}) {
     SCOPED_TRACE(mask);
