@@ -20,7 +20,7 @@ struct DirEntry {
   // Entries that are not directories and still no input file; they are
   // passed over with a note.
   bool special_file = false;  // a FIFO, socket or device
-  bool unfit_name = false;    // a name no DOS path can hold (never plain_file)
+  bool unfit_name = false;    // a file whose name no DOS path can hold (never plain_file)
 };
 
 class FileSystem {

@@ -285,15 +285,12 @@ std::vector<DirEntry> HostFileSystem::Search(std::string_view mask) {
   while (dirent* e = readdir(d)) {
     std::string name = e->d_name;
     if (!WildcardMatch(pattern, name)) continue;
-    if (!DosPathCanHold(name)) {
-      entries.push_back({std::move(name), false, false, true});
-      continue;
-    }
     struct stat st {};
     std::string full = dir == "/" ? "/" + name : dir + "/" + name;
     bool found = stat(full.c_str(), &st) == 0;
-    bool plain = name != "." && name != ".." && found && S_ISREG(st.st_mode);
-    entries.push_back({std::move(name), plain, found && IsSpecial(st), false});
+    bool unfit = !DosPathCanHold(name) && !(found && S_ISDIR(st.st_mode));
+    bool plain = !unfit && name != "." && name != ".." && found && S_ISREG(st.st_mode);
+    entries.push_back({std::move(name), plain, !unfit && found && IsSpecial(st), unfit});
   }
   closedir(d);
   return entries;

@@ -287,8 +287,8 @@ std::vector<DirEntry> MemoryFileSystem::Search(std::string_view mask) {
     if (name.size() <= 3 || ParentKey(name) != dir) continue;
     std::string_view own = LastComponent(name);
     if (!WildcardMatch(pattern, own)) continue;
-    const bool fits = DosPathCanHold(own);
-    found.push_back({node.order, {std::string(own), fits && !node.directory, false, !fits}});
+    const bool unfit = !node.directory && !DosPathCanHold(own);
+    found.push_back({node.order, {std::string(own), !unfit && !node.directory, false, unfit}});
   }
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& f : found) entries.push_back(std::move(f.second));

@@ -57,7 +57,7 @@ class MemoryFileSystem final : public FileSystem {
   bool IsPlainFile(std::string_view name) override;
   std::string FileIdentity(std::string_view name) override;
   // Plain files and subdirectories (not "." and ".."), in creation order;
-  // a name no DOS path can hold (a ":" in it) is listed as unfit.
+  // a file whose name no DOS path can hold (a ":" in it) is listed as unfit.
   std::vector<DirEntry> Search(std::string_view mask) override;
   std::string ProgramFileName() override;
 
