@@ -139,12 +139,9 @@ void LoadConfiguration(FileSystem& fs, std::string_view path, Settings& settings
 }
 
 void SaveConfiguration(FileSystem& fs, std::string_view path, const Settings& settings) {
-  FileHandle handle = -1;
-  CheckIo(fs.Create(path, handle));
-  std::string bytes = EncodeConfiguration(settings);
-  int code = fs.Write(handle, bytes.data(), bytes.size());
-  int close_code = fs.Close(handle);
-  CheckIo(code != kIoOk ? code : close_code);
+  // Replaced whole, never written in place: another run starting at the
+  // same moment, or a full disk, must never leave a part of the file.
+  CheckIo(fs.ReplaceWhole(path, EncodeConfiguration(settings)));
 }
 
 void LoadOrCreateConfiguration(FileSystem& fs, std::string_view path, Settings& settings) {

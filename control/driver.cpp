@@ -1,6 +1,7 @@
 #include "control/driver.h"
 
 #include <ostream>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "config/config_file.h"
@@ -9,11 +10,34 @@
 #include "input/line_grammar.h"
 #include "input/path_rules.h"
 #include "input/text_services.h"
+#include "platform/signal_guard.h"
 #include "screens/choice_box.h"
 #include "screens/progress_window.h"
 #include "screens/stop_prompt.h"
 
 namespace talmo {
+
+namespace {
+
+// A name as a note shows it: control characters as \xNN, so that a name
+// cannot drive the terminal the note is read on.
+std::string Shown(std::string_view name) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : name) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code >= 0x20 && code != 0x7F) {
+      out += c;
+      continue;
+    }
+    out += "\\x";
+    out += kHex[code >> 4];
+    out += kHex[code & 0xF];
+  }
+  return out;
+}
+
+}  // namespace
 
 Driver::Driver(Host host) : host_(host) {}
 
@@ -33,7 +57,7 @@ int Driver::Run(std::span<const std::string> parameters) {
     Interactive();
   }
   host_.screen.Clear();
-  return 0;
+  return files_passed_over_ ? kExitFilesPassedOver : 0;
 }
 
 void Driver::Interactive() {
@@ -53,21 +77,41 @@ void Driver::ConvertFiles() {
     std::string identity = host_.fs.FileIdentity(input_directory + entry.name);
     if (!identity.empty()) inputs.insert(identity);
   }
+  // The outputs this pass has made, by identity, with the input each came from.
+  std::unordered_map<std::string, std::string> written;
+  auto note = [this](const std::string& line) {
+    if (host_.notes != nullptr) *host_.notes << line << "\n";
+  };
   for (const DirEntry& entry : entries) {
-    // ".", "..", subdirectories and devices are not input files.
-    if (!entry.plain_file) continue;
+    // ".", "..", subdirectories, devices and names no DOS path can hold are
+    // not input files; all but the directories are named.
+    if (!entry.plain_file) {
+      if (entry.unfit_name) note(Shown(entry.name) + " skipped: a DOS path cannot hold its name");
+      else if (entry.special_file) note(Shown(entry.name) + " skipped: not a regular file");
+      continue;
+    }
     if (IsValidOutputType(settings_.OutputType)) output_extension_ = OutputExtension(settings_.OutputType);
     std::string input_name = input_directory + entry.name;
     std::string output_name = output_directory + ReplaceExtension(FileNamePart(input_name), output_extension_);
-    // Never write over an input file, this one or another of the pass.
+    // Never write over an input file, this one or another of the pass, nor
+    // over an output this pass has written.
     std::string output_identity = host_.fs.FileIdentity(output_name);
     if (!output_identity.empty() && inputs.contains(output_identity)) {
-      if (host_.notes != nullptr)
-        *host_.notes << FileNamePart(input_name) << " skipped: its output " << output_name
-                     << " is an input file\n";
+      note(FileNamePart(input_name) + " skipped: its output " + output_name + " is an input file");
+      files_passed_over_ = true;
       continue;
     }
-    ConvertOneFile(input_name, output_name);
+    if (auto made = written.find(output_identity); !output_identity.empty() && made != written.end()) {
+      note(Shown(entry.name) + " skipped: its output " + output_name + " was already written from " + made->second);
+      files_passed_over_ = true;
+      continue;
+    }
+    {
+      IncompleteOutputScope incomplete(output_name);
+      ConvertOneFile(input_name, output_name);
+    }
+    std::string made = host_.fs.FileIdentity(output_name);
+    if (!made.empty()) written.emplace(std::move(made), input_name);
   }
 }
 

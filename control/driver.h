@@ -23,6 +23,13 @@ namespace talmo {
 
 class InputChannel;
 
+// The exit status of a run in which the pass converted every file it could
+// but passed over one whose output would have replaced an input file or an
+// output this run had written: a script sees that not everything was
+// converted. Apart from the I/O codes (2 to 18, 100 to 162) and 128 + a
+// signal.
+inline constexpr int kExitFilesPassedOver = 99;
+
 struct Host {
   FileSystem& fs;
   CellScreen& screen;
@@ -62,6 +69,7 @@ class Driver {
   Settings settings_;
   CommandLine command_line_;
   std::string output_extension_;
+  bool files_passed_over_ = false;  // a guard of the pass passed an input over
 };
 
 }  // namespace talmo

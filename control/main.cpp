@@ -9,14 +9,20 @@
 #include "control/driver.h"
 #include "platform/host_file_system.h"
 #include "platform/program_exit.h"
+#include "platform/signal_guard.h"
+#include "platform/standard_streams.h"
 
 int main(int argc, char** argv) {
+  // Before anything is opened: a closed standard error would otherwise be
+  // the output file, and the program's notes would land in it.
+  if (!talmo::OpenMissingStandardStreams()) return 1;
+  talmo::InstallSignalGuard();
   // A file-size limit or a closed pipe must show up as a failed write, not
   // kill the program before it can say so.
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
 
-  talmo::HostFileSystem fs(talmo::DriveMapFromEnvironment());
+  talmo::HostFileSystem fs(talmo::DriveMapFromEnvironment(), &std::cerr);
   talmo::CellScreen screen;
   talmo::NoKeys keys;
   talmo::SystemClock clock;

@@ -93,6 +93,13 @@ int FaultyFileSystem::Create(std::string_view name, FileHandle& handle) {
   return Record(FileOp::kCreate, file, code);
 }
 
+int FaultyFileSystem::ReplaceWhole(std::string_view name, std::string_view bytes) {
+  std::lock_guard lock(mutex_);
+  std::string file(name);
+  if (int code = Injected(FileOp::kReplaceWhole, file)) return Record(FileOp::kReplaceWhole, file, code);
+  return Record(FileOp::kReplaceWhole, file, inner_.ReplaceWhole(name, bytes));
+}
+
 int FaultyFileSystem::Read(FileHandle handle, char* buffer, std::size_t capacity, std::size_t& got) {
   std::lock_guard lock(mutex_);
   std::string file = NameOf(handle);

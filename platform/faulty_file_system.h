@@ -18,7 +18,7 @@
 // writer thread of an output channel) are logged in the order they are made.
 namespace talmo {
 
-enum class FileOp { kOpenRead, kCreate, kRead, kWrite, kSeek, kSize, kClose };
+enum class FileOp { kOpenRead, kCreate, kRead, kWrite, kSeek, kSize, kClose, kReplaceWhole };
 
 struct Fault {
   FileOp op = FileOp::kWrite;
@@ -53,6 +53,7 @@ class FaultyFileSystem final : public FileSystem {
 
   int OpenRead(std::string_view name, FileHandle& handle) override;
   int Create(std::string_view name, FileHandle& handle) override;
+  int ReplaceWhole(std::string_view name, std::string_view bytes) override;
   int Read(FileHandle handle, char* buffer, std::size_t capacity, std::size_t& got) override;
   int Write(FileHandle handle, const char* data, std::size_t size) override;
   int Seek(FileHandle handle, std::int64_t offset) override;

@@ -18,6 +18,10 @@ struct DirEntry {
   std::string name;   // the entry's own name, as the directory holds it
   bool plain_file;    // false for ".", "..", subdirectories, devices
   bool directory = false;  // a subdirectory, "." or ".."
+  // Entries that are not directories and still no input file; they are
+  // passed over with a note.
+  bool special_file = false;  // a FIFO, socket or device
+  bool unfit_name = false;    // a file whose name no DOS path can hold (never plain_file)
 };
 
 class FileSystem {
@@ -28,6 +32,10 @@ class FileSystem {
   virtual int OpenRead(std::string_view name, FileHandle& handle) = 0;
   // Creates a file for writing, emptying an existing one.
   virtual int Create(std::string_view name, FileHandle& handle) = 0;
+  // Replaces the whole file `name` with `bytes`, or creates it, so that a
+  // reader at any moment finds either the old file or the whole new one.
+  // On failure the old file (or its absence) is left as it was.
+  virtual int ReplaceWhole(std::string_view name, std::string_view bytes) = 0;
   // Reads up to `capacity` bytes; `got` is 0 at the end of the file.
   virtual int Read(FileHandle handle, char* buffer, std::size_t capacity, std::size_t& got) = 0;
   // Writes all `size` bytes; a short write (full disk) is kIoWriteError.

@@ -9,8 +9,11 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <ostream>
 #include <utility>
 
+#include "platform/dos_name.h"
 #include "platform/io_result.h"
 
 namespace talmo {
@@ -36,6 +39,25 @@ bool OnKernelFileSystem(const std::string& path) {
   struct statfs info {};
   if (statfs(ParentOf(path).c_str(), &info) != 0) return false;
   return info.f_type == PROC_SUPER_MAGIC || info.f_type == SYSFS_MAGIC;
+}
+
+// Neither a regular file nor a directory: a FIFO, socket or device, which
+// could block an open for good or is no place for a file's bytes.
+bool IsSpecial(const struct stat& st) { return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode); }
+
+bool IsSpecialPath(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && IsSpecial(st);
+}
+
+// Opens without waiting (a FIFO would wait for its other end), then lets
+// reads and writes wait again once the file is known to be no FIFO.
+int OpenWithoutWaiting(const std::string& path, int flags) {
+  int fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) return fd;
+  int status = fcntl(fd, F_GETFL);
+  if (status != -1) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  return fd;
 }
 
 int IoResultForTransfer(int error, int fallback) {
@@ -87,7 +109,12 @@ int IoResultForOpen(int error, const std::string& path) {
   }
 }
 
-HostFileSystem::HostFileSystem(DriveMap drives) : drives_(std::move(drives)) {}
+HostFileSystem::HostFileSystem(DriveMap drives, std::ostream* notes) : drives_(std::move(drives)), notes_(notes) {}
+
+int HostFileSystem::RefuseSpecialFile(std::string_view name) {
+  if (notes_ != nullptr) *notes_ << name << " is not a regular file (a FIFO, socket or device): not opened\n";
+  return kIoAccessDenied;
+}
 
 std::string HostFileSystem::Resolve(std::string_view name) const {
   return MatchExistingCase(HostPathFor(name, drives_));
@@ -97,13 +124,15 @@ int HostFileSystem::OpenRead(std::string_view name, FileHandle& handle) {
   handle = -1;
   std::string path = Resolve(name);
   if (path.empty()) return kIoFileNotFound;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (IsSpecialPath(path)) return RefuseSpecialFile(name);
+  int fd = OpenWithoutWaiting(path, O_RDONLY);
   if (fd < 0) return IoResultForOpen(errno, path);
   struct stat st {};
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    // DOS refuses to open a directory as a file.
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    // DOS refuses to open a directory as a file; a FIFO put in place of the
+    // file since the look above is refused as well.
     close(fd);
-    return kIoAccessDenied;
+    return S_ISDIR(st.st_mode) ? kIoAccessDenied : RefuseSpecialFile(name);
   }
   handle = fd;
   return kIoOk;
@@ -114,19 +143,71 @@ int HostFileSystem::Create(std::string_view name, FileHandle& handle) {
   std::string path = Resolve(name);
   if (path.empty()) return kIoPathNotFound;
   if (OnKernelFileSystem(path)) return kIoWriteProtected;
+  if (IsSpecialPath(path)) return RefuseSpecialFile(name);
   // An existing file is emptied only when it holds something: emptying an
   // empty file again would have ext4 write the new contents out at close,
   // as it does for a file replaced by truncating it.
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return IoResultForOpen(errno, path);
-  struct stat info;
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 && ftruncate(fd, 0) != 0) {
+  int fd = OpenWithoutWaiting(path, O_WRONLY | O_CREAT);
+  if (fd < 0) {
+    // A FIFO made since the look above, with nobody reading it.
+    if (errno == ENXIO && IsSpecialPath(path)) return RefuseSpecialFile(name);
+    return IoResultForOpen(errno, path);
+  }
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || IsSpecial(info)) {
+    close(fd);
+    return RefuseSpecialFile(name);
+  }
+  if (S_ISREG(info.st_mode) && info.st_size > 0 && ftruncate(fd, 0) != 0) {
     const int error = errno;
     close(fd);
     return IoResultForTransfer(error, kIoWriteError);
   }
   handle = fd;
   return kIoOk;
+}
+
+int HostFileSystem::ReplaceWhole(std::string_view name, std::string_view bytes) {
+  std::string path = Resolve(name);
+  if (path.empty()) return kIoPathNotFound;
+  // A link is followed, as writing into the file would: the file it leads
+  // to is replaced, and the link stays.
+  char* real = realpath(path.c_str(), nullptr);
+  if (real != nullptr) {
+    path = real;
+    std::free(real);
+  }
+  if (OnKernelFileSystem(path)) return kIoWriteProtected;
+  struct stat old {};
+  const bool replacing = stat(path.c_str(), &old) == 0;
+  if (replacing && IsSpecial(old)) return RefuseSpecialFile(name);
+  if (replacing && S_ISDIR(old.st_mode)) return kIoAccessDenied;
+
+  // The new bytes go to a file of their own beside the old one, which is
+  // renamed over the old name only once they are all on the disk.
+  std::string temporary;
+  int fd = -1;
+  for (int tries = 0; fd < 0 && tries < 100; ++tries) {
+    temporary = ParentOf(path) + "/." + path.substr(path.find_last_of('/') + 1) + ".new-" +
+                std::to_string(getpid()) + "-" + std::to_string(temporary_count_++);
+    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return IoResultForOpen(errno, path);
+  }
+  if (fd < 0) return kIoAccessDenied;
+  if (replacing) {
+    // The new file keeps the old one's owner and permissions where it may.
+    // Failing to keep them is no reason to keep the old bytes.
+    int owner_kept = fchown(fd, old.st_uid, old.st_gid);
+    int mode_kept = fchmod(fd, old.st_mode & 07777);
+    (void)owner_kept;
+    (void)mode_kept;
+  }
+  int code = Write(fd, bytes.data(), bytes.size());
+  if (code == kIoOk && fsync(fd) != 0) code = IoResultForTransfer(errno, kIoWriteError);
+  if (close(fd) != 0 && code == kIoOk && errno != EINTR) code = IoResultForTransfer(errno, kIoWriteError);
+  if (code == kIoOk && rename(temporary.c_str(), path.c_str()) != 0) code = IoResultForOpen(errno, path);
+  if (code != kIoOk) unlink(temporary.c_str());
+  return code;
 }
 
 int HostFileSystem::Read(FileHandle handle, char* buffer, std::size_t capacity, std::size_t& got) {
@@ -207,9 +288,14 @@ std::vector<DirEntry> HostFileSystem::Search(std::string_view mask) {
     struct stat st {};
     std::string full = dir == "/" ? "/" + name : dir + "/" + name;
     bool found = stat(full.c_str(), &st) == 0;
-    bool plain = name != "." && name != ".." && found && S_ISREG(st.st_mode);
+    bool unfit = !DosPathCanHold(name) && !(found && S_ISDIR(st.st_mode));
+    bool plain = !unfit && name != "." && name != ".." && found && S_ISREG(st.st_mode);
     bool directory = name == "." || name == ".." || (found && S_ISDIR(st.st_mode));
-    entries.push_back({std::move(name), plain, directory});
+    DirEntry entry{std::move(name), plain};
+    entry.directory = directory;
+    entry.special_file = !unfit && found && IsSpecial(st);
+    entry.unfit_name = unfit;
+    entries.push_back(std::move(entry));
   }
   closedir(d);
   return entries;

@@ -1,17 +1,23 @@
 #pragma once
 
+#include <iosfwd>
+
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
 
 // The real file system of this machine, reached through DOS-style names.
+// Only regular files are opened: a FIFO, socket or device named as the
+// configuration or an output file is refused ("File access denied") without
+// waiting for it, with a note naming it.
 namespace talmo {
 
 class HostFileSystem final : public FileSystem {
  public:
-  explicit HostFileSystem(DriveMap drives);
+  explicit HostFileSystem(DriveMap drives, std::ostream* notes = nullptr);
 
   int OpenRead(std::string_view name, FileHandle& handle) override;
   int Create(std::string_view name, FileHandle& handle) override;
+  int ReplaceWhole(std::string_view name, std::string_view bytes) override;
   int Read(FileHandle handle, char* buffer, std::size_t capacity, std::size_t& got) override;
   int Write(FileHandle handle, const char* data, std::size_t size) override;
   int Seek(FileHandle handle, std::int64_t offset) override;
@@ -27,7 +33,12 @@ class HostFileSystem final : public FileSystem {
   std::string Resolve(std::string_view name) const;
 
  private:
+  // Notes that `name` is a FIFO, socket or device; the refusal's code.
+  int RefuseSpecialFile(std::string_view name);
+
   DriveMap drives_;
+  std::ostream* notes_;
+  unsigned temporary_count_ = 0;  // makes the names of new files' temporaries unique
 };
 
 // Maps an errno of an open or create to an I/O result code; `path` is the

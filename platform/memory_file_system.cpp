@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/dos_name.h"
 #include "platform/dos_path.h"
 #include "platform/io_result.h"
 
@@ -180,6 +181,20 @@ int MemoryFileSystem::Create(std::string_view name, FileHandle& handle) {
   return kIoOk;
 }
 
+int MemoryFileSystem::ReplaceWhole(std::string_view name, std::string_view bytes) {
+  std::lock_guard lock(mutex_);
+  std::string key = Canonical(name);
+  if (key.empty()) return kIoPathNotFound;
+  if (!DirectoryExists(ParentKey(key))) return kIoPathNotFound;
+  auto it = nodes_.find(key);
+  if (key.size() == 3 || (it != nodes_.end() && it->second.directory)) return kIoAccessDenied;
+  if (it == nodes_.end())
+    nodes_[key] = {false, next_order_++, std::string(bytes)};
+  else
+    it->second.bytes.assign(bytes);
+  return kIoOk;
+}
+
 MemoryFileSystem::Node* MemoryFileSystem::NodeFor(FileHandle handle, OpenFile*& open) {
   auto it = open_.find(handle);
   if (it == open_.end()) return nullptr;
@@ -271,7 +286,12 @@ std::vector<DirEntry> MemoryFileSystem::Search(std::string_view mask) {
   for (const auto& [name, node] : nodes_) {
     if (name.size() <= 3 || ParentKey(name) != dir) continue;
     std::string_view own = LastComponent(name);
-    if (WildcardMatch(pattern, own)) found.push_back({node.order, {std::string(own), !node.directory, node.directory}});
+    if (!WildcardMatch(pattern, own)) continue;
+    const bool unfit = !node.directory && !DosPathCanHold(own);
+    DirEntry entry{std::string(own), !unfit && !node.directory};
+    entry.directory = node.directory;
+    entry.unfit_name = unfit;
+    found.push_back({node.order, std::move(entry)});
   }
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& f : found) entries.push_back(std::move(f.second));

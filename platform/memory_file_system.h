@@ -47,6 +47,7 @@ class MemoryFileSystem final : public FileSystem {
 
   int OpenRead(std::string_view name, FileHandle& handle) override;
   int Create(std::string_view name, FileHandle& handle) override;
+  int ReplaceWhole(std::string_view name, std::string_view bytes) override;
   int Read(FileHandle handle, char* buffer, std::size_t capacity, std::size_t& got) override;
   int Write(FileHandle handle, const char* data, std::size_t size) override;
   int Seek(FileHandle handle, std::int64_t offset) override;
@@ -55,7 +56,8 @@ class MemoryFileSystem final : public FileSystem {
 
   bool IsPlainFile(std::string_view name) override;
   std::string FileIdentity(std::string_view name) override;
-  // Plain files and subdirectories (not "." and ".."), in creation order.
+  // Plain files and subdirectories (not "." and ".."), in creation order;
+  // a file whose name no DOS path can hold (a ":" in it) is listed as unfit.
   std::vector<DirEntry> Search(std::string_view mask) override;
   std::string ProgramFileName() override;
 

@@ -6,6 +6,7 @@
 
 #include "config/config_file.h"
 #include "config/settings.h"
+#include "control/driver.h"
 #include "test_support.h"
 
 // Whole runs of the real program in batch mode, as a script or cron job
@@ -103,10 +104,35 @@ TEST(BatchRun, AnInputIsNeverItsOwnOutput) {
   s.InputMask = "A:*.TXT";
   WriteFile(dir / "TALMO.CFG", EncodeConfiguration(s));
   RunResult r = RunTalmo({"/GO", "C=TALMO.CFG"}, In(dir));
-  EXPECT_EQ(r.status, 0);
+  // A script sees that not every file was converted.
+  EXPECT_EQ(r.status, kExitFilesPassedOver);
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("SMITH.TXT skipped"), std::string::npos) << r.err;
   EXPECT_BYTES_EQ(extract, ReadFile(dir / "SMITH.TXT"));
+}
+
+TEST(BatchRun, AnOutputOfTheRunIsNeverReplaced) {
+  // Copied from a disk that keeps no case: two extracts whose names differ
+  // only in case make the same output name here.
+  TempDir dir;
+  WriteFile(dir / "SMITH.GED", Sample("SMITH.GED"));
+  WriteFile(dir / "smith.ged", Sample("KOWALSKI.GED"));
+  SaveDelimitedConfig(dir / "TALMO.CFG");
+  RunResult r = RunTalmo({"/GO", "C=TALMO.CFG"}, In(dir));
+  EXPECT_EQ(r.status, kExitFilesPassedOver) << r.out << r.err;
+  EXPECT_EQ(r.out, "");
+  // Whichever came first in the directory is the one converted.
+  const bool smith_first = r.err.find("smith.ged skipped: its output A:smith.TXT was already written from A:SMITH.GED") !=
+                           std::string::npos;
+  const bool kowalski_first = r.err.find("SMITH.GED skipped: its output A:SMITH.TXT was already written from "
+                                         "A:smith.ged") != std::string::npos;
+  ASSERT_TRUE(smith_first != kowalski_first) << r.err;
+  std::vector<std::string> outputs;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    if (entry.path().extension() == ".TXT") outputs.push_back(entry.path().filename());
+  ASSERT_EQ(outputs.size(), 1u);
+  const std::string text = ReadFile(dir / outputs[0]);
+  EXPECT_EQ(text.find("Novak") != std::string::npos, kowalski_first) << text;
 }
 
 TEST(BatchRun, DriveMappingAndEmptyPass) {
@@ -130,10 +156,18 @@ TEST(BatchRun, DriveMappingAndEmptyPass) {
 
 TEST(BatchRun, WriteFailuresEndWithTheMessageAndANonZeroStatus) {
   TempDir dir;
-  // The configuration file cannot be written.
-  RunResult full = RunTalmo({"/GO", "C=/dev/full"}, In(dir));
+  // The configuration file cannot be written: the disk is full after 100
+  // bytes. Nothing of it is left, so the next run creates it afresh
+  // instead of failing to read a part of it.
+  RunOptions full_disk = In(dir);
+  full_disk.file_size_limit = 100;
+  RunResult full = RunTalmo({"/GO", "C=TALMO.CFG"}, full_disk);
   EXPECT_EQ(full.out, "Error writing file\n\n");
   EXPECT_EQ(full.status, 101);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  RunResult next = RunTalmo({"/GO", "C=TALMO.CFG"}, In(dir));
+  EXPECT_EQ(next.status, 0) << next.out << next.err;
+  EXPECT_BYTES_EQ(test::DefaultConfigBytes(kOutputDbase), ReadFile(dir / "TALMO.CFG"));
 
   // An output file outgrows the file-size limit.
   std::string big = "0 HEAD\n1 SOUR SSDF\n";

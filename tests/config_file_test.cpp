@@ -233,14 +233,18 @@ TEST_F(ConfigFile, SaveFailuresEndTheProgram) {
   const Case cases[] = {
       {"A:NODIR\\TALMO.CFG", "Path not found\n\n", 3},
       {"/proc/TALMO.CFG", "Disk is write protected\n\n", 150},
-      {"/dev/full", "Error writing file\n\n", 101},
+      {"A:FULL.CFG", "Error writing file\n\n", 101},
+      {"/dev/full", "File access denied\n\n", 5},  // a device, not opened
   };
+  test::FileSizeLimit full(100);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     ProgramExit exit = ExitOf([&] { SaveConfiguration(fs, c.path, Defaults()); });
     EXPECT_EQ(exit.output, c.output);
     EXPECT_EQ(exit.status, c.status);
   }
+  // A failed save leaves no part of the file, nor anything beside it.
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 TEST_F(ConfigFile, LoadOrCreateWritesTheDefaultsWhenTheFileIsMissing) {

@@ -293,14 +293,14 @@ TEST(HostFileSystem, HostErrorsBecomeIoResultCodes) {
 }
 
 TEST(HostFileSystem, FullDiskIsAWriteError) {
-  HostFileSystem fs([](char) { return std::string("."); });
-  for (const char* name : {"/dev/full", "\\DEV\\FULL"}) {
-    SCOPED_TRACE(name);
-    FileHandle handle = -1;
-    ASSERT_EQ(fs.Create(name, handle), kIoOk);
-    EXPECT_EQ(fs.Write(handle, "0123456789", 10), kIoWriteError);
-    fs.Close(handle);
-  }
+  TempDir dir;
+  HostFileSystem fs([&dir](char) { return dir.path(); });
+  test::FileSizeLimit full(4);
+  FileHandle handle = -1;
+  ASSERT_EQ(fs.Create("A:FULL.TXT", handle), kIoOk);
+  // Four bytes are taken, the rest is refused.
+  EXPECT_EQ(fs.Write(handle, "0123456789", 10), kIoWriteError);
+  fs.Close(handle);
 }
 
 // A read-only mount, made in a private mount namespace of a child process

@@ -204,7 +204,7 @@ TEST_F(DriverRun, InputsThatAreNotPlainFilesOrWouldBeOverwrittenArePassedOver) {
   Settings s = SmallTextSettings();
   s.InputMask = "A:*.*";
   SaveSettings(s, "CFG/TALMO.CFG");
-  EXPECT_EQ(Run({"/GO", "C=A:\\CFG\\TALMO.CFG"}), 0);
+  EXPECT_EQ(Run({"/GO", "C=A:\\CFG\\TALMO.CFG"}), kExitFilesPassedOver);
   EXPECT_BYTES_EQ(kIgiOutput, ReadFile(Path("A.TXT")));
   EXPECT_BYTES_EQ(kSsdiOutput, ReadFile(Path("B.TXT")));
   // An input's output that is an input of the pass (or itself) is left alone.
@@ -219,6 +219,40 @@ TEST_F(DriverRun, InputsThatAreNotPlainFilesOrWouldBeOverwrittenArePassedOver) {
   EXPECT_EQ(notes.find("A.TXT is"), std::string::npos) << notes;
   EXPECT_EQ(notes.find("A.TXT skipped"), std::string::npos) << notes;
   EXPECT_EQ(notes.find("unknown type"), std::string::npos) << notes;
+}
+
+TEST_F(DriverRun, NamesNoDosPathCanHoldArePassedOverAndTheRunGoesOn) {
+  // Each of these, read back as a DOS path, names another file or a drive.
+  for (std::string_view name : {"back\\slash.GED", "C:FOO.GED", "colon:x.GED", "tab\tname.GED"}) Put(name, kSsdiFile);
+  Put("x.GED", kIgiFile);
+  Put("Z.GED", kIgiFile);
+  SaveSettings(SmallTextSettings());
+  EXPECT_EQ(Run(), 0);
+  EXPECT_BYTES_EQ(kIgiOutput, ReadFile(Path("x.TXT")));
+  EXPECT_BYTES_EQ(kIgiOutput, ReadFile(Path("Z.TXT")));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"C:FOO.GED", "TALMO.CFG", "Z.GED", "Z.TXT", "back\\slash.GED",
+                                               "colon:x.GED", "tab\tname.GED", "x.GED", "x.TXT"}));
+  const std::string notes = notes_.str();
+  for (std::string_view name : {"back\\slash.GED", "C:FOO.GED", "colon:x.GED", "tab\\x09name.GED"})
+    EXPECT_NE(notes.find(std::string(name) + " skipped: a DOS path cannot hold its name\n"), std::string::npos)
+        << name << "\n" << notes;
+}
+
+TEST_F(DriverRun, AnOutputOfThePassIsNeverReplaced) {
+  // Both names agree in the 64 characters an output name is made from.
+  const std::string stem(64, 'L');
+  Put(stem + "ONE.GED", kIgiFile);
+  Put(stem + "TWO.GED", kSsdiFile);
+  SaveSettings(SmallTextSettings());
+  EXPECT_EQ(Run(), kExitFilesPassedOver);
+  EXPECT_EQ(Names(), (std::vector<std::string>{stem + ".TXT", stem + "ONE.GED", stem + "TWO.GED", "TALMO.CFG"}));
+  // Whichever came first in the directory is the one converted.
+  const std::string notes = notes_.str();
+  const std::string output = " skipped: its output A:" + stem + ".TXT was already written from A:" + stem;
+  const bool one_first = notes.find(stem + "TWO.GED" + output + "ONE.GED\n") != std::string::npos;
+  const bool two_first = notes.find(stem + "ONE.GED" + output + "TWO.GED\n") != std::string::npos;
+  ASSERT_TRUE(one_first || two_first) << notes;
+  EXPECT_BYTES_EQ(one_first ? kIgiOutput : kSsdiOutput, ReadFile(Path(stem + ".TXT")));
 }
 
 TEST_F(DriverRun, MaskMatchingNothingIsAnEmptyPass) {
@@ -243,10 +277,14 @@ TEST_F(DriverRun, ConfigurationIsFoundWhateverTheCaseOfItsName) {
 }
 
 TEST_F(DriverRun, IoFailuresEndTheRunWithTheirMessageAndCode) {
-  // The configuration cannot be written.
-  ProgramExit full = RunToExit({"/GO", "C=/dev/full"});
-  EXPECT_EQ(full.output, "Error writing file\n\n");
-  EXPECT_EQ(full.status, 101);
+  {
+    // The configuration cannot be written: nothing of it is left.
+    test::FileSizeLimit full(100);
+    ProgramExit exit = RunToExit({"/GO", "C=A:NEW.CFG"});
+    EXPECT_EQ(exit.output, "Error writing file\n\n");
+    EXPECT_EQ(exit.status, 101);
+    EXPECT_EQ(Names(), std::vector<std::string>{});
+  }
 
   // The output directory does not exist.
   Put("SMITH.GED", kIgiFile);

@@ -40,6 +40,11 @@ class FakeFileSystem final : public FileSystem {
     files[std::string(name)].clear();
     return Add(std::string(name), handle);
   }
+  int ReplaceWhole(std::string_view name, std::string_view bytes) override {
+    std::lock_guard lock(mutex_);
+    files[std::string(name)] = std::string(bytes);
+    return kIoOk;
+  }
   int Read(FileHandle handle, char* buffer, std::size_t capacity, std::size_t& got) override {
     std::lock_guard lock(mutex_);
     ++read_calls;

@@ -75,10 +75,11 @@ const FaultCase kFaultCases[] = {
     {"open config", kOutputDelimitedText, true, {FileOp::kOpenRead, 1, 5, "TALMO.CFG"}, "File access denied\n\n", 5},
     {"read config", kOutputDelimitedText, true, {FileOp::kRead, 1, 100, "TALMO.CFG"}, "Error reading file\n\n", 100},
     {"close config", kOutputDelimitedText, true, {FileOp::kClose, 1, 152, "TALMO.CFG"}, "Drive not ready\n\n", 152},
-    // ... and saved when it is missing.
-    {"create config", kOutputDbase, false, {FileOp::kCreate, 1, 150, "TALMO.CFG"}, "Disk is write protected\n\n", 150},
-    {"write config", kOutputDbase, false, {FileOp::kWrite, 1, 101, "TALMO.CFG"}, "Error writing file\n\n", 101},
-    {"close saved config", kOutputDbase, false, {FileOp::kClose, 1, 4, "TALMO.CFG"}, "Error #4\n\n", 4},
+    // ... and saved, whole, when it is missing.
+    {"save config", kOutputDbase, false, {FileOp::kReplaceWhole, 1, 150, "TALMO.CFG"}, "Disk is write protected\n\n",
+     150},
+    {"save config on a full disk", kOutputDbase, false, {FileOp::kReplaceWhole, 1, 101, "TALMO.CFG"},
+     "Error writing file\n\n", 101},
     // The input file: opened for the kind detection, then again for the conversion.
     {"open input", kOutputDelimitedText, true, {FileOp::kOpenRead, 1, 2, "SMITH.GED"}, "File not found\n\n", 2},
     {"reopen input", kOutputDelimitedText, true, {FileOp::kOpenRead, 2, 3, "SMITH.GED"}, "Path not found\n\n", 3},
@@ -203,8 +204,8 @@ TEST(FailingDisk, RealConditionsOfTheRealProgram) {
        -1, "Path not found\n\n", 3, {}},
       {"output name is a directory", ConfigBytes(kOutputDelimitedText), {}, go, -1, "File access denied\n\n", 5,
        {}},
-      {"full disk for the new configuration", "", {}, {"/GO", "C=/dev/full"}, -1, "Error writing file\n\n", 101,
-       {}},
+      {"full disk for the new configuration", "", {}, go, 100, "Error writing file\n\n", 101, {}},
+      {"device as the configuration", "", {}, {"/GO", "C=/dev/full"}, -1, "File access denied\n\n", 5, {}},
       {"file-size limit on the output", ConfigBytes(kOutputDbase), {}, go, 300, "Error writing file\n\n", 101,
        {"SMITH.DBF"}},
       {"input that is a directory", ConfigBytes(kOutputDelimitedText, "A:*.GED"), {}, go, -1, "", 0,

@@ -82,14 +82,17 @@ TEST(MemoryFileSystem, SearchListsOneDirectoryInCreationOrder) {
   fs.MakeDirectory("A:\\DIR.GED");
   fs.SetFile("A:\\ABLE.GED", "");
   fs.SetFile("A:\\NOTE.TXT", "");
+  fs.SetFile("A:\\C:FOO.GED", "");  // "A:C:FOO.GED" would name drive C
   std::vector<std::string> names;
-  std::vector<bool> plain;
+  std::vector<bool> plain, unfit;
   for (const DirEntry& e : fs.Search("a:*.ged")) {
     names.push_back(e.name);
     plain.push_back(e.plain_file);
+    unfit.push_back(e.unfit_name);
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"ZED.GED", "DIR.GED", "ABLE.GED"}));
-  EXPECT_EQ(plain, (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(names, (std::vector<std::string>{"ZED.GED", "DIR.GED", "ABLE.GED", "C:FOO.GED"}));
+  EXPECT_EQ(plain, (std::vector<bool>{true, false, true, false}));
+  EXPECT_EQ(unfit, (std::vector<bool>{false, false, false, true}));
   EXPECT_EQ(fs.Search("A:\\SUB\\*.*").size(), 1u);
   EXPECT_TRUE(fs.Search("A:\\NOWHERE\\*.GED").empty());
 }

@@ -134,17 +134,19 @@ ProgramExit ExitOf(const std::function<void()>& action) {
 }
 
 TEST(OutputChannel, FullDiskIsReportedBeforeTheProgramGoesOn) {
-  HostFileSystem fs([](char) { return std::string("."); });
+  test::TempDir dir;
+  HostFileSystem fs([&dir](char) { return dir.path(); });
+  test::FileSizeLimit full(0);
   {
     // A few bytes: the failure comes at the latest when the file is closed.
     OutputChannel out(fs);
-    ASSERT_EQ(out.Create("/dev/full"), 0);
+    ASSERT_EQ(out.Create("A:FULL.TXT"), 0);
     out.Put("abc");
     EXPECT_EQ(out.Close(), 101);
   }
   {
     OutputChannel out(fs);
-    ASSERT_EQ(out.Create("/dev/full"), 0);
+    ASSERT_EQ(out.Create("A:FULL.TXT"), 0);
     ProgramExit exit = ExitOf([&] {
       for (int i = 0; i < 100000; ++i) out.Put("a record of some length\r\n");
       out.Seek(0);

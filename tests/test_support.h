@@ -61,6 +61,21 @@ RunResult RunTalmo(const std::vector<std::string>& parameters, const RunOptions&
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& parameters,
                      const RunOptions& options);
 
+// A disk that is full after `bytes` bytes of any file, for this test
+// process: RLIMIT_FSIZE with SIGXFSZ ignored, so writes past it fail with
+// EFBIG as they would with ENOSPC. Both are restored at the end.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(long bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  unsigned long long old_soft_;
+  void (*old_handler_)(int);
+};
+
 // The configuration file bytes for the default settings with the given
 // output type, as the program would write them.
 std::string DefaultConfigBytes(int output_type);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string_view>
+
+// What the program does when SIGINT, SIGTERM or SIGHUP arrives: it gives the
+// terminal back, says on standard error which output file is left
+// incomplete, and ends with status 128 + the signal number. The file is
+// neither deleted nor finished: it keeps what had been written, as a file
+// stopped from the keyboard does.
+//
+// This is the one process-wide piece of the program: a signal handler can
+// reach nothing else. It holds only what the handler needs, ready to be
+// written with write(2), so that the handler does nothing that is unsafe
+// in a signal.
+namespace talmo {
+
+// Installs the handler for the three signals. A signal that was ignored
+// when the program started (nohup, a background job of a shell) stays
+// ignored.
+void InstallSignalGuard();
+
+// The plain function that gives the terminal back; null for none. It is
+// called from the signal handler, so it must be async-signal-safe.
+void SetTerminalRestore(void (*restore)());
+
+// The output file being written, named in the line the handler writes;
+// cleared when the file is closed. Names are cut to fit a fixed buffer.
+void SetIncompleteOutput(std::string_view name);
+void ClearIncompleteOutput();
+
+// Names the output file for as long as it is being written.
+class IncompleteOutputScope {
+ public:
+  explicit IncompleteOutputScope(std::string_view name) { SetIncompleteOutput(name); }
+  ~IncompleteOutputScope() { ClearIncompleteOutput(); }
+  IncompleteOutputScope(const IncompleteOutputScope&) = delete;
+  IncompleteOutputScope& operator=(const IncompleteOutputScope&) = delete;
+};
+
+}  // namespace talmo

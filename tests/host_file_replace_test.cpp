@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/host_file_system.h"
+#include "platform/io_result.h"
+#include "test_support.h"
+
+// The host file system where the host is hostile: FIFOs and devices in
+// place of files, and files replaced while others read them or while the
+// disk fills up.
+namespace talmo {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+std::vector<std::string> NamesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(HostReplaceWhole, ReplacesTheFileAndKeepsItsPermissionsAndLinks) {
+  TempDir dir;
+  HostFileSystem fs([&dir](char) { return dir.path(); });
+  WriteFile(dir / "REAL.CFG", "old bytes");
+  chmod((dir / "REAL.CFG").c_str(), 0640);
+  std::filesystem::create_symlink("REAL.CFG", dir / "LINK.CFG");
+
+  EXPECT_EQ(fs.ReplaceWhole("A:NEW.CFG", "new"), kIoOk);
+  EXPECT_EQ(ReadFile(dir / "NEW.CFG"), "new");
+  EXPECT_EQ(fs.ReplaceWhole("A:link.cfg", "through the link"), kIoOk);
+  EXPECT_EQ(ReadFile(dir / "REAL.CFG"), "through the link");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "LINK.CFG"));
+  struct stat st {};
+  ASSERT_EQ(stat((dir / "REAL.CFG").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"LINK.CFG", "NEW.CFG", "REAL.CFG"}));
+}
+
+TEST(HostReplaceWhole, AFailedReplaceLeavesTheOldFileWhole) {
+  TempDir dir;
+  HostFileSystem fs([&dir](char) { return dir.path(); });
+  WriteFile(dir / "TALMO.CFG", "the old configuration");
+  {
+    test::FileSizeLimit full(50);
+    EXPECT_EQ(fs.ReplaceWhole("A:TALMO.CFG", std::string(133, 'x')), kIoWriteError);
+    EXPECT_EQ(fs.ReplaceWhole("A:NEW.CFG", std::string(133, 'x')), kIoWriteError);
+  }
+  EXPECT_EQ(ReadFile(dir / "TALMO.CFG"), "the old configuration");
+  EXPECT_EQ(fs.ReplaceWhole("A:NOSUCH\\TALMO.CFG", "x"), kIoPathNotFound);
+  EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"TALMO.CFG"});
+}
+
+// Every way the program opens a file by name, on a FIFO nobody holds open
+// and on a device: refused at once, named on the notes, left in place.
+TEST(HostSpecialFiles, AreRefusedWithoutWaiting) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo((dir / "PIPE.TXT").c_str(), 0644), 0);
+  std::ostringstream notes;
+  HostFileSystem fs([&dir](char drive) { return drive == 'D' ? std::string("/dev") : dir.path(); }, &notes);
+  struct Opening {
+    const char* what;
+    std::function<int(std::string_view)> open;
+  };
+  const Opening openings[] = {
+      {"create", [&](std::string_view name) { FileHandle h = -1; return fs.Create(name, h); }},
+      {"open for reading", [&](std::string_view name) { FileHandle h = -1; return fs.OpenRead(name, h); }},
+      {"replace whole", [&](std::string_view name) { return fs.ReplaceWhole(name, "bytes"); }},
+  };
+  for (const Opening& o : openings) {
+    for (std::string_view name : {"A:PIPE.TXT", "D:NULL"}) {
+      SCOPED_TRACE(testing::Message() << o.what << " " << name);
+      notes.str("");
+      EXPECT_EQ(o.open(name), kIoAccessDenied);
+      EXPECT_EQ(notes.str(), std::string(name) + " is not a regular file (a FIFO, socket or device): not opened\n");
+    }
+  }
+  struct stat st {};
+  ASSERT_EQ(lstat((dir / "PIPE.TXT").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"PIPE.TXT"});
+}
+
+}  // namespace
+}  // namespace talmo
