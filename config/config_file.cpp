@@ -117,7 +117,7 @@ void MendSettings(Settings& s) {
 
 void LoadConfiguration(FileSystem& fs, std::string_view path, Settings& settings) {
   FileHandle handle = -1;
-  CheckIo(fs.OpenRead(path, handle));
+  CheckIo(fs.OpenRead(path, handle), {"open", path, &fs});
   std::string bytes;
   char block[512];
   while (bytes.size() < kLongestConfiguration) {
@@ -125,7 +125,7 @@ void LoadConfiguration(FileSystem& fs, std::string_view path, Settings& settings
     int code = fs.Read(handle, block, sizeof block, got);
     if (code != kIoOk) {
       fs.Close(handle);
-      ReportIoError(code);
+      ReportIoError(code, {"read", path, &fs});
     }
     if (got == 0) break;
     bytes.append(block, got);
@@ -133,18 +133,19 @@ void LoadConfiguration(FileSystem& fs, std::string_view path, Settings& settings
   DecodeResult result = DecodeConfiguration(bytes, settings);
   int close_code = fs.Close(handle);
   // A file that ends before its last field is a read past its end.
-  if (result == DecodeResult::kTruncated) ReportIoError(kIoReadError);
-  CheckIo(close_code);
+  if (result == DecodeResult::kTruncated) ReportIoError(kIoReadError, {"read", path, &fs});
+  CheckIo(close_code, {"close", path, &fs});
   if (result == DecodeResult::kLoaded) MendSettings(settings);
 }
 
 void SaveConfiguration(FileSystem& fs, std::string_view path, const Settings& settings) {
   FileHandle handle = -1;
-  CheckIo(fs.Create(path, handle));
+  CheckIo(fs.Create(path, handle), {"create", path, &fs});
   std::string bytes = EncodeConfiguration(settings);
   int code = fs.Write(handle, bytes.data(), bytes.size());
   int close_code = fs.Close(handle);
-  CheckIo(code != kIoOk ? code : close_code);
+  if (code != kIoOk) ReportIoError(code, {"write", path, &fs});
+  CheckIo(close_code, {"close", path, &fs});
 }
 
 void LoadOrCreateConfiguration(FileSystem& fs, std::string_view path, Settings& settings) {

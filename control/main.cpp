@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
   } catch (const talmo::ProgramExit& exit) {
     std::fwrite(exit.output.data(), 1, exit.output.size(), stdout);
     std::fflush(stdout);
+    std::fwrite(exit.errors.data(), 1, exit.errors.size(), stderr);
     return exit.status;
   }
 }

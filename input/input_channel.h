@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "input/cr_scan.h"
+#include "input/io_check.h"
 #include "input/progress_display.h"
 #include "platform/file_system.h"
 
@@ -28,6 +30,8 @@ class InputChannel {
   int Open(std::string_view name);
   int Close();
   bool IsOpen() const { return handle_ >= 0; }
+  // The file as last opened, for naming it when an operation on it fails.
+  IoSubject Subject(std::string_view operation) { return {operation, name_, &fs_}; }
 
   // The next line, counted and shown in the progress display. The text stays
   // valid until the next read.
@@ -96,6 +100,7 @@ class InputChannel {
 
   FileSystem& fs_;
   FileHandle handle_ = -1;
+  std::string name_;
   ProgressDisplay* display_ = nullptr;
   std::unique_ptr<char[]> buffer_;
   std::size_t pos_ = 0;

@@ -63,6 +63,7 @@ class FaultyFileSystem final : public FileSystem {
   std::string FileIdentity(std::string_view name) override;
   std::vector<DirEntry> Search(std::string_view mask) override;
   std::string ProgramFileName() override;
+  std::string HostName(std::string_view name) override { return inner_.HostName(name); }
 
  private:
   struct Armed {

@@ -48,6 +48,9 @@ class FileSystem {
   virtual std::vector<DirEntry> Search(std::string_view mask) = 0;
   // The running program's own full file name; empty when unknown.
   virtual std::string ProgramFileName() = 0;
+  // The name as this machine's own path, for messages; empty when the file
+  // system has no other form of it.
+  virtual std::string HostName(std::string_view /*name*/) { return {}; }
 };
 
 }  // namespace talmo

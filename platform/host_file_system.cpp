@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "platform/io_result.h"
@@ -91,6 +93,15 @@ HostFileSystem::HostFileSystem(DriveMap drives) : drives_(std::move(drives)) {}
 
 std::string HostFileSystem::Resolve(std::string_view name) const {
   return MatchExistingCase(HostPathFor(name, drives_));
+}
+
+std::string HostFileSystem::HostName(std::string_view name) {
+  std::string path = Resolve(name);
+  if (path.empty()) return path;
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  if (error) return path;
+  return absolute.lexically_normal().string();
 }
 
 int HostFileSystem::OpenRead(std::string_view name, FileHandle& handle) {

@@ -22,6 +22,9 @@ class HostFileSystem final : public FileSystem {
   std::string FileIdentity(std::string_view name) override;
   std::vector<DirEntry> Search(std::string_view mask) override;
   std::string ProgramFileName() override;
+  // The resolved path made absolute, so a message names the place whatever
+  // the current directory was.
+  std::string HostName(std::string_view name) override;
 
   // The host path a DOS-style name resolves to (exposed for tests).
   std::string Resolve(std::string_view name) const;
