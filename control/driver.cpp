@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "config/config_file.h"
+#include "control/usage.h"
 #include "igi/igi_converter.h"
 #include "input/channels.h"
 #include "input/line_grammar.h"
@@ -33,6 +34,12 @@ Driver::Driver(Host host) : host_(host) {}
 
 int Driver::Run(std::span<const std::string> parameters) {
   command_line_ = ParseCommandLine(parameters, HomeDirectory(host_.fs) + std::string(kConfigFileName));
+  if (command_line_.show_usage || command_line_.show_version) {
+    // Asked before anything is loaded or created.
+    if (host_.out != nullptr)
+      *host_.out << (command_line_.show_usage ? UsageText(command_line_.config_path) : VersionText());
+    return 0;
+  }
   palette_.monochrome = command_line_.screen_choice == ScreenChoice::kMonochrome;
   LoadOrCreateConfiguration(host_.fs, command_line_.config_path, settings_);
   if (command_line_.batch_mode) {

@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
   talmo::CellScreen screen;
   talmo::NoKeys keys;
   talmo::SystemClock clock;
-  talmo::Driver driver({fs, screen, keys, clock, &std::cerr, isatty(0) == 1 && isatty(1) == 1});
+  talmo::Driver driver(
+      {fs, screen, keys, clock, &std::cerr, isatty(0) == 1 && isatty(1) == 1, nullptr, &std::cout});
   std::vector<std::string> parameters(argv + 1, argv + argc);
   try {
     return driver.Run(parameters);
