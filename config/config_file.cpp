@@ -2,6 +2,8 @@
 
 #include "config/field_tables.h"
 #include "input/io_check.h"
+#include "input/path_rules.h"
+#include "input/text_services.h"
 #include "platform/file_system.h"
 #include "platform/io_result.h"
 
@@ -113,6 +115,15 @@ void MendSettings(Settings& s) {
   auto ssdi = SsdiFieldTable();
   for (std::size_t i = 0; i < s.SsdiLayout.size(); ++i)
     if (s.SsdiLayout[i].Width == 0) s.SsdiLayout[i].Width = static_cast<std::uint16_t>(ssdi[i].default_width);
+}
+
+std::string DefaultConfigPath(FileSystem& fs) {
+  const std::string home = HomeDirectory(fs);
+  if (!home.empty() && !fs.CanCreateIn(home)) {
+    const std::string user = fs.UserConfigDirectory();
+    if (!user.empty()) return WithSeparator(user) + std::string(kConfigFileName);
+  }
+  return home + std::string(kConfigFileName);
 }
 
 void LoadConfiguration(FileSystem& fs, std::string_view path, Settings& settings) {

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -102,6 +103,27 @@ std::string HostFileSystem::HostName(std::string_view name) {
   std::filesystem::path absolute = std::filesystem::absolute(path, error);
   if (error) return path;
   return absolute.lexically_normal().string();
+}
+
+bool HostFileSystem::CanCreateIn(std::string_view name) {
+  std::string path = Resolve(name);
+  return access(path.empty() ? "." : path.c_str(), W_OK) == 0;
+}
+
+std::string HostFileSystem::UserConfigDirectory() {
+  // The base directory counts only when it is an absolute path.
+  const char* config_home = std::getenv("XDG_CONFIG_HOME");
+  if (config_home != nullptr && config_home[0] == '/') return std::string(config_home) + "/talmo";
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return std::string(home) + "/.config/talmo";
+  return {};
+}
+
+int HostFileSystem::CreateDirectories(std::string_view name) {
+  const std::string path = Resolve(name);
+  std::error_code error;
+  std::filesystem::create_directories(path, error);
+  return error ? IoResultForOpen(error.value(), path) : kIoOk;
 }
 
 int HostFileSystem::OpenRead(std::string_view name, FileHandle& handle) {

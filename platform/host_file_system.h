@@ -25,6 +25,10 @@ class HostFileSystem final : public FileSystem {
   // The resolved path made absolute, so a message names the place whatever
   // the current directory was.
   std::string HostName(std::string_view name) override;
+  bool CanCreateIn(std::string_view name) override;
+  // $XDG_CONFIG_HOME/talmo, else $HOME/.config/talmo.
+  std::string UserConfigDirectory() override;
+  int CreateDirectories(std::string_view name) override;
 
   // The host path a DOS-style name resolves to (exposed for tests).
   std::string Resolve(std::string_view name) const;

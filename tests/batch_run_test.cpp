@@ -181,5 +181,15 @@ TEST(BatchRun, HelpAndVersionPrintAndDoNothingElse) {
   EXPECT_EQ(left, std::vector<std::string>{"SMITH.GED"});
 }
 
+TEST(BatchRun, ProgramInItsBuildTreeKeepsItsConfigurationBesideIt) {
+  // The build tree is writable, so no user configuration directory is used.
+  TempDir dir;
+  RunOptions options = In(dir);
+  options.env["XDG_CONFIG_HOME"] = dir / "xdg";
+  RunResult r = RunTalmo({"--help"}, options);
+  const std::string beside = std::filesystem::path(TALMO_BINARY).parent_path().string() + "/TALMO.CFG";
+  EXPECT_NE(r.out.find("This run's: " + beside + "\n"), std::string::npos) << r.out;
+}
+
 }  // namespace
 }  // namespace talmo
