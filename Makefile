@@ -25,14 +25,16 @@ run: build-run
 install: build-run
 	cmake --install build-run --prefix "$(PREFIX)"
 
-# Installs what the tests need, builds, and runs every test.
+# Installs what the build and the tests need, builds, and runs every test.
 test:
+	bash tools/install-build-deps.sh
 	bash tools/install-test-deps.sh
 	$(MAKE) build
 	ctest --preset dev
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:
+	bash tools/install-build-deps.sh
 	bash tools/install-test-deps.sh
 	cmake --preset asan-ubsan >/dev/null
 	cmake --build --preset asan-ubsan -j $(JOBS)
@@ -40,6 +42,7 @@ asan:
 
 # The tests that run several threads, under ThreadSanitizer.
 tsan:
+	bash tools/install-build-deps.sh
 	bash tools/install-test-deps.sh
 	cmake --preset tsan >/dev/null
 	cmake --build --preset tsan -j $(JOBS)
