@@ -2,6 +2,8 @@
 
 #include "config/field_tables.h"
 #include "input/io_check.h"
+#include "input/path_rules.h"
+#include "input/text_services.h"
 #include "platform/file_system.h"
 #include "platform/io_result.h"
 
@@ -115,9 +117,18 @@ void MendSettings(Settings& s) {
     if (s.SsdiLayout[i].Width == 0) s.SsdiLayout[i].Width = static_cast<std::uint16_t>(ssdi[i].default_width);
 }
 
+std::string DefaultConfigPath(FileSystem& fs) {
+  const std::string home = HomeDirectory(fs);
+  if (!home.empty() && !fs.CanCreateIn(home)) {
+    const std::string user = fs.UserConfigDirectory();
+    if (!user.empty()) return WithSeparator(user) + std::string(kConfigFileName);
+  }
+  return home + std::string(kConfigFileName);
+}
+
 void LoadConfiguration(FileSystem& fs, std::string_view path, Settings& settings) {
   FileHandle handle = -1;
-  CheckIo(fs.OpenRead(path, handle));
+  CheckIo(fs.OpenRead(path, handle), {"open", path, &fs});
   std::string bytes;
   char block[512];
   while (bytes.size() < kLongestConfiguration) {
@@ -125,7 +136,7 @@ void LoadConfiguration(FileSystem& fs, std::string_view path, Settings& settings
     int code = fs.Read(handle, block, sizeof block, got);
     if (code != kIoOk) {
       fs.Close(handle);
-      ReportIoError(code);
+      ReportIoError(code, {"read", path, &fs});
     }
     if (got == 0) break;
     bytes.append(block, got);
@@ -133,15 +144,15 @@ void LoadConfiguration(FileSystem& fs, std::string_view path, Settings& settings
   DecodeResult result = DecodeConfiguration(bytes, settings);
   int close_code = fs.Close(handle);
   // A file that ends before its last field is a read past its end.
-  if (result == DecodeResult::kTruncated) ReportIoError(kIoReadError);
-  CheckIo(close_code);
+  if (result == DecodeResult::kTruncated) ReportIoError(kIoReadError, {"read", path, &fs});
+  CheckIo(close_code, {"close", path, &fs});
   if (result == DecodeResult::kLoaded) MendSettings(settings);
 }
 
 void SaveConfiguration(FileSystem& fs, std::string_view path, const Settings& settings) {
   // Replaced whole, never written in place: another run starting at the
   // same moment, or a full disk, must never leave a part of the file.
-  CheckIo(fs.ReplaceWhole(path, EncodeConfiguration(settings)));
+  CheckIo(fs.ReplaceWhole(path, EncodeConfiguration(settings)), {"write", path, &fs});
 }
 
 void LoadOrCreateConfiguration(FileSystem& fs, std::string_view path, Settings& settings) {

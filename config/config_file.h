@@ -29,6 +29,11 @@ DecodeResult DecodeConfiguration(std::string_view bytes, Settings& settings);
 // field's default width.
 void MendSettings(Settings& settings);
 
+// The configuration file when none is named: TALMO.CFG in the program's
+// directory, or, for an installed program whose directory the user cannot
+// write, TALMO.CFG in the user's configuration directory.
+std::string DefaultConfigPath(FileSystem& fs);
+
 void LoadConfiguration(FileSystem& fs, std::string_view path, Settings& settings);
 void SaveConfiguration(FileSystem& fs, std::string_view path, const Settings& settings);
 // Loads the file when a plain file of that name exists; otherwise sets the

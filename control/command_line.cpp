@@ -23,6 +23,8 @@ CommandLine ParseCommandLine(std::span<const std::string> parameters, std::strin
     if (p == "/COLOR") result.screen_choice = ScreenChoice::kColour;
     if (p == "/GO") result.batch_mode = true;
     if (p.starts_with("C=")) result.config_path = p.substr(2, 255);
+    if (p == "/?" || p == "-H" || p == "--HELP" || p == "/HELP") result.show_usage = true;
+    if (p == "--VERSION") result.show_version = true;
   }
   return result;
 }

@@ -6,6 +6,7 @@
 
 #include "config/config_file.h"
 #include "conversion/file_conversion.h"
+#include "control/usage.h"
 #include "input/channels.h"
 #include "input/line_grammar.h"
 #include "input/path_rules.h"
@@ -42,7 +43,19 @@ std::string Shown(std::string_view name) {
 Driver::Driver(Host host) : host_(host) {}
 
 int Driver::Run(std::span<const std::string> parameters) {
-  command_line_ = ParseCommandLine(parameters, HomeDirectory(host_.fs) + std::string(kConfigFileName));
+  const std::string default_config = DefaultConfigPath(host_.fs);
+  command_line_ = ParseCommandLine(parameters, default_config);
+  if (command_line_.show_usage || command_line_.show_version) {
+    // Asked before anything is loaded or created.
+    if (host_.out != nullptr)
+      *host_.out << (command_line_.show_usage ? UsageText(command_line_.config_path) : VersionText());
+    return 0;
+  }
+  // An installed program's configuration directory is made when first used;
+  // where it cannot be, saving the file there names it.
+  if (const std::string directory = DirectoryPart(default_config);
+      command_line_.config_path == default_config && !directory.empty())
+    host_.fs.CreateDirectories(directory);
   palette_.monochrome = command_line_.screen_choice == ScreenChoice::kMonochrome;
   LoadOrCreateConfiguration(host_.fs, command_line_.config_path, settings_);
   if (command_line_.batch_mode) {

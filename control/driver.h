@@ -40,6 +40,7 @@ struct Host {
   // How a file is converted when nobody can stop it; null chooses by the
   // machine and the file's size (tests choose small chunks).
   const ThreadPlan* threads = nullptr;
+  std::ostream* out = nullptr;  // standard output, for the usage text and the version
 };
 
 class Driver {

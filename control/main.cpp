@@ -22,17 +22,19 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
 
-  talmo::HostFileSystem fs(talmo::DriveMapFromEnvironment(), &std::cerr);
+  talmo::HostFileSystem fs(talmo::DriveMapFromEnvironment());
   talmo::CellScreen screen;
   talmo::NoKeys keys;
   talmo::SystemClock clock;
-  talmo::Driver driver({fs, screen, keys, clock, &std::cerr, isatty(0) == 1 && isatty(1) == 1});
+  talmo::Driver driver(
+      {fs, screen, keys, clock, &std::cerr, isatty(0) == 1 && isatty(1) == 1, nullptr, &std::cout});
   std::vector<std::string> parameters(argv + 1, argv + argc);
   try {
     return driver.Run(parameters);
   } catch (const talmo::ProgramExit& exit) {
     std::fwrite(exit.output.data(), 1, exit.output.size(), stdout);
     std::fflush(stdout);
+    std::fwrite(exit.errors.data(), 1, exit.errors.size(), stderr);
     return exit.status;
   }
 }

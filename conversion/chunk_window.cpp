@@ -111,7 +111,7 @@ class ChunkFiller {
     // Nothing after a character 26 is ever read.
     if (ended_) return 0;
     std::size_t got = 0;
-    CheckIo(input_.ReadRaw(to, wanted, got));
+    CheckIo(input_.ReadRaw(to, wanted, got), input_.Subject("read"));
     if (got == 0) {
       ended_ = true;
       return 0;

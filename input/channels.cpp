@@ -6,14 +6,18 @@
 namespace talmo {
 
 void Channels::Open(std::string_view input_name, std::string_view output_name) {
-  CheckIo(input.Open(input_name));
-  CheckIo(output.Create(output_name));
+  // Each channel keeps the name it was given, even when it fails.
+  int code = input.Open(input_name);
+  CheckIo(code, input.Subject("open"));
+  code = output.Create(output_name);
+  CheckIo(code, output.Subject("create"));
 }
 
 void Channels::Close() {
   int in_code = input.Close();
   int out_code = output.Close();
-  CheckIo(in_code != kIoOk ? in_code : out_code);
+  if (in_code != kIoOk) ReportIoError(in_code, input.Subject("close"));
+  CheckIo(out_code, output.Subject(output.FailedCloseOperation()));
 }
 
 }  // namespace talmo

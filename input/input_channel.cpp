@@ -29,6 +29,7 @@ int InputChannel::Open(std::string_view name) {
   file_ended_ = false;
   lines_read_ = bytes_read_ = 0;
   input_size_ = 1;
+  name_ = name;
   int code = fs_.OpenRead(name, handle_);
   if (code != kIoOk) {
     handle_ = -1;
@@ -84,7 +85,7 @@ std::string_view InputChannel::CarefulLine() {
 }
 
 std::string_view InputChannel::CopyLine() {
-  CheckIo(Fill(kMaxLine + 2));
+  CheckIo(Fill(kMaxLine + 2), Subject("read"));
   const char* start = buffer_.get() + pos_;
   std::size_t window = Available() < kMaxLine + 1 ? Available() : kMaxLine + 1;
   const char* cr = static_cast<const char*>(std::memchr(start, '\r', window));
@@ -108,21 +109,21 @@ std::string_view InputChannel::CopyLine() {
           break;
         }
         pos_ = end_;
-        CheckIo(Fill(1));
+        CheckIo(Fill(1), Subject("read"));
         if (Available() == 0) break;
       }
     } else {
       return {line_, length};  // the last line, without a line end
     }
   }
-  CheckIo(Fill(1));
+  CheckIo(Fill(1), Subject("read"));
   if (Available() > 0 && buffer_[pos_] == '\n') ++pos_;
   return {line_, length};
 }
 
 bool InputChannel::NothingLeft() {
   int code = Fill(1);
-  if (code != kIoOk) RuntimeError(code);
+  if (code != kIoOk) RuntimeError(code, Subject("read"));
   Rescan();
   return Available() == 0;
 }

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "input/cr_scan.h"
+#include "input/io_check.h"
 #include "platform/file_system.h"
 
 // The input file of a conversion, read as lines. A line ends at CR, and an
@@ -27,6 +29,8 @@ class InputChannel {
   int Open(std::string_view name);
   int Close();
   bool IsOpen() const { return handle_ >= 0; }
+  // The file as last opened, for naming it when an operation on it fails.
+  IoSubject Subject(std::string_view operation) { return {operation, name_, &fs_}; }
 
   // The next line, counted (LinesRead, and two bytes for its line end in
   // BytesRead). The text stays valid until the next read.
@@ -92,6 +96,7 @@ class InputChannel {
 
   FileSystem& fs_;
   FileHandle handle_ = -1;
+  std::string name_;
   std::unique_ptr<char[]> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;

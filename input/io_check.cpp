@@ -1,6 +1,7 @@
 #include "input/io_check.h"
 
 #include "input/text_services.h"
+#include "platform/file_system.h"
 #include "platform/io_result.h"
 #include "platform/program_exit.h"
 
@@ -23,10 +24,20 @@ std::string IoMessage(int code) {
   }
 }
 
-void ReportIoError(int code) { throw ProgramExit{ExitStatusFor(code), IoMessage(code) + "\n\n"}; }
+std::string IoFailureLine(int code, const IoSubject& subject) {
+  std::string line = "talmo: cannot " + std::string(subject.operation) + " " + std::string(subject.name);
+  // The host form only where it tells more than the name itself.
+  const std::string host = subject.fs != nullptr ? subject.fs->HostName(subject.name) : std::string();
+  if (!host.empty() && host != subject.name) line += " (" + host + ")";
+  return line + ": " + IoMessage(code) + "\n";
+}
 
-void RuntimeError(int code) {
-  throw ProgramExit{ExitStatusFor(code), "Runtime error " + LongText(code) + "\n"};
+void ReportIoError(int code, const IoSubject& subject) {
+  throw ProgramExit{ExitStatusFor(code), IoMessage(code) + "\n\n", IoFailureLine(code, subject)};
+}
+
+void RuntimeError(int code, const IoSubject& subject) {
+  throw ProgramExit{ExitStatusFor(code), "Runtime error " + LongText(code) + "\n", IoFailureLine(code, subject)};
 }
 
 }  // namespace talmo

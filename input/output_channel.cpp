@@ -28,6 +28,7 @@ int OutputChannel::Create(std::string_view name) {
   handle_ = -1;
   used_ = 0;
   failure_ = kIoOk;  // no writer runs now
+  name_ = name;
   int code = fs_.Create(name, handle_);
   if (code != kIoOk) handle_ = -1;
   return code;
@@ -137,11 +138,11 @@ void OutputChannel::Put(std::string_view bytes) {
   }
   if (bytes.size() >= kBufferSize) {
     // Too big for any buffer: straight through, after everything before it.
-    CheckIo(WriteOut());
-    CheckIo(WriteHere(bytes.data(), bytes.size()));
+    CheckIo(WriteOut(), Subject("write"));
+    CheckIo(WriteHere(bytes.data(), bytes.size()), Subject("write"));
     return;
   }
-  CheckIo(HandOver());
+  CheckIo(HandOver(), Subject("write"));
   std::memcpy(buffer_.get(), bytes.data(), bytes.size());
   used_ = bytes.size();
 }
@@ -152,18 +153,18 @@ void OutputChannel::PutKept(const Keeper& keeper, std::string_view bytes) {
     Put(bytes);
     return;
   }
-  if (used_ > 0) CheckIo(HandOver());
+  if (used_ > 0) CheckIo(HandOver(), Subject("write"));
   Piece piece;
   piece.data = bytes.data();
   piece.size = bytes.size();
   piece.keeper = keeper;
-  CheckIo(Queue(std::move(piece)));
+  CheckIo(Queue(std::move(piece)), Subject("write"));
 }
 
 void OutputChannel::Seek(std::int64_t offset) {
-  CheckIo(WriteOut());
+  CheckIo(WriteOut(), Subject("write"));
   int code = fs_.Seek(handle_, offset);
-  if (code != kIoOk) RuntimeError(code);
+  if (code != kIoOk) RuntimeError(code, Subject("seek in"));
 }
 
 }  // namespace talmo

@@ -5,11 +5,13 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "input/byte_sink.h"
+#include "input/io_check.h"
 #include "platform/file_system.h"
 
 // The output file of a conversion. Bytes are gathered in a buffer; a full
@@ -46,6 +48,10 @@ class OutputChannel final : public ByteSink {
   // the code of the first failed write, else that of the close.
   int Close();
   bool IsOpen() const { return handle_ >= 0; }
+  // The file as last created, for naming it when an operation on it fails.
+  IoSubject Subject(std::string_view operation) { return {operation, name_, &fs_}; }
+  // What a failed Close failed at: a write of what was put, or the close.
+  std::string_view FailedCloseOperation() const { return failure_ != 0 ? "write" : "close"; }
 
   void Put(std::string_view bytes) override;
   // Large kept bytes go to the writer as they are, after the buffer.
@@ -82,6 +88,7 @@ class OutputChannel final : public ByteSink {
 
   FileSystem& fs_;
   FileHandle handle_ = -1;          // changed only while no writer runs
+  std::string name_;
   std::unique_ptr<char[]> buffer_;  // the one being filled, the caller's own
   std::size_t used_ = 0;
 

@@ -64,6 +64,10 @@ class FaultyFileSystem final : public FileSystem {
   std::string FileIdentity(std::string_view name) override;
   std::vector<DirEntry> Search(std::string_view mask) override;
   std::string ProgramFileName() override;
+  std::string HostName(std::string_view name) override { return inner_.HostName(name); }
+  bool CanCreateIn(std::string_view name) override { return inner_.CanCreateIn(name); }
+  std::string UserConfigDirectory() override { return inner_.UserConfigDirectory(); }
+  int CreateDirectories(std::string_view name) override { return inner_.CreateDirectories(name); }
 
  private:
   struct Armed {

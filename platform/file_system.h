@@ -57,6 +57,18 @@ class FileSystem {
   virtual std::vector<DirEntry> Search(std::string_view mask) = 0;
   // The running program's own full file name; empty when unknown.
   virtual std::string ProgramFileName() = 0;
+  // The name as this machine's own path, for messages; empty when the file
+  // system has no other form of it.
+  virtual std::string HostName(std::string_view /*name*/) { return {}; }
+
+  // Where an installed program keeps its configuration. True when the user
+  // may create files in the directory `name`.
+  virtual bool CanCreateIn(std::string_view /*name*/) { return true; }
+  // The user's own configuration directory for this program, whether it
+  // exists or not; empty when there is none.
+  virtual std::string UserConfigDirectory() { return {}; }
+  // Makes the directory `name` and those above it where missing.
+  virtual int CreateDirectories(std::string_view /*name*/) { return 0; }
 };
 
 }  // namespace talmo

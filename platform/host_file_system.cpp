@@ -11,6 +11,8 @@
 #include <climits>
 #include <cstdlib>
 #include <ostream>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "platform/dos_name.h"
@@ -109,15 +111,43 @@ int IoResultForOpen(int error, const std::string& path) {
   }
 }
 
-HostFileSystem::HostFileSystem(DriveMap drives, std::ostream* notes) : drives_(std::move(drives)), notes_(notes) {}
+HostFileSystem::HostFileSystem(DriveMap drives) : drives_(std::move(drives)) {}
 
-int HostFileSystem::RefuseSpecialFile(std::string_view name) {
-  if (notes_ != nullptr) *notes_ << name << " is not a regular file (a FIFO, socket or device): not opened\n";
-  return kIoAccessDenied;
-}
+// The failure's line on standard error names the file.
+int HostFileSystem::RefuseSpecialFile(std::string_view) { return kIoAccessDenied; }
 
 std::string HostFileSystem::Resolve(std::string_view name) const {
   return MatchExistingCase(HostPathFor(name, drives_));
+}
+
+std::string HostFileSystem::HostName(std::string_view name) {
+  std::string path = Resolve(name);
+  if (path.empty()) return path;
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  if (error) return path;
+  return absolute.lexically_normal().string();
+}
+
+bool HostFileSystem::CanCreateIn(std::string_view name) {
+  std::string path = Resolve(name);
+  return access(path.empty() ? "." : path.c_str(), W_OK) == 0;
+}
+
+std::string HostFileSystem::UserConfigDirectory() {
+  // The base directory counts only when it is an absolute path.
+  const char* config_home = std::getenv("XDG_CONFIG_HOME");
+  if (config_home != nullptr && config_home[0] == '/') return std::string(config_home) + "/talmo";
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return std::string(home) + "/.config/talmo";
+  return {};
+}
+
+int HostFileSystem::CreateDirectories(std::string_view name) {
+  const std::string path = Resolve(name);
+  std::error_code error;
+  std::filesystem::create_directories(path, error);
+  return error ? IoResultForOpen(error.value(), path) : kIoOk;
 }
 
 int HostFileSystem::OpenRead(std::string_view name, FileHandle& handle) {

@@ -8,12 +8,12 @@
 // The real file system of this machine, reached through DOS-style names.
 // Only regular files are opened: a FIFO, socket or device named as the
 // configuration or an output file is refused ("File access denied") without
-// waiting for it, with a note naming it.
+// waiting for it; the failure names it.
 namespace talmo {
 
 class HostFileSystem final : public FileSystem {
  public:
-  explicit HostFileSystem(DriveMap drives, std::ostream* notes = nullptr);
+  explicit HostFileSystem(DriveMap drives);
 
   int OpenRead(std::string_view name, FileHandle& handle) override;
   int Create(std::string_view name, FileHandle& handle) override;
@@ -28,6 +28,13 @@ class HostFileSystem final : public FileSystem {
   std::string FileIdentity(std::string_view name) override;
   std::vector<DirEntry> Search(std::string_view mask) override;
   std::string ProgramFileName() override;
+  // The resolved path made absolute, so a message names the place whatever
+  // the current directory was.
+  std::string HostName(std::string_view name) override;
+  bool CanCreateIn(std::string_view name) override;
+  // $XDG_CONFIG_HOME/talmo, else $HOME/.config/talmo.
+  std::string UserConfigDirectory() override;
+  int CreateDirectories(std::string_view name) override;
 
   // The host path a DOS-style name resolves to (exposed for tests).
   std::string Resolve(std::string_view name) const;
@@ -37,7 +44,6 @@ class HostFileSystem final : public FileSystem {
   int RefuseSpecialFile(std::string_view name);
 
   DriveMap drives_;
-  std::ostream* notes_;
   unsigned temporary_count_ = 0;  // makes the names of new files' temporaries unique
 };
 

@@ -11,6 +11,7 @@ namespace talmo {
 struct ProgramExit {
   int status = 0;
   std::string output;  // written to standard output after the screen is restored
+  std::string errors;  // then written to standard error: which file failed, and how
 };
 
 }  // namespace talmo

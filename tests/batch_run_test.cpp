@@ -191,5 +191,39 @@ TEST(BatchRun, WithoutTerminalTheScreensAreNotStarted) {
   EXPECT_NE(r.err.find("/GO"), std::string::npos) << r.err;
 }
 
+TEST(BatchRun, HelpAndVersionPrintAndDoNothingElse) {
+  // Even with /GO: nothing is converted and no configuration is created.
+  TempDir dir;
+  WriteFile(dir / "SMITH.GED", Sample("SMITH.GED"));
+  for (const char* word : {"/?", "-h", "--help", "--version"}) {
+    SCOPED_TRACE(word);
+    RunResult r = RunTalmo({"/GO", "C=MY.CFG", word}, In(dir));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    if (std::string_view(word) == "--version") {
+      EXPECT_EQ(r.out, "talmo 2.0\n");
+    } else {
+      EXPECT_TRUE(r.out.starts_with("Usage: talmo [/GO] [/MONO | /COLOR] [C=path]\n")) << r.out;
+      for (const char* part : {"/MONO", "/COLOR", "C=path", "--version", "XDG_CONFIG_HOME", "This run's: MY.CFG\n",
+                               "Exit status", "101 write error"})
+        EXPECT_NE(r.out.find(part), std::string::npos) << part;
+    }
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"SMITH.GED"});
+}
+
+TEST(BatchRun, ProgramInItsBuildTreeKeepsItsConfigurationBesideIt) {
+  // The build tree is writable, so no user configuration directory is used.
+  TempDir dir;
+  RunOptions options = In(dir);
+  options.env["XDG_CONFIG_HOME"] = dir / "xdg";
+  RunResult r = RunTalmo({"--help"}, options);
+  const std::string beside = std::filesystem::path(TALMO_BINARY).parent_path().string() + "/TALMO.CFG";
+  EXPECT_NE(r.out.find("This run's: " + beside + "\n"), std::string::npos) << r.out;
+}
+
 }  // namespace
 }  // namespace talmo

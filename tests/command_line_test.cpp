@@ -57,6 +57,27 @@ TEST(CommandLine, ParametersAreComparedUpperCasedAndTheLastOfAKindWins) {
   }
 }
 
+TEST(CommandLine, HelpAndVersionWords) {
+  struct Case {
+    std::vector<std::string> parameters;
+    bool usage;
+    bool version;
+  };
+  const Case cases[] = {
+      {{"/?"}, true, false},      {{"-h"}, true, false},        {{"-H"}, true, false},
+      {{"--help"}, true, false},  {{"/help"}, true, false},     {{"--version"}, false, true},
+      {{"/GO", "--Version"}, false, true},
+      {{"-help"}, false, false},  {{"--h"}, false, false},      {{"/V"}, false, false},
+      {{"?"}, false, false},      {{"C=--HELP"}, false, false},  // a path, not a word
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parameters.back());
+    CommandLine line = ParseCommandLine(c.parameters, kDefault);
+    EXPECT_EQ(line.show_usage, c.usage);
+    EXPECT_EQ(line.show_version, c.version);
+  }
+}
+
 TEST(CommandLine, ConfigPathIsCutTo255Characters) {
   std::vector<std::string> parameters = {"C=" + std::string(300, 'x')};
   EXPECT_EQ(ParseCommandLine(parameters, kDefault).config_path, std::string(255, 'X'));

@@ -43,6 +43,7 @@ std::string ConfigBytes(int output_type, std::string mask = "A:*.GED", std::stri
 struct Outcome {
   int status = -1;
   std::string output;
+  std::string errors;
 };
 
 // `threads` chooses how files are converted (null: by the machine and the
@@ -55,9 +56,9 @@ Outcome RunBatch(FileSystem& fs, const ThreadPlan* threads = nullptr) {
   Driver driver({fs, screen, keys, clock, &notes, false, threads});
   std::vector<std::string> parameters = {"/GO"};
   try {
-    return {driver.Run(parameters), ""};
+    return {driver.Run(parameters), "", ""};
   } catch (const ProgramExit& exit) {
-    return {exit.status, exit.output};
+    return {exit.status, exit.output, exit.errors};
   }
 }
 
@@ -68,51 +69,73 @@ struct FaultCase {
   Fault fault;
   std::string output;
   int status;
+  std::string errors;  // the line naming the operation and the file
 };
 
 const FaultCase kFaultCases[] = {
     // The configuration file, loaded at start-up.
-    {"open config", kOutputDelimitedText, true, {FileOp::kOpenRead, 1, 5, "TALMO.CFG"}, "File access denied\n\n", 5},
-    {"read config", kOutputDelimitedText, true, {FileOp::kRead, 1, 100, "TALMO.CFG"}, "Error reading file\n\n", 100},
-    {"close config", kOutputDelimitedText, true, {FileOp::kClose, 1, 152, "TALMO.CFG"}, "Drive not ready\n\n", 152},
+    {"open config", kOutputDelimitedText, true, {FileOp::kOpenRead, 1, 5, "TALMO.CFG"}, "File access denied\n\n", 5,
+     "talmo: cannot open A:\\TALMO.CFG: File access denied\n"},
+    {"read config", kOutputDelimitedText, true, {FileOp::kRead, 1, 100, "TALMO.CFG"}, "Error reading file\n\n", 100,
+     "talmo: cannot read A:\\TALMO.CFG: Error reading file\n"},
+    {"close config", kOutputDelimitedText, true, {FileOp::kClose, 1, 152, "TALMO.CFG"}, "Drive not ready\n\n", 152,
+     "talmo: cannot close A:\\TALMO.CFG: Drive not ready\n"},
     // ... and saved, whole, when it is missing.
     {"save config", kOutputDbase, false, {FileOp::kReplaceWhole, 1, 150, "TALMO.CFG"}, "Disk is write protected\n\n",
-     150},
+     150, "talmo: cannot write A:\\TALMO.CFG: Disk is write protected\n"},
     {"save config on a full disk", kOutputDbase, false, {FileOp::kReplaceWhole, 1, 101, "TALMO.CFG"},
-     "Error writing file\n\n", 101},
+     "Error writing file\n\n", 101, "talmo: cannot write A:\\TALMO.CFG: Error writing file\n"},
     // The input file: opened for the kind detection, then again for the conversion.
-    {"open input", kOutputDelimitedText, true, {FileOp::kOpenRead, 1, 2, "SMITH.GED"}, "File not found\n\n", 2},
-    {"reopen input", kOutputDelimitedText, true, {FileOp::kOpenRead, 2, 3, "SMITH.GED"}, "Path not found\n\n", 3},
-    {"read header", kOutputDelimitedText, true, {FileOp::kRead, 1, 100, "SMITH.GED"}, "Error reading file\n\n", 100},
+    {"open input", kOutputDelimitedText, true, {FileOp::kOpenRead, 1, 2, "SMITH.GED"}, "File not found\n\n", 2,
+     "talmo: cannot open A:SMITH.GED: File not found\n"},
+    {"reopen input", kOutputDelimitedText, true, {FileOp::kOpenRead, 2, 3, "SMITH.GED"}, "Path not found\n\n", 3,
+     "talmo: cannot open A:SMITH.GED: Path not found\n"},
+    {"read header", kOutputDelimitedText, true, {FileOp::kRead, 1, 100, "SMITH.GED"}, "Error reading file\n\n", 100,
+     "talmo: cannot read A:SMITH.GED: Error reading file\n"},
     {"read for conversion", kOutputDelimitedText, true, {FileOp::kRead, 2, 100, "SMITH.GED"},
-     "Error reading file\n\n", 100},
+     "Error reading file\n\n", 100,
+     "talmo: cannot read A:SMITH.GED: Error reading file\n"},
     // The read that finds the end is made by the line reading, ahead of the end test.
     {"read at the end", kOutputDelimitedText, true, {FileOp::kRead, 3, 100, "SMITH.GED"}, "Error reading file\n\n",
-     100},
-    {"close input", kOutputDelimitedText, true, {FileOp::kClose, 1, 152, "SMITH.GED"}, "Drive not ready\n\n", 152},
+     100,
+     "talmo: cannot read A:SMITH.GED: Error reading file\n"},
+    {"close input", kOutputDelimitedText, true, {FileOp::kClose, 1, 152, "SMITH.GED"}, "Drive not ready\n\n", 152,
+     "talmo: cannot close A:SMITH.GED: Drive not ready\n"},
     {"close converted input", kOutputDelimitedText, true, {FileOp::kClose, 2, 100, "SMITH.GED"},
-     "Error reading file\n\n", 100},
+     "Error reading file\n\n", 100,
+     "talmo: cannot close A:SMITH.GED: Error reading file\n"},
     // The output file: created with the input, then emptied for the conversion.
-    {"create output", kOutputDelimitedText, true, {FileOp::kCreate, 1, 5, "SMITH.TXT"}, "File access denied\n\n", 5},
+    {"create output", kOutputDelimitedText, true, {FileOp::kCreate, 1, 5, "SMITH.TXT"}, "File access denied\n\n", 5,
+     "talmo: cannot create A:SMITH.TXT: File access denied\n"},
     {"recreate output", kOutputDelimitedText, true, {FileOp::kCreate, 2, 150, "SMITH.TXT"},
-     "Disk is write protected\n\n", 150},
-    {"write output", kOutputDelimitedText, true, {FileOp::kWrite, 1, 101, "SMITH.TXT"}, "Error writing file\n\n", 101},
-    {"close output", kOutputDelimitedText, true, {FileOp::kClose, 2, 101, "SMITH.TXT"}, "Error writing file\n\n", 101},
+     "Disk is write protected\n\n", 150,
+     "talmo: cannot create A:SMITH.TXT: Disk is write protected\n"},
+    {"write output", kOutputDelimitedText, true, {FileOp::kWrite, 1, 101, "SMITH.TXT"}, "Error writing file\n\n", 101,
+     "talmo: cannot write A:SMITH.TXT: Error writing file\n"},
+    {"close output", kOutputDelimitedText, true, {FileOp::kClose, 2, 101, "SMITH.TXT"}, "Error writing file\n\n", 101,
+     "talmo: cannot close A:SMITH.TXT: Error writing file\n"},
     {"close empty output", kOutputDelimitedText, true, {FileOp::kClose, 1, 101, "SMITH.TXT"},
-     "Error writing file\n\n", 101},
+     "Error writing file\n\n", 101,
+     "talmo: cannot close A:SMITH.TXT: Error writing file\n"},
     // dBase and Quillmere go back to fill in the count: the bytes before are
     // written out first (checked), the positioning itself is not checked.
     {"write dBase before the count", kOutputDbase, true, {FileOp::kWrite, 1, 101, "SMITH.DBF"},
-     "Error writing file\n\n", 101},
-    {"seek dBase", kOutputDbase, true, {FileOp::kSeek, 1, 100, "SMITH.DBF"}, "Runtime error 100\n", 100},
-    {"seek Quillmere", kOutputQuillmere, true, {FileOp::kSeek, 1, 152, "SMITH.DAT"}, "Runtime error 152\n", 152},
+     "Error writing file\n\n", 101,
+     "talmo: cannot write A:SMITH.DBF: Error writing file\n"},
+    {"seek dBase", kOutputDbase, true, {FileOp::kSeek, 1, 100, "SMITH.DBF"}, "Runtime error 100\n", 100,
+     "talmo: cannot seek in A:SMITH.DBF: Error reading file\n"},
+    {"seek Quillmere", kOutputQuillmere, true, {FileOp::kSeek, 1, 152, "SMITH.DAT"}, "Runtime error 152\n", 152,
+     "talmo: cannot seek in A:SMITH.DAT: Drive not ready\n"},
     {"write Quillmere count", kOutputQuillmere, true, {FileOp::kWrite, 2, 101, "SMITH.DAT"},
-     "Error writing file\n\n", 101},
+     "Error writing file\n\n", 101,
+     "talmo: cannot write A:SMITH.DAT: Error writing file\n"},
     // A failure on a later file ends the run just the same.
     {"open second input", kOutputDelimitedText, true, {FileOp::kOpenRead, 1, 2, "KOWALSKI.GED"},
-     "File not found\n\n", 2},
+     "File not found\n\n", 2,
+     "talmo: cannot open A:KOWALSKI.GED: File not found\n"},
     // The size is only for the progress bar: failing to take it is no error.
-    {"size of input", kOutputDelimitedText, true, {FileOp::kSize, 1, 100, "SMITH.GED"}, "", 0},
+    {"size of input", kOutputDelimitedText, true, {FileOp::kSize, 1, 100, "SMITH.GED"}, "", 0,
+     ""},
 };
 
 void ExpectEveryFaultEndsTheRun(const ThreadPlan* threads) {
@@ -129,6 +152,7 @@ void ExpectEveryFaultEndsTheRun(const ThreadPlan* threads) {
     Outcome outcome = RunBatch(fs, threads);
     EXPECT_EQ(outcome.output, c.output);
     EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.errors, c.errors);
     EXPECT_EQ(fs.FaultsFired(), 1) << "the chosen call was never made";
     if (c.status != 0) {
       // The run ends at once: nothing is retried and nothing else is opened,
@@ -192,6 +216,7 @@ struct RealCase {
   long file_size_limit;
   std::string output;
   int status;
+  std::string errors;                          // {dir} stands for the run's directory
   std::vector<std::string> made;               // files the run leaves besides the inputs
 };
 
@@ -199,20 +224,25 @@ TEST(FailingDisk, RealConditionsOfTheRealProgram) {
   const std::vector<std::string> go = {"/GO", "C=TALMO.CFG"};
   const RealCase cases[] = {
       {"read-only output directory", ConfigBytes(kOutputDelimitedText, "A:*.GED", "C:\\"), {{"C", "/proc"}}, go, -1,
-       "Disk is write protected\n\n", 150, {}},
+       "Disk is write protected\n\n", 150,
+       "talmo: cannot create C:\\SMITH.TXT (/proc/SMITH.TXT): Disk is write protected\n", {}},
       {"missing directory in the output path", ConfigBytes(kOutputDelimitedText, "A:*.GED", "A:\\NOSUCH\\"), {}, go,
-       -1, "Path not found\n\n", 3, {}},
+       -1, "Path not found\n\n", 3,
+       "talmo: cannot create A:\\NOSUCH\\SMITH.TXT ({dir}/NOSUCH/SMITH.TXT): Path not found\n", {}},
       {"output name is a directory", ConfigBytes(kOutputDelimitedText), {}, go, -1, "File access denied\n\n", 5,
-       {}},
-      {"full disk for the new configuration", "", {}, go, 100, "Error writing file\n\n", 101, {}},
-      {"device as the configuration", "", {}, {"/GO", "C=/dev/full"}, -1, "File access denied\n\n", 5, {}},
+       "talmo: cannot create A:SMITH.TXT ({dir}/SMITH.TXT): File access denied\n", {}},
+      {"full disk for the new configuration", "", {}, go, 100, "Error writing file\n\n", 101,
+       "talmo: cannot write TALMO.CFG ({dir}/TALMO.CFG): Error writing file\n", {}},
+      {"device as the configuration", "", {}, {"/GO", "C=/dev/full"}, -1, "File access denied\n\n", 5,
+       "talmo: cannot write /DEV/FULL (/dev/full): File access denied\n", {}},
       {"file-size limit on the output", ConfigBytes(kOutputDbase), {}, go, 300, "Error writing file\n\n", 101,
-       {"SMITH.DBF"}},
+       "talmo: cannot write A:SMITH.DBF ({dir}/SMITH.DBF): Error writing file\n", {"SMITH.DBF"}},
       {"input that is a directory", ConfigBytes(kOutputDelimitedText, "A:*.GED"), {}, go, -1, "", 0,
-       {"SMITH.TXT"}},
-      {"missing input path", ConfigBytes(kOutputDelimitedText, "A:\\NOSUCH\\*.GED"), {}, go, -1, "", 0, {}},
+       "SMITH.GED (IGI) -> SMITH.TXT: 5 records\n", {"SMITH.TXT"}},
+      {"missing input path", ConfigBytes(kOutputDelimitedText, "A:\\NOSUCH\\*.GED"), {}, go, -1, "", 0, "", {}},
       {"unreadable input", ConfigBytes(kOutputDelimitedText, "C:MEM", "A:"), {{"C", "/proc/self"}}, go, -1,
-       "Error reading file\n\n", 100, {"mem.TXT"}},
+       "Error reading file\n\n", 100, "talmo: cannot read C:mem (/proc/self/mem): Error reading file\n",
+       {"mem.TXT"}},
   };
   for (const RealCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -229,6 +259,9 @@ TEST(FailingDisk, RealConditionsOfTheRealProgram) {
 
     RunResult r = RunTalmo(c.parameters, options);
     EXPECT_EQ(r.out, c.output) << r.err;
+    std::string errors = c.errors;
+    if (std::size_t at = errors.find("{dir}"); at != std::string::npos) errors.replace(at, 5, dir.path());
+    EXPECT_EQ(r.err, errors);
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_EQ(ReadFile(dir / "SMITH.GED"), Sample("SMITH.GED"));
     if (!c.config.empty()) {

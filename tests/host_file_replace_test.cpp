@@ -64,12 +64,12 @@ TEST(HostReplaceWhole, AFailedReplaceLeavesTheOldFileWhole) {
 }
 
 // Every way the program opens a file by name, on a FIFO nobody holds open
-// and on a device: refused at once, named on the notes, left in place.
+// and on a device: refused at once and left in place (the failure's line
+// on standard error names the file).
 TEST(HostSpecialFiles, AreRefusedWithoutWaiting) {
   TempDir dir;
   ASSERT_EQ(mkfifo((dir / "PIPE.TXT").c_str(), 0644), 0);
-  std::ostringstream notes;
-  HostFileSystem fs([&dir](char drive) { return drive == 'D' ? std::string("/dev") : dir.path(); }, &notes);
+  HostFileSystem fs([&dir](char drive) { return drive == 'D' ? std::string("/dev") : dir.path(); });
   struct Opening {
     const char* what;
     std::function<int(std::string_view)> open;
@@ -82,9 +82,7 @@ TEST(HostSpecialFiles, AreRefusedWithoutWaiting) {
   for (const Opening& o : openings) {
     for (std::string_view name : {"A:PIPE.TXT", "D:NULL"}) {
       SCOPED_TRACE(testing::Message() << o.what << " " << name);
-      notes.str("");
       EXPECT_EQ(o.open(name), kIoAccessDenied);
-      EXPECT_EQ(notes.str(), std::string(name) + " is not a regular file (a FIFO, socket or device): not opened\n");
     }
   }
   struct stat st {};

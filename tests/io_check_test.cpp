@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "input/io_check.h"
+#include "platform/host_file_system.h"
 #include "platform/program_exit.h"
 
 namespace talmo {
@@ -29,7 +30,7 @@ TEST(IoCheck, EveryFailureEndsTheProgramWithItsMessageAndAnEmptyLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "code " << c.code);
     try {
-      CheckIo(c.code);
+      CheckIo(c.code, {"open", "A:X.GED"});
       ADD_FAILURE() << "the program went on";
     } catch (const ProgramExit& exit) {
       EXPECT_EQ(exit.output, c.output);
@@ -38,15 +39,43 @@ TEST(IoCheck, EveryFailureEndsTheProgramWithItsMessageAndAnEmptyLine) {
   }
 }
 
-TEST(IoCheck, CodeZeroGoesOn) { EXPECT_NO_THROW(CheckIo(0)); }
+TEST(IoCheck, CodeZeroGoesOn) { EXPECT_NO_THROW(CheckIo(0, {"open", "A:X.GED"})); }
 
 TEST(IoCheck, RuntimeErrorNamesTheNumberOnOneLine) {
   try {
-    RuntimeError(100);
+    RuntimeError(100, {"seek in", "A:X.DBF"});
     ADD_FAILURE() << "the program went on";
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.output, "Runtime error 100\n");
+    EXPECT_EQ(exit.errors, "talmo: cannot seek in A:X.DBF: Error reading file\n");
     EXPECT_EQ(exit.status, 100);
+  }
+}
+
+TEST(IoCheck, FailureLineNamesTheOperationAndTheFileInBothForms) {
+  HostFileSystem fs([](char drive) { return drive == 'C' ? std::string("/home/ann") : std::string("/a/b/.."); });
+  struct Case {
+    IoSubject subject;
+    int code;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{"create", "C:\\OUT\\SMITH.DBF", &fs}, 3,
+       "talmo: cannot create C:\\OUT\\SMITH.DBF (/home/ann/OUT/SMITH.DBF): Path not found\n"},
+      // The host form is made plain and absolute.
+      {{"open", "D:X.GED", &fs}, 2, "talmo: cannot open D:X.GED (/a/X.GED): File not found\n"},
+      // Where it would only repeat the name, it is left out.
+      {{"read", "/no/such/T.CFG", &fs}, 100, "talmo: cannot read /no/such/T.CFG: Error reading file\n"},
+      {{"close", "A:X.GED", nullptr}, 4, "talmo: cannot close A:X.GED: Error #4\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(IoFailureLine(c.code, c.subject), c.line);
+    try {
+      ReportIoError(c.code, c.subject);
+    } catch (const ProgramExit& exit) {
+      EXPECT_EQ(exit.errors, c.line);
+    }
   }
 }
 

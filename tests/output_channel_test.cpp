@@ -245,13 +245,17 @@ TEST(OutputChannel, FailedBackgroundWriteIsReportedOnceAndNothingMoreIsWritten) 
       } else {
         for (std::size_t i = 0; i < c.puts; ++i) out.Put(piece);
         if (c.then == Then::kClose) {
-          exit = ExitOf([&] { CheckIo(out.Close()); });
+          exit = ExitOf([&] {
+            const int code = out.Close();
+            CheckIo(code, out.Subject(out.FailedCloseOperation()));
+          });
         } else {
           exit = ExitOf([&] { out.Seek(0); });
           EXPECT_EQ(fs.Calls(FileOp::kSeek), 0);
         }
       }
       EXPECT_EQ(exit.output, "Error writing file\n\n");
+      EXPECT_EQ(exit.errors, "talmo: cannot write A:OUT.DBF: Error writing file\n") << "a write, at close too";
       EXPECT_EQ(exit.status, 101);
       EXPECT_EQ(out.Close(), c.then == Then::kClose ? 0 : 101);
     }
@@ -318,10 +322,12 @@ TEST(OutputChannel, FailedWriteOfKeptBytesIsReportedAndNothingMoreIsWritten) {
     const std::string later = Pattern(kBuffer, 10);
     ProgramExit exit = ExitOf([&] {
       for (int i = 0; i < 10; ++i) out.PutKept(std::make_shared<int>(), later);
-      CheckIo(out.Close());
+      const int code = out.Close();
+      CheckIo(code, out.Subject(out.FailedCloseOperation()));
     });
     EXPECT_EQ(exit.status, 101);
     EXPECT_EQ(exit.output, "Error writing file\n\n");
+    EXPECT_EQ(exit.errors, "talmo: cannot write A:OUT.DAT: Error writing file\n");
     out.Close();
   }
   EXPECT_EQ(fs.Calls(FileOp::kWrite), 2);
@@ -351,7 +357,7 @@ TEST(OutputChannel, ChannelEndingEarlyKeepsEverythingPut) {
         for (std::size_t at = 0; at < s.bytes.size(); at += 1000)
           out.Put(std::string_view(s.bytes).substr(at, 1000));
       }
-      throw ProgramExit{3, "elsewhere\n"};
+      throw ProgramExit{3, "elsewhere\n", ""};
     } catch (const ProgramExit&) {
     }
     MemorySink memory;

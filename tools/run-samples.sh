@@ -1,24 +1,28 @@
 #!/usr/bin/env bash
-# Converts the bundled sample extracts with build/talmo in batch mode, once
-# for each output format, into build/run/<format>/.
+# Converts the bundled sample extracts in batch mode, once for each output
+# format: tools/run-samples.sh [PROGRAM [DIRECTORY]], by default
+# build-run/talmo into build-run/run/<format>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=build/run
+program=${1:-build-run/talmo}
+root=${2:-build-run/run}
 rm -rf "$root"
 for type in 1:dbase 2:quillmere 3:formatted 4:delimited 5:worksheet; do
   number=${type%%:*}
   name=${type#*:}
   dir=$root/$name
   mkdir -p "$dir"
+  # The program writes its default configuration where none exists; the
+  # output type is its byte at offset 9.
+  TALMO_DRIVE_A="$dir" "$program" /GO "C=$dir/TALMO.CFG" </dev/null
+  printf "\\x0$number" | dd of="$dir/TALMO.CFG" bs=1 seek=9 conv=notrunc status=none
   cp samples/*.GED "$dir/"
-  # A configuration with the default settings and this output type.
-  python3 tools/make_config.py "$dir/TALMO.CFG" "$number"
-  TALMO_DRIVE_A="$dir" build/talmo /GO "C=$dir/TALMO.CFG"
+  TALMO_DRIVE_A="$dir" "$program" /GO "C=$dir/TALMO.CFG" </dev/null
   echo "== $name:"
   (cd "$dir" && ls -l --time-style=+ | awk 'NR>1 {print "   " $5 "\t" $6}')
 done
 
 echo
-echo "The first lines of build/run/formatted/SMITH.TXT:"
+echo "The first lines of $root/formatted/SMITH.TXT:"
 tr -d '\r\032' < "$root/formatted/SMITH.TXT" | head -3 | cut -c1-160
 echo "The converted files are in $root/."

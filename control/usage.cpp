@@ -1,0 +1,37 @@
+#include "control/usage.h"
+
+namespace talmo {
+
+std::string UsageText(std::string_view config_path) {
+  std::string text =
+      "Usage: talmo [/GO] [/MONO | /COLOR] [C=path]\n"
+      "Converts IGI and SSDI extracts into dBase, Quillmere, text or Lotus files.\n"
+      "\n"
+      "  /GO       convert every file that matches the stored input mask with the\n"
+      "            stored settings, then end (batch mode)\n"
+      "  /MONO     monochrome screens\n"
+      "  /COLOR    colour screens\n"
+      "  C=path    the configuration file to use (upper-cased: C=new.cfg is NEW.CFG)\n"
+      "  /?, -h, --help  this text;  --version  the program's version\n"
+      "\n"
+      "Parameters are compared after upper-casing; the last of a kind wins.\n"
+      "\n"
+      "The configuration file is TALMO.CFG in the program's directory; when the\n"
+      "program cannot write there (an installed copy), it is TALMO.CFG in\n"
+      "$XDG_CONFIG_HOME/talmo/ (by default ~/.config/talmo/). It is created with\n"
+      "the default settings when missing. This run's: ";
+  text += config_path.empty() ? std::string_view("(none)") : config_path;
+  text +=
+      "\n"
+      "\n"
+      "Exit status: 0 after a normal end; after a file error the error's number\n"
+      "(2 file not found, 3 path not found, 5 access denied, 100 read error,\n"
+      "101 write error, 150 write-protected, 152 drive not ready, 1 for others),\n"
+      "with the message on standard output and the file named on standard error;\n"
+      "1 without /GO, as the full-screen interface is not in this build.\n";
+  return text;
+}
+
+std::string VersionText() { return "talmo " TALMO_VERSION "\n"; }
+
+}  // namespace talmo
