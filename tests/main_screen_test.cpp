@@ -276,6 +276,13 @@ TEST_F(MainScreenInputFile, AFileChosenInASubdirectoryKeepsItsPath) {
   EXPECT_EQ(m.settings.InputMask, "C:\\GEN\\OLD\\X.GED");
 }
 
+TEST_F(MainScreenInputFile, AMissingDirectoryIsToldByTheListAndTheFormGoesOn) {
+  EXPECT_EQ(EnterOn("C:\\NONE\\", {kKeyEnter}), kMainGo);
+  EXPECT_NE(m.Before(1).RowText(12).find("Path not found"), std::string::npos);
+  EXPECT_EQ(m.settings.InputMask, "C:\\NONE\\*");
+  EXPECT_EQ(m.Last().CursorState().row, 21);
+}
+
 TEST_F(MainScreenInputFile, TypedLowerCaseIsUpperCasedBeforeTheListOpens) {
   m.settings.InputMask = "A:*.GED";
   m.keys.Type("c:\\gen\\");
