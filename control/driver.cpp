@@ -1,6 +1,7 @@
 #include "control/driver.h"
 
 #include <ostream>
+#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -13,8 +14,12 @@
 #include "input/text_services.h"
 #include "platform/signal_guard.h"
 #include "screens/choice_box.h"
+#include "screens/config_editor.h"
+#include "screens/main_screen.h"
 #include "screens/progress_window.h"
 #include "screens/stop_prompt.h"
+#include "screens/title_screen.h"
+#include "ui/form.h"
 
 namespace talmo {
 
@@ -40,7 +45,7 @@ std::string Shown(std::string_view name) {
 
 }  // namespace
 
-Driver::Driver(Host host) : host_(host) {}
+Driver::Driver(Host host) : host_(host), keys_(&host_.keys), notes_(host_.notes) {}
 
 int Driver::Run(std::span<const std::string> parameters) {
   const std::string default_config = DefaultConfigPath(host_.fs);
@@ -56,17 +61,51 @@ int Driver::Run(std::span<const std::string> parameters) {
   if (const std::string directory = DirectoryPart(default_config);
       command_line_.config_path == default_config && !directory.empty())
     host_.fs.CreateDirectories(directory);
+  config_path_ = command_line_.config_path;
   palette_.monochrome = command_line_.screen_choice == ScreenChoice::kMonochrome;
-  LoadOrCreateConfiguration(host_.fs, command_line_.config_path, settings_);
-  if (command_line_.batch_mode) {
-    ConvertFiles();
-  } else {
-    if (!host_.keys.Interactive()) {
-      if (host_.notes != nullptr)
-        *host_.notes << (host_.terminal ? "TALMO's screens are not available in this build; /GO converts in batch mode.\n"
-                                        : "TALMO's screens need a terminal; /GO converts in batch mode without one.\n");
+
+  // The terminal is taken for the screens, and for a batch run's progress
+  // window and questions when there is one.
+  const bool on_terminal = host_.session != nullptr && host_.terminal &&
+                           host_.session->Begin(command_line_.screen_choice);
+  if (!on_terminal) {
+    if (!command_line_.batch_mode && !keys_->Interactive()) {
+      if (notes_ != nullptr)
+        *notes_ << (host_.terminal ? "TALMO's screens cannot run on this terminal (TERM); /GO converts in batch mode.\n"
+                                   : "TALMO's screens need a terminal; /GO converts in batch mode without one.\n");
       return 1;
     }
+    return RunOnScreen();
+  }
+  // What the run has to say waits until the terminal is given back, so
+  // that the user reads it after the screens.
+  std::ostringstream held_back;
+  keys_ = &host_.session->Keys();
+  notes_ = &held_back;
+  palette_.monochrome = !host_.session->ColourSet();
+  auto give_back = [&] {
+    host_.session->End();
+    keys_ = &host_.keys;
+    notes_ = host_.notes;
+    if (notes_ != nullptr) *notes_ << held_back.str();
+  };
+  int status = 0;
+  try {
+    status = RunOnScreen();
+  } catch (...) {
+    // An I/O failure's message is printed after the terminal is back.
+    give_back();
+    throw;
+  }
+  give_back();
+  return status;
+}
+
+int Driver::RunOnScreen() {
+  if (command_line_.batch_mode) {
+    LoadOrCreateConfiguration(host_.fs, config_path_, settings_);
+    ConvertFiles();
+  } else {
     Interactive();
   }
   host_.screen.Clear();
@@ -74,8 +113,43 @@ int Driver::Run(std::span<const std::string> parameters) {
 }
 
 void Driver::Interactive() {
-  // The screens arrive with their own change; until then the interactive
-  // run ends as a quit from the main screen with its default answer would.
+  CellScreen& screen = host_.screen;
+  FillBackground(screen, palette_);
+  ShowTitleScreen(screen, palette_);
+  LoadOrCreateConfiguration(host_.fs, config_path_, settings_);
+  // Any key leaves the title; what was typed while it showed is not meant
+  // for the main screen.
+  keys_->ReadKey();
+  while (keys_->KeyWaiting()) keys_->ReadKey();
+  FillBackground(screen, palette_);
+  while (keys_->KeyWaiting()) keys_->ReadKey();
+  for (;;) {
+    const std::uint16_t command = MainScreen(screen, *keys_, palette_, host_.fs, settings_);
+    if (command == kMainEditConfig) {
+      EditConfiguration(screen, *keys_, palette_, host_.fs, settings_, config_path_);
+    } else if (command == kMainGo) {
+      ConvertFiles();
+      if (!AskConvertMore()) return;
+    } else if (command == kQuitCommand) {
+      if (ConfirmQuit()) return;
+    }
+  }
+}
+
+bool Driver::AskConvertMore() {
+  ChoiceBox box(host_.screen, *keys_, palette_, notes_);
+  box.labels = {"Convert more files", "Quit TALMO", ""};
+  int choice = 2;
+  box.Ask(" Processing Complete ", 2, choice);
+  return choice == 1;
+}
+
+bool Driver::ConfirmQuit() {
+  ChoiceBox box(host_.screen, *keys_, palette_, notes_);
+  box.labels = {"Continue", "Quit TALMO", ""};
+  int choice = 2;
+  box.Ask("", 2, choice);
+  return choice == 2;
 }
 
 void Driver::ConvertFiles() {
@@ -93,7 +167,7 @@ void Driver::ConvertFiles() {
   // The outputs this pass has made, by identity, with the input each came from.
   std::unordered_map<std::string, std::string> written;
   auto note = [this](const std::string& line) {
-    if (host_.notes != nullptr) *host_.notes << line << "\n";
+    if (notes_ != nullptr) *notes_ << line << "\n";
   };
   for (const DirEntry& entry : entries) {
     // ".", "..", subdirectories, devices and names no DOS path can hold are
@@ -140,13 +214,13 @@ void Driver::ConvertOneFile(const std::string& input_name, const std::string& ou
 
   const std::string file_name = FileNamePart(input_name);
   if (kind != IndexKind::Unknown) {
-    ChoiceBox box(host_.screen, host_.keys, palette_, host_.notes);
-    StopPrompt stop(host_.keys, box);
+    ChoiceBox box(host_.screen, *keys_, palette_, notes_);
+    StopPrompt stop(*keys_, box);
     const ConversionResult result = ConvertFile({kind, settings_, channels.input, channels.output, window, stop,
-                                                 host_.clock, host_.notes, file_name, output_name, host_.threads});
-    if (host_.notes != nullptr) {
+                                                 host_.clock, notes_, file_name, output_name, host_.threads});
+    if (notes_ != nullptr) {
       const std::int64_t records = result.counts.records;
-      *host_.notes << file_name << (kind == IndexKind::IGI ? " (IGI) -> " : " (SSDI) -> ")
+      *notes_ << file_name << (kind == IndexKind::IGI ? " (IGI) -> " : " (SSDI) -> ")
                    << FileNamePart(output_name) << ": " << records << (records == 1 ? " record" : " records")
                    << (result.stopped ? ", stopped" : "") << '\n';
     }
@@ -171,7 +245,7 @@ IndexKind Driver::DetectIndexKind(InputChannel& input) {
 }
 
 IndexKind Driver::AskIndexKind(const std::string& input_name) {
-  ChoiceBox box(host_.screen, host_.keys, palette_, host_.notes);
+  ChoiceBox box(host_.screen, *keys_, palette_, notes_);
   box.labels = {"IGI", "SSID", "Skip to next file"};
   int choice = 3;
   box.Ask(" " + FileNamePart(input_name) + " is of unknown type.  Please choose one. ", 3, choice);

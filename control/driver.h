@@ -23,6 +23,20 @@ namespace talmo {
 
 class InputChannel;
 
+// The real terminal, when the program has one: taken over for the screens
+// and given back as it was found.
+class ScreenSession {
+ public:
+  virtual ~ScreenSession() = default;
+  // False when the terminal cannot show the screens; nothing is changed then.
+  virtual bool Begin(ScreenChoice choice) = 0;
+  // Clears the screen and gives the terminal back: cursor, echo, line mode.
+  virtual void End() = 0;
+  virtual KeySource& Keys() = 0;
+  // Whether to draw with the colour half of the colour set.
+  virtual bool ColourSet() const = 0;
+};
+
 // The exit status of a run in which the pass converted every file it could
 // but passed over one whose output would have replaced an input file or an
 // output this run had written: a script sees that not everything was
@@ -35,8 +49,11 @@ struct Host {
   CellScreen& screen;
   KeySource& keys;
   Clock& clock;
-  std::ostream* notes = nullptr;  // where unanswerable questions are logged
+  std::ostream* notes = nullptr;  // standard error: what a run did, and unanswerable questions
   bool terminal = false;          // standard input and output are a terminal
+  // Started for the screens when there is a terminal; null in tests, which
+  // run the screens on `screen` and `keys`.
+  ScreenSession* session = nullptr;
   // How a file is converted when nobody can stop it; null chooses by the
   // machine and the file's size (tests choose small chunks).
   const ThreadPlan* threads = nullptr;
@@ -63,9 +80,16 @@ class Driver {
   // first line is no header or no SOUR line names a known source.
   IndexKind DetectIndexKind(InputChannel& input);
   IndexKind AskIndexKind(const std::string& input_name);
+  // The run after the command line, with the screens on `keys_`.
+  int RunOnScreen();
   void Interactive();
+  bool AskConvertMore();
+  bool ConfirmQuit();
 
   Host host_;
+  KeySource* keys_;         // the session's while one runs, else the host's
+  std::ostream* notes_;     // held back while a session has the terminal
+  std::string config_path_;  // ConfigPath: the command line's, then the editor's
   Palette palette_;
   Settings settings_;
   CommandLine command_line_;

@@ -7,16 +7,19 @@
 #include <vector>
 
 #include "control/driver.h"
+#include "control/terminal_session.h"
 #include "platform/host_file_system.h"
 #include "platform/program_exit.h"
 #include "platform/signal_guard.h"
 #include "platform/standard_streams.h"
+#include "platform/terminal_restore.h"
 
 int main(int argc, char** argv) {
   // Before anything is opened: a closed standard error would otherwise be
   // the output file, and the program's notes would land in it.
   if (!talmo::OpenMissingStandardStreams()) return 1;
   talmo::InstallSignalGuard();
+  talmo::SetTerminalRestore(talmo::RestoreTerminalFromSignal);
   // A file-size limit or a closed pipe must show up as a failed write, not
   // kill the program before it can say so.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -26,8 +29,9 @@ int main(int argc, char** argv) {
   talmo::CellScreen screen;
   talmo::NoKeys keys;
   talmo::SystemClock clock;
-  talmo::Driver driver(
-      {fs, screen, keys, clock, &std::cerr, isatty(0) == 1 && isatty(1) == 1, nullptr, &std::cout});
+  talmo::TerminalSession session(screen);
+  talmo::Driver driver({fs, screen, keys, clock, &std::cerr, isatty(0) == 1 && isatty(1) == 1, &session, nullptr,
+                        &std::cout});
   std::vector<std::string> parameters(argv + 1, argv + argc);
   try {
     return driver.Run(parameters);

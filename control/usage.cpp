@@ -6,6 +6,7 @@ std::string UsageText(std::string_view config_path) {
   std::string text =
       "Usage: talmo [/GO] [/MONO | /COLOR] [C=path]\n"
       "Converts IGI and SSDI extracts into dBase, Quillmere, text or Lotus files.\n"
+      "Without /GO it runs full-screen in the terminal (80x25 at least).\n"
       "\n"
       "  /GO       convert every file that matches the stored input mask with the\n"
       "            stored settings, then end (batch mode)\n"
@@ -28,7 +29,8 @@ std::string UsageText(std::string_view config_path) {
       "(2 file not found, 3 path not found, 5 access denied, 100 read error,\n"
       "101 write error, 150 write-protected, 152 drive not ready, 1 for others),\n"
       "with the message on standard output and the file named on standard error;\n"
-      "1 without /GO, as the full-screen interface is not in this build.\n";
+      "99 when files were passed over so that no output replaced another file;\n"
+      "128 + N after signal N; 1 without /GO and without a terminal.\n";
   return text;
 }
 

@@ -84,7 +84,7 @@ inline std::string RunBatch(FileSystem& fs, const ThreadPlan* threads = nullptr)
   NoKeys keys;
   FixedClock clock({1997, 3, 14});
   std::ostringstream notes;
-  Driver driver({fs, screen, keys, clock, &notes, false, threads});
+  Driver driver({fs, screen, keys, clock, &notes, false, nullptr, threads});
   std::vector<std::string> parameters = {"/GO"};
   try {
     Require(driver.Run(parameters) == 0, "a batch run ends with status 0");

@@ -159,7 +159,9 @@ bool Terminal::Start() {
     return false;
   }
 
-  raw();
+  // Line discipline off but signals on: Ctrl-C ends the program by SIGINT,
+  // which gives the terminal back.
+  cbreak();
   noecho();
   nonl();
   keypad(stdscr, TRUE);
