@@ -1,9 +1,9 @@
 #include "config/config_file.h"
 
 #include "config/field_tables.h"
-#include "input/io_check.h"
-#include "input/path_rules.h"
-#include "input/text_services.h"
+#include "platform/io_check.h"
+#include "platform/path_rules.h"
+#include "text/text_services.h"
 #include "platform/file_system.h"
 #include "platform/io_result.h"
 

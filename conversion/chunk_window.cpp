@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "input/input_channel.h"
-#include "input/io_check.h"
+#include "platform/io_check.h"
 
 namespace talmo {
 

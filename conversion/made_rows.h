@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "input/byte_sink.h"
+#include "output/byte_sink.h"
 #include "writers/number_places.h"
 
 // The rows a conversion thread's writer made, as bytes, with where each row

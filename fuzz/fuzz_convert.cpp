@@ -22,7 +22,7 @@
 #include "config/settings.h"
 #include "conversion/file_conversion.h"
 #include "fuzz_support.h"
-#include "input/byte_sink.h"
+#include "output/byte_sink.h"
 #include "input/input_channel.h"
 #include "platform/memory_file_system.h"
 #include "screens/progress_window.h"

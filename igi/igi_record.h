@@ -1,6 +1,6 @@
 #pragma once
 
-#include "input/inline_text.h"
+#include "text/inline_text.h"
 
 // One IGI index entry as it is assembled from a group of records: the
 // principal, the parents or the spouse, the main event and the ordinances.

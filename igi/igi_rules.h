@@ -5,7 +5,7 @@
 
 #include "igi/igi_output.h"
 #include "igi/igi_record.h"
-#include "input/inline_text.h"
+#include "text/inline_text.h"
 #include "input/line_grammar.h"
 #include "input/line_walk.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "input/io_check.h"
+#include "platform/io_check.h"
 #include "platform/io_result.h"
 
 namespace talmo {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "input/cr_scan.h"
-#include "input/io_check.h"
+#include "platform/io_check.h"
 #include "platform/file_system.h"
 
 // The input file of a conversion, read as lines. A line ends at CR, and an

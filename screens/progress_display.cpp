@@ -5,7 +5,7 @@
 #include <limits>
 #include <string_view>
 
-#include "input/text_services.h"
+#include "text/text_services.h"
 
 namespace talmo {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "input/inline_text.h"
+#include "text/inline_text.h"
 
 // One deceased person of an SSDI extract: name, birth and death, the Social
 // Security number and the localities of last residence and death benefit.

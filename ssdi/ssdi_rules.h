@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "input/inline_text.h"
+#include "text/inline_text.h"
 #include "input/line_grammar.h"
 #include "input/line_walk.h"
 #include "ssdi/ssdi_output.h"

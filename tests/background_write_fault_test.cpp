@@ -7,7 +7,7 @@
 #include "config/config_file.h"
 #include "config/settings.h"
 #include "control/driver.h"
-#include "input/output_channel.h"
+#include "output/output_channel.h"
 #include "platform/clock.h"
 #include "platform/faulty_file_system.h"
 #include "platform/key_source.h"

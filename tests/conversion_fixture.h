@@ -13,7 +13,7 @@
 #include "conversion/conversion_progress.h"
 #include "conversion/file_conversion.h"
 #include "conversion/stop_signal.h"
-#include "input/byte_sink.h"
+#include "output/byte_sink.h"
 #include "input/input_channel.h"
 #include "platform/clock.h"
 #include "platform/memory_file_system.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "config/settings.h"
-#include "input/byte_sink.h"
+#include "output/byte_sink.h"
 #include "platform/clock.h"
 #include "test_support.h"
 #include "writers/writer_factory.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "input/byte_sink.h"
+#include "output/byte_sink.h"
 #include "test_support.h"
 #include "writers/field_set.h"
 #include "writers/formatted_text_writer.h"

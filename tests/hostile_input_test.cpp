@@ -10,7 +10,7 @@
 #include "config/settings.h"
 #include "control/driver.h"
 #include "conversion/file_conversion.h"
-#include "input/byte_sink.h"
+#include "output/byte_sink.h"
 #include "input/input_channel.h"
 #include "platform/clock.h"
 #include "platform/key_source.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fake_file_system.h"
-#include "input/channels.h"
+#include "conversion/channels.h"
 #include "input/input_channel.h"
 #include "platform/host_file_system.h"
 #include "platform/program_exit.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "input/io_check.h"
+#include "platform/io_check.h"
 #include "platform/host_file_system.h"
 #include "platform/program_exit.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "input/byte_sink.h"
-#include "input/io_check.h"
-#include "input/output_channel.h"
+#include "output/byte_sink.h"
+#include "platform/io_check.h"
+#include "output/output_channel.h"
 #include "platform/faulty_file_system.h"
 #include "platform/host_file_system.h"
 #include "platform/memory_file_system.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "input/path_rules.h"
+#include "platform/path_rules.h"
 
 namespace talmo {
 namespace {

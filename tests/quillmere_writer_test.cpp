@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "input/byte_sink.h"
+#include "output/byte_sink.h"
 #include "test_support.h"
 #include "writers/quillmere_writer.h"
 

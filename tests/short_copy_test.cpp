@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "input/inline_text.h"
-#include "input/short_copy.h"
+#include "text/inline_text.h"
+#include "text/short_copy.h"
 
 namespace talmo {
 namespace {

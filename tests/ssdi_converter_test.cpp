@@ -5,7 +5,7 @@
 
 #include "conversion/file_conversion.h"
 #include "conversion_fixture.h"
-#include "input/byte_sink.h"
+#include "output/byte_sink.h"
 #include "input/input_channel.h"
 #include "platform/clock.h"
 #include "platform/host_file_system.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fake_file_system.h"
-#include "input/text_services.h"
+#include "text/text_services.h"
 
 namespace talmo {
 namespace {

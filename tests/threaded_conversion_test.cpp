@@ -7,7 +7,7 @@
 
 #include "config/settings.h"
 #include "conversion/file_conversion.h"
-#include "input/byte_sink.h"
+#include "output/byte_sink.h"
 #include "input/input_channel.h"
 #include "platform/cell_screen.h"
 #include "platform/clock.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "input/byte_sink.h"
+#include "output/byte_sink.h"
 #include "platform/clock.h"
 #include "writers/row_writer.h"
 

@@ -1,6 +1,6 @@
 #include "writers/delimited_text_writer.h"
 
-#include "input/short_copy.h"
+#include "text/short_copy.h"
 
 namespace talmo {
 

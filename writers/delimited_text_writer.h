@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "input/byte_sink.h"
+#include "output/byte_sink.h"
 #include "writers/row_writer.h"
 
 // Delimited text: each wanted field's text unchanged, the field delimiter

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "input/short_copy.h"
-#include "input/text_services.h"
+#include "text/short_copy.h"
+#include "text/text_services.h"
 
 namespace talmo {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "input/byte_sink.h"
+#include "output/byte_sink.h"
 #include "writers/row_writer.h"
 
 // Formatted text: one line of fixed columns per record, each wanted field

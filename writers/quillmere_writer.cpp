@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string_view>
 
-#include "input/short_copy.h"
-#include "input/text_services.h"
+#include "text/short_copy.h"
+#include "text/text_services.h"
 
 namespace talmo {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "input/byte_sink.h"
+#include "output/byte_sink.h"
 #include "writers/number_places.h"
 #include "writers/record_writer.h"
 

@@ -1,4 +1,4 @@
-#include "input/path_rules.h"
+#include "platform/path_rules.h"
 
 namespace talmo {
 

@@ -1,4 +1,4 @@
-#include "input/byte_sink.h"
+#include "output/byte_sink.h"
 
 namespace talmo {
 

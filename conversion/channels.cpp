@@ -1,6 +1,6 @@
-#include "input/channels.h"
+#include "conversion/channels.h"
 
-#include "input/io_check.h"
+#include "platform/io_check.h"
 #include "platform/io_result.h"
 
 namespace talmo {

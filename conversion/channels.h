@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "input/input_channel.h"
-#include "input/output_channel.h"
+#include "output/output_channel.h"
 
 // The two files of one conversion, opened and closed together.
 namespace talmo {

@@ -1,9 +1,9 @@
-#include "input/output_channel.h"
+#include "output/output_channel.h"
 
 #include <cstring>
 #include <utility>
 
-#include "input/io_check.h"
+#include "platform/io_check.h"
 #include "platform/io_result.h"
 
 namespace talmo {

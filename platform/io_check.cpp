@@ -1,6 +1,7 @@
-#include "input/io_check.h"
+#include "platform/io_check.h"
 
-#include "input/text_services.h"
+#include <string>
+
 #include "platform/file_system.h"
 #include "platform/io_result.h"
 #include "platform/program_exit.h"
@@ -20,7 +21,7 @@ std::string IoMessage(int code) {
     case kIoWriteError: return "Error writing file";
     case kIoWriteProtected: return "Disk is write protected";
     case kIoDriveNotReady: return "Drive not ready";
-    default: return "Error #" + LongText(code);
+    default: return "Error #" + std::to_string(code);
   }
 }
 
@@ -37,7 +38,7 @@ void ReportIoError(int code, const IoSubject& subject) {
 }
 
 void RuntimeError(int code, const IoSubject& subject) {
-  throw ProgramExit{ExitStatusFor(code), "Runtime error " + LongText(code) + "\n", IoFailureLine(code, subject)};
+  throw ProgramExit{ExitStatusFor(code), "Runtime error " + std::to_string(code) + "\n", IoFailureLine(code, subject)};
 }
 
 }  // namespace talmo

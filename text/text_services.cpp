@@ -1,8 +1,8 @@
-#include "input/text_services.h"
+#include "text/text_services.h"
 
 #include <charconv>
 
-#include "input/path_rules.h"
+#include "platform/path_rules.h"
 #include "platform/file_system.h"
 
 namespace talmo {

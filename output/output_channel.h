@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "input/byte_sink.h"
-#include "input/io_check.h"
+#include "output/byte_sink.h"
+#include "platform/io_check.h"
 #include "platform/file_system.h"
 
 // The output file of a conversion. Bytes are gathered in a buffer; a full

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "input/short_copy.h"
+#include "text/short_copy.h"
 
 // A record field's text: up to 255 characters (a value never outgrows the
 // line it was read from) held in the object itself. Taking a value is a
