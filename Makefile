@@ -50,6 +50,7 @@ tsan:
 
 # Each fuzz target for a short, fixed time.
 fuzz:
+	bash tools/install-build-deps.sh
 	bash tools/install-test-deps.sh
 	bash fuzz/run.sh 60
 

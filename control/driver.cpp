@@ -136,21 +136,17 @@ void Driver::Interactive() {
   }
 }
 
-bool Driver::AskConvertMore() {
+int Driver::Ask(std::array<std::string, 3> labels, std::string_view prompt, int count, int default_choice) {
   ChoiceBox box(host_.screen, *keys_, palette_, notes_);
-  box.labels = {"Convert more files", "Quit TALMO", ""};
-  int choice = 2;
-  box.Ask(" Processing Complete ", 2, choice);
-  return choice == 1;
+  box.labels = std::move(labels);
+  int choice = default_choice;
+  box.Ask(prompt, count, choice);
+  return choice;
 }
 
-bool Driver::ConfirmQuit() {
-  ChoiceBox box(host_.screen, *keys_, palette_, notes_);
-  box.labels = {"Continue", "Quit TALMO", ""};
-  int choice = 2;
-  box.Ask("", 2, choice);
-  return choice == 2;
-}
+bool Driver::AskConvertMore() { return Ask({"Convert more files", "Quit TALMO", ""}, " Processing Complete ", 2, 2) == 1; }
+
+bool Driver::ConfirmQuit() { return Ask({"Continue", "Quit TALMO", ""}, "", 2, 2) == 2; }
 
 void Driver::ConvertFiles() {
   // The matches are taken once, before anything is written, so that files
@@ -245,10 +241,8 @@ IndexKind Driver::DetectIndexKind(InputChannel& input) {
 }
 
 IndexKind Driver::AskIndexKind(const std::string& input_name) {
-  ChoiceBox box(host_.screen, *keys_, palette_, notes_);
-  box.labels = {"IGI", "SSID", "Skip to next file"};
-  int choice = 3;
-  box.Ask(" " + FileNamePart(input_name) + " is of unknown type.  Please choose one. ", 3, choice);
+  const int choice = Ask({"IGI", "SSID", "Skip to next file"},
+                         " " + FileNamePart(input_name) + " is of unknown type.  Please choose one. ", 3, 3);
   if (choice == 1) return IndexKind::IGI;
   if (choice == 2) return IndexKind::SSDI;
   return IndexKind::Unknown;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "config/settings.h"
 #include "control/command_line.h"
@@ -85,6 +87,8 @@ class Driver {
   void Interactive();
   bool AskConvertMore();
   bool ConfirmQuit();
+  // A question of the choice box: the answer's number, from 1.
+  int Ask(std::array<std::string, 3> labels, std::string_view prompt, int count, int default_choice);
 
   Host host_;
   KeySource* keys_;         // the session's while one runs, else the host's

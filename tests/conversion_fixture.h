@@ -15,7 +15,10 @@
 #include "conversion/stop_signal.h"
 #include "output/byte_sink.h"
 #include "input/input_channel.h"
+#include "platform/cell_screen.h"
 #include "platform/clock.h"
+#include "screens/progress_window.h"
+#include "ui/palette.h"
 #include "platform/memory_file_system.h"
 #include "test_support.h"
 #include "writers/writer_factory.h"
@@ -107,6 +110,27 @@ struct ConversionRig {
   MemorySink sink;
   FixedClock clock;
   StopSignal& stop;
+  std::ostringstream notes;
+  const ThreadPlan line_by_line;
+};
+
+// A conversion as a batch run makes it, into memory: the progress window on
+// a screen of its own, nobody to stop it, line by line unless a plan says
+// otherwise.
+struct WindowedConversion {
+  explicit WindowedConversion(CalendarDate date = {2026, 12, 22}) : clock(date) { window.Open(); }
+  ConversionResult Run(IndexKind kind, const Settings& settings, InputChannel& input,
+                       const ThreadPlan* plan = nullptr) {
+    return ConvertFile({kind, settings, input, sink, window, never, clock, &notes, "IN.GED", "A:IN.TXT",
+                        plan != nullptr ? plan : &line_by_line});
+  }
+
+  CellScreen screen;
+  Palette palette;
+  ProgressWindow window{screen, palette};
+  MemorySink sink;
+  FixedClock clock;
+  NeverStop never;
   std::ostringstream notes;
   const ThreadPlan line_by_line;
 };

@@ -17,6 +17,7 @@
 #include "platform/memory_file_system.h"
 #include "platform/program_exit.h"
 #include "screens/progress_window.h"
+#include "conversion_fixture.h"
 #include "test_support.h"
 #include "ui/palette.h"
 
@@ -153,21 +154,11 @@ Converted ConvertDirectly(MemoryFileSystem& fs, bool igi, int output_type) {
   settings.SsdiWanted.fill(true);
   InputChannel input(fs);
   EXPECT_EQ(input.Open("A:IN.GED"), 0);
-  CellScreen screen;
-  Palette palette;
-  ProgressWindow window(screen, palette);
-  window.Open();
-  NeverStop never;
-  MemorySink sink;
-  FixedClock clock({1997, 3, 14});
-  std::ostringstream notes;
-  const ThreadPlan line_by_line;
+  test::WindowedConversion conversion({1997, 3, 14});
   Converted result;
-  result.records = ConvertFile({igi ? IndexKind::IGI : IndexKind::SSDI, settings, input, sink, window, never, clock,
-                                &notes, "IN.GED", "A:IN.TXT", &line_by_line})
-                       .counts.records;
+  result.records = conversion.Run(igi ? IndexKind::IGI : IndexKind::SSDI, settings, input).counts.records;
   result.at_end = input.AtEnd();
-  result.output_size = sink.bytes().size();
+  result.output_size = conversion.sink.bytes().size();
   return result;
 }
 

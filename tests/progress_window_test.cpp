@@ -6,6 +6,7 @@
 
 #include "config/settings.h"
 #include "conversion/file_conversion.h"
+#include "conversion_fixture.h"
 #include "fake_file_system.h"
 #include "output/byte_sink.h"
 #include "input/input_channel.h"
@@ -102,19 +103,12 @@ TEST(ProgressWindow, OneLineFileShowsOneLineWhenItsConversionEnds) {
   fs.files["IN"] = "0 TRLR";
   InputChannel input(fs);
   ASSERT_EQ(input.Open("IN"), 0);
-  CellScreen screen;
-  Palette palette;
-  ProgressWindow window(screen, palette);
-  window.Open();
-  MemorySink sink;
-  NeverStop never;
-  FixedClock clock({2026, 12, 22});
+  test::WindowedConversion conversion;
   Settings settings;
   SetDefaults(settings);
-  const ThreadPlan line_by_line;
-  ConvertFile({IndexKind::SSDI, settings, input, sink, window, never, clock, nullptr, "IN", "OUT", &line_by_line});
-  EXPECT_EQ(CountText(screen, 11), "         1");
-  EXPECT_EQ(BarCells(screen), 31);
+  conversion.Run(IndexKind::SSDI, settings, input);
+  EXPECT_EQ(CountText(conversion.screen, 11), "         1");
+  EXPECT_EQ(BarCells(conversion.screen), 31);
 }
 
 TEST(ProgressWindow, BarIsFullAndCutAt31WhenTheCountRunsAhead) {

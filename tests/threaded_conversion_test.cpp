@@ -16,6 +16,7 @@
 #include "platform/memory_file_system.h"
 #include "platform/program_exit.h"
 #include "screens/progress_window.h"
+#include "conversion_fixture.h"
 #include "test_support.h"
 #include "ui/palette.h"
 
@@ -59,23 +60,14 @@ Outcome Convert(Kind kind, const std::string& text, const Settings& settings, co
   fs.SetFile("A:IN.GED", text);
   InputChannel input(fs);
   EXPECT_EQ(input.Open("A:IN.GED"), 0);
-  CellScreen screen;
-  Palette palette;
-  ProgressWindow window(screen, palette);
-  window.Open();
-  MemorySink sink;
-  FixedClock clock({2026, 12, 22});
-  NeverStop never;
-  std::ostringstream notes;
-  const ThreadPlan line_by_line;
-  const ConversionResult result =
-      ConvertFile({kind == Kind::kIgi ? IndexKind::IGI : IndexKind::SSDI, settings, input, sink, window, never, clock,
-                   &notes, "IN.GED", "A:IN.TXT", plan != nullptr ? plan : &line_by_line});
+  test::WindowedConversion conversion;
+  const ConversionResult result = conversion.Run(kind == Kind::kIgi ? IndexKind::IGI : IndexKind::SSDI, settings,
+                                                 input, plan);
   Outcome outcome;
-  outcome.bytes = sink.bytes();
+  outcome.bytes = conversion.sink.bytes();
   outcome.records = result.counts.records;
-  outcome.notes = notes.str();
-  for (int row = 8; row <= 17; ++row) outcome.window += screen.RowText(row) + "\n";
+  outcome.notes = conversion.notes.str();
+  for (int row = 8; row <= 17; ++row) outcome.window += conversion.screen.RowText(row) + "\n";
   return outcome;
 }
 
