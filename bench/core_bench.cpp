@@ -4,6 +4,10 @@
 //   convert  the line-by-line conversion with a writer that does nothing
 //   write    the line-by-line conversion with the writer of an output type,
 //            into a sink that drops the bytes, the progress window drawn
+//   pass     the whole /GO pass of the driver on the file, line by line as
+//            when the user can stop it but without a terminal, writing the
+//            output file beside it (removed after): what an interactive run
+//            does but the keyboard and the terminal
 //
 //   talmo_core_bench FILE igi|ssdi [TYPE 1-5] [RUNS]
 //
@@ -12,17 +16,21 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "config/config_file.h"
 #include "config/settings.h"
+#include "control/driver.h"
 #include "conversion/file_conversion.h"
 #include "output/byte_sink.h"
 #include "input/input_channel.h"
 #include "platform/cell_screen.h"
 #include "platform/clock.h"
 #include "platform/host_file_system.h"
+#include "platform/key_source.h"
 #include "screens/progress_window.h"
 #include "ui/palette.h"
 
@@ -109,8 +117,29 @@ int main(int argc, char** argv) {
       written = sink.size;
     });
   });
+  // The pass reads its settings from a configuration file that names only
+  // this input.
+  Settings pass_settings = settings;
+  pass_settings.InputMask = name;
+  pass_settings.OutputPath = "A:";
+  const std::string config_name = "A:TALMO_BENCH.CFG";
+  if (fs.ReplaceWhole(config_name, EncodeConfiguration(pass_settings)) != 0) {
+    std::fprintf(stderr, "cannot write the configuration beside %s\n", path.c_str());
+    return 1;
+  }
+  NoKeys no_keys;
+  double pass = BestSeconds(runs, [&] {
+    Driver driver({fs, screen, no_keys, clock, nullptr, false, nullptr, &line_by_line});
+    const std::string parameters[] = {"/GO", "C=" + config_name};
+    if (driver.Run(parameters) != 0) std::exit(1);
+  });
+  const std::filesystem::path input_path(path);
+  std::filesystem::remove(input_path.parent_path() / "TALMO_BENCH.CFG");
+  std::filesystem::remove(input_path.parent_path() /
+                          (input_path.stem().string() + "." + std::string(OutputExtension(type))));
+
   auto mbps = [&](double s) { return static_cast<double>(bytes) / s / 1e6; };
-  std::printf("%s type %d: read %.0f MB/s, convert %.0f MB/s, write %.0f MB/s (%zu bytes out)\n",
-              igi ? "IGI" : "SSDI", type, mbps(read), mbps(convert), mbps(write), written);
+  std::printf("%s type %d: read %.0f MB/s, convert %.0f MB/s, write %.0f MB/s, pass %.0f MB/s %.3f s (%zu bytes out)\n",
+              igi ? "IGI" : "SSDI", type, mbps(read), mbps(convert), mbps(write), mbps(pass), pass, written);
   return 0;
 }

@@ -3,7 +3,8 @@
 # every output type 1..5, the throughput of `talmo /GO` on a warm generated
 # file next to `wc -l` and `cat > /dev/null` over the same file, and the peak
 # resident memory; then the peak memory for a 1 MB (and, with --big, a 1 GB)
-# input. Prints markdown tables.
+# input. Prints markdown tables. The interactive program in a real terminal
+# is measured beside it by bench/terminal.sh (needs tmux).
 #
 #   bench/run.sh [--dev [DIR]] [--build-dir DIR] [--size MB] [--runs N] [--seed N] [--big]
 #
