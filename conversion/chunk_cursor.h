@@ -78,7 +78,7 @@ class ChunkCursor {
     if (length > kMaxLine) length = kMaxLine;  // the rest of a long line is skipped
     pos_ = at + 1;
     // A chunk never ends inside a pair, so its other byte is in this chunk.
-    if (pos_ < size_ && bytes_[pos_] == PairedLineEndByte(bytes_[at])) {
+    if (pos_ < size_ && IsLineEndPair(bytes_ + at)) {
       ++pos_;
       end_bits_ &= end_bits_ - 1;  // its bit, when it is among these 64
     }

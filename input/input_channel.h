@@ -78,7 +78,7 @@ class InputChannel {
     std::size_t length = at - pos_;
     if (length > kMaxLine) length = kMaxLine;  // the rest of a long line is skipped
     pos_ = at + 1;
-    if (buffer_[pos_] == PairedLineEndByte(buffer_[at])) {
+    if (IsLineEndPair(buffer_.get() + at)) {
       ++pos_;
       end_bits_ &= end_bits_ - 1;  // its bit, when it is among these 64
     }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -20,6 +21,16 @@ inline bool IsLineEndByte(char c) { return c == '\r' || c == '\n'; }
 
 // The byte that makes a pair with line end byte `c` (LF for CR, CR for LF).
 inline char PairedLineEndByte(char c) { return static_cast<char>(c ^ ('\r' ^ '\n')); }
+
+// True when the line end byte at `p` and the byte after it are a pair. The
+// two bytes are compared as one 16-bit word, CR LF first: the most common
+// line end costs one compare, as the CR LF test alone did.
+inline bool IsLineEndPair(const char* p) {
+  std::uint16_t two;
+  std::memcpy(&two, p, sizeof two);
+  constexpr std::uint16_t kCrLf = '\r' | '\n' << 8, kLfCr = '\n' | '\r' << 8;  // in either byte order
+  return two == kCrLf || two == kLfCr;
+}
 
 // Bit i set when byte i of the 64 from `p` is a CR or an LF (all 64 must be
 // readable).
