@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Converts the same inputs with two talmo binaries and compares every output
 # byte for byte: the samples, generated IGI and SSDI extracts, and awkward
-# files for the line reader (long lines, lone LF, character 26, no final line
-# end, lines around 255 characters at every buffer position). Every output
+# files for the line reader (long lines, lines ended by LF, LF CR and CR,
+# character 26, no final line end, lines around 255 characters at every
+# buffer position). Every output
 # type 1..5, with the default settings and with a second set (no titles, no
 # duplicate spouses, some fields left out, longer delimiters).
 #
 #   bench/same-output.sh REFERENCE_TALMO NEW_TALMO TALMO_GEN [SIZE_BYTES]
+#
+# With REFERENCE_BEFORE_LF_ENDS=1 (a reference built before a lone LF, and
+# an LF CR pair, ended a line) the outputs of LFONLY, LFCR and MIXEND, and
+# of RNDIGI and RNDSSDI, whose lines hold such LFs, may differ by design:
+# they are listed, not failed.
 #
 # Exits 0 when every output is the same. Work files go to bench/out/same/ and
 # are kept only when some output differs.
@@ -63,7 +69,12 @@ def write(name, data):
 body = b"1 NAME John /Smith/\r\n1 SEX M\r\n1 BIRT\r\n2 DATE 1850\r\n0 @I2@ INDI\r\n1 SEX M\r\n1 NAME F /S/\r\n0 @F1@ FAM\r\n"
 write("EOFMID", igi_head + body + b"0 TRLR\r\n\x1a0 @I9@ INDI\r\n")
 write("NOEND", igi_head + body + b"2 SLGC\r\n3 DATE 1 JAN 1900")
-write("LFONLY", b"0 HEAD\r\n1 SOUR IGI\r\n" + b"0 @I1@ INDI\n1 NAME A /B/\n" * 40 + b"\r\n0 TRLR\r\n")
+# Lines ended by LF alone, by LF CR, and by every kind of line end in turn.
+write("LFONLY", b"0 HEAD\r\n1 SOUR IGI\r\n" + (b"0 @I1@ INDI\n1 NAME A /B/\n" + body.replace(b"\r\n", b"\n")) * 40
+      + b"\r\n0 TRLR\r\n")
+write("LFCR", (igi_head + body * 40 + b"0 TRLR\r\n").replace(b"\r\n", b"\n\r"))
+ends = [b"\r\n", b"\n", b"\r", b"\n\r", b"\n\n", b"\r\r\n"]
+write("MIXEND", b"".join(l + ends[i % len(ends)] for i, l in enumerate((ssdi_head + body * 40).split(b"\r\n"))))
 write("CREND", ssdi_head + b"1 NAME A /B/\r\n1 BIRT\r\n2 DATE 1 JAN 1900\r")
 write("EMPTY", b"")
 write("LONGEND", ssdi_head + b"1 NAME A /B/\r\n1 NOTE " + b"x" * 70000)
@@ -104,6 +115,11 @@ for cfg in "$work"/cfg/*.CFG; do
     # The line a run notes for each file it converted is left out: builds
     # from before it was added compare too.
     grep -Ev '^[^ ]+ \((IGI|SSDI)\) -> [^ ]+: [0-9]+ records?(, stopped)?$' "$dir.all-stderr" > "$dir.stderr" || true
+    # So are the notes on the files whose lines end differently now.
+    if [ "${REFERENCE_BEFORE_LF_ENDS:-0}" = 1 ]; then
+      grep -Ev '^(LFONLY|LFCR|MIXEND|RNDIGI|RNDSSDI)\.' "$dir.stderr" > "$dir.stderr.kept" || true
+      mv "$dir.stderr.kept" "$dir.stderr"
+    fi
   done
   a=$work/ref-$(basename "$cfg" .CFG)
   b=$work/new-$(basename "$cfg" .CFG)
@@ -111,8 +127,13 @@ for cfg in "$work"/cfg/*.CFG; do
     g=$b${f#"$a"}
     compared=$((compared + 1))
     if ! cmp -s "$f" "$g"; then
-      echo "DIFFERS: $(basename "$cfg") ${f#"$work"/}"
-      status=1
+      case "${REFERENCE_BEFORE_LF_ENDS:-0}:$(basename "$f")" in
+        1:LFONLY.* | 1:LFCR.* | 1:MIXEND.* | 1:RNDIGI.* | 1:RNDSSDI.*)
+          echo "changed by design (LF ends a line): $(basename "$cfg") ${f#"$work"/}" ;;
+        *)
+          echo "DIFFERS: $(basename "$cfg") ${f#"$work"/}"
+          status=1 ;;
+      esac
     fi
   done
   if [ "$(ls "$a" | wc -l)" != "$(ls "$b" | wc -l)" ]; then

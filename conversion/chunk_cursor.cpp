@@ -17,7 +17,7 @@ void ChunkCursor::Enter(std::shared_ptr<const LineChunk> chunk) {
   size_ = chunk_->size;
   pos_ = 0;
   scan_ = 0;
-  cr_bits_ = CrBits(bytes_);
+  end_bits_ = LineEndBits(bytes_);
   if (releases_) window_.ReleaseBefore(index_);
 }
 
@@ -55,7 +55,7 @@ std::string_view ChunkCursor::LastLine() {
   std::size_t length = size_ - start;
   if (length > kMaxLine) length = kMaxLine;
   pos_ = size_;
-  cr_bits_ = 0;
+  end_bits_ = 0;
   Count(length);
   return {bytes_ + start, length};
 }
@@ -66,7 +66,7 @@ void ChunkCursor::MoveTo(LinePlace place, IndexLine& line) {
   }
   pos_ = place.offset;
   scan_ = pos_ & ~(kScan - 1);
-  cr_bits_ = CrBits(bytes_ + scan_) & (~std::uint64_t{0} << (pos_ - scan_));
+  end_bits_ = LineEndBits(bytes_ + scan_) & (~std::uint64_t{0} << (pos_ - scan_));
   line = SplitLine(CutLine());
 }
 

@@ -6,11 +6,11 @@
 
 #include "conversion/chunk_window.h"
 #include "input/line_grammar.h"
-#include "input/cr_scan.h"
+#include "input/line_end_scan.h"
 
 // Lines from a chunk window, cut and read one by one exactly as the input
-// file's line reading gives them: a line ends at CR (an LF right after it
-// belongs to the line end), gives at most 255 characters, and reading past
+// file's line reading gives them: a line ends at CR, at LF, or at a CR LF or
+// LF CR pair, gives at most 255 characters, and reading past
 // the end gives empty lines; the end test is true when nothing follows the
 // current line. Every line read is counted, with two bytes for its line end,
 // as the input channel counts them.
@@ -59,26 +59,28 @@ class ChunkCursor {
 
  private:
   static constexpr std::size_t kMaxLine = 255;
-  static constexpr std::size_t kScan = kCrScanBytes;
+  static constexpr std::size_t kScan = kLineEndScanBytes;
 
   // The current line from pos_, which is inside the chunk.
   [[gnu::always_inline]] std::string_view CutLine() {
-    while (cr_bits_ == 0) {
+    while (end_bits_ == 0) {
       scan_ += kScan;
       if (scan_ >= size_) return LastLine();
-      cr_bits_ = CrBits(bytes_ + scan_);
+      // The second byte of a pair may be the first of these 64, already taken.
+      end_bits_ = LineEndBits(bytes_ + scan_) & ~std::uint64_t{pos_ > scan_};
     }
-    const std::size_t cr = scan_ + static_cast<std::size_t>(__builtin_ctzll(cr_bits_));
-    if (cr >= size_) return LastLine();
-    cr_bits_ &= cr_bits_ - 1;
+    const std::size_t at = scan_ + static_cast<std::size_t>(__builtin_ctzll(end_bits_));
+    if (at >= size_) return LastLine();
+    end_bits_ &= end_bits_ - 1;
     const std::size_t start = pos_;
     line_start_ = static_cast<std::uint32_t>(start);
-    std::size_t length = cr - start;
+    std::size_t length = at - start;
     if (length > kMaxLine) length = kMaxLine;  // the rest of a long line is skipped
-    pos_ = cr + 1;
-    if (pos_ < size_ && bytes_[pos_] == '\n') {
+    pos_ = at + 1;
+    // A chunk never ends inside a pair, so its other byte is in this chunk.
+    if (pos_ < size_ && IsLineEndPair(bytes_ + at)) {
       ++pos_;
-      // The LF may be the first byte of the next 64; its bit is no CR.
+      end_bits_ &= end_bits_ - 1;  // its bit, when it is among these 64
     }
     Count(length);
     return {bytes_ + start, length};
@@ -106,9 +108,9 @@ class ChunkCursor {
   std::size_t size_ = 0;
   std::size_t pos_ = 0;
   std::uint32_t line_start_ = 0;
-  // The CRs at or after pos_ in the 64 bytes from scan_.
+  // The CRs and LFs at or after pos_ in the 64 bytes from scan_.
   std::size_t scan_ = 0;
-  std::uint64_t cr_bits_ = 0;
+  std::uint64_t end_bits_ = 0;
   std::int64_t lines_read_ = 0;
   std::int64_t bytes_read_ = 0;
   std::int64_t line_bytes_ = 0;

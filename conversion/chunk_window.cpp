@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "input/input_channel.h"
+#include "input/line_end_scan.h"
 #include "platform/io_check.h"
 
 namespace talmo {
@@ -72,7 +73,7 @@ class ChunkFiller {
 
   // The next chunk, or null when the input has ended.
   std::shared_ptr<LineChunk> Next() {
-    // Room for a chunk's worth and a few bytes after a last CR, beside
+    // Room for a chunk's worth and a few bytes after a last line end, beside
     // what the last chunk left over.
     std::shared_ptr<LineChunk> chunk = chunks_.Take();
     chunk->Reserve(std::max(chunk_bytes_ + kMaxLine + 2, carry_.size() + chunk_bytes_));
@@ -83,21 +84,19 @@ class ChunkFiller {
     for (;;) {
       while (size < chunk_bytes_ && !ended_) size += Read(bytes + size, chunk_bytes_ - size);
       if (ended_) break;
-      // An LF right after a CR belongs to its line end, so a CR at the very
-      // end needs the byte after it.
-      while (bytes[size - 1] == '\r' && !ended_ && size < chunk->Capacity()) size += Read(bytes + size, 1);
+      // A line end byte at the very end may pair with the byte after it, so
+      // the chunk reads on until it ends in a byte of a line.
+      while (IsLineEndByte(bytes[size - 1]) && !ended_ && size < chunk->Capacity()) size += Read(bytes + size, 1);
       if (ended_) break;
-      const std::size_t search = bytes[size - 1] == '\r' ? size - 1 : size;
-      if (const void* last_cr = ::memrchr(bytes, '\r', search)) {
-        std::size_t cut = static_cast<std::size_t>(static_cast<const char*>(last_cr) - bytes) + 1;
-        if (bytes[cut] == '\n') ++cut;
+      if (const char* last_end = FindLastLineEnd(bytes, size)) {
+        const std::size_t cut = CutAfterLineEnds(bytes, static_cast<std::size_t>(last_end - bytes), size);
         carry_.assign(bytes + cut, bytes + size);
         size = cut;
         break;
       }
       // One line fills the whole chunk: only its first 255 characters
       // count, so the rest of it is dropped.
-      size = SkipLongLine(bytes, size);
+      size = SkipLongLine(bytes);
     }
     if (size == 0) return nullptr;
     chunk->size = size;
@@ -123,21 +122,42 @@ class ChunkFiller {
     return got;
   }
 
-  // `bytes` hold one line from its start, longer than 255 characters, with
-  // no CR but perhaps a last one. Keeps its first 255 characters, reads on
-  // to its CR, and answers the chunk's size with the CR (and what was read
-  // after it) following those characters.
-  std::size_t SkipLongLine(char* bytes, std::size_t size) {
-    char* const rest = bytes + kMaxLine;
-    if (bytes[size - 1] == '\r') {
-      *rest = '\r';
-      return kMaxLine + 1;
+  // Where the chunk is cut in `bytes` (`size` of them, from a line start),
+  // whose last line end byte is at `last`: after the last whole line end.
+  // The run of line end bytes that `last` closes is paired from its start;
+  // when it reaches the end of the bytes (a run longer than the room left),
+  // a last lone byte may still pair with what follows, so it goes to the
+  // next chunk, where it starts a line end.
+  static std::size_t CutAfterLineEnds(const char* bytes, std::size_t last, std::size_t size) {
+    if (last + 1 < size) {
+      return last + 1;  // a byte of a line follows: the run's line ends are whole
     }
+    std::size_t run = last;
+    while (run > 0 && IsLineEndByte(bytes[run - 1])) --run;
+    std::size_t at = run;  // the start of a line end
+    for (;;) {
+      const std::size_t next = at + 1 <= last && bytes[at + 1] == PairedLineEndByte(bytes[at]) ? at + 2 : at + 1;
+      if (next <= last) {
+        at = next;
+        continue;
+      }
+      if (next == at + 2) return next;  // the run ends in a pair
+      // A lone last byte; a run that long always has a line end before it.
+      return at > run ? at : next;
+    }
+  }
+
+  // `bytes` hold one line from its start, longer than 255 characters, with
+  // no line end. Keeps its first 255 characters, reads on to its line end,
+  // and answers the chunk's size with the line end (and what was read after
+  // it) following those characters.
+  std::size_t SkipLongLine(char* bytes) {
+    char* const rest = bytes + kMaxLine;
     for (;;) {
       const std::size_t got = Read(rest, chunk_bytes_ - kMaxLine);
       if (got == 0) return kMaxLine;  // the input ends inside the line
-      if (const void* cr = std::memchr(rest, '\r', got)) {
-        const std::size_t from = static_cast<std::size_t>(static_cast<const char*>(cr) - rest);
+      if (const char* found = FindLineEnd(rest, got)) {
+        const std::size_t from = static_cast<std::size_t>(found - rest);
         std::memmove(rest, rest + from, got - from);
         return kMaxLine + got - from;
       }

@@ -6,14 +6,15 @@
 
 // A run of whole input lines, held as the file has them (line ends
 // included), so that several threads can cut and walk them. A chunk starts
-// at a line start and ends just after a line end, except the last chunk of a
-// file whose last line has none. A line longer than the chunk is kept only
+// at a line start and ends just after a line end (never between the two
+// bytes of a CR LF or LF CR pair), except the last chunk of a file whose
+// last line has none. A line longer than the chunk is kept only
 // as its first 255 characters and its line end: that is all the line
 // reading gives of it anyway.
 namespace talmo {
 
 struct LineChunk {
-  // The CR scan reads 64 bytes at a time, so the bytes have that much
+  // The line end scan reads 64 bytes at a time, so the bytes have that much
   // zeroed room after `size`.
   static constexpr std::size_t kScanRoom = 64;
 

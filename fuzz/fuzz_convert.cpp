@@ -129,20 +129,19 @@ void CheckShape(int type, bool igi, const std::string& out, std::int64_t records
   }
 }
 
-// The line format, read the plain way: CR ends a line and an LF right after
-// it belongs to the line end, character 26 ends the file, a line yields at
-// most 255 characters and the rest of it is skipped.
+// The line format, read the plain way: a line ends at CR, at LF, or at a
+// CR LF or LF CR pair (taken from the left), character 26 ends the file, a
+// line yields at most 255 characters and the rest of it is skipped.
 std::vector<std::string> ReferenceLines(std::string_view file) {
   file = file.substr(0, file.find('\x1A'));
   std::vector<std::string> lines;
   std::size_t pos = 0;
   while (pos < file.size()) {
-    const std::size_t cr = file.find('\r', pos);
-    const std::size_t end = cr == std::string_view::npos ? file.size() : cr;
+    const std::size_t end = std::min(file.find_first_of("\r\n", pos), file.size());
     lines.emplace_back(file.substr(pos, std::min<std::size_t>(end - pos, 255)));
-    if (cr == std::string_view::npos) break;
-    pos = cr + 1;
-    if (pos < file.size() && file[pos] == '\n') ++pos;
+    if (end == file.size()) break;
+    pos = end + 1;
+    if (pos < file.size() && (file[pos] == '\r' || file[pos] == '\n') && file[pos] != file[end]) ++pos;
   }
   return lines;
 }

@@ -13,7 +13,7 @@ constexpr std::size_t kBufferSize = 256 * 1024;
 constexpr char kEndOfFile = 26;
 }  // namespace
 
-// The CR scan reads whole chunks, so the buffer has one chunk of room past
+// The line end scan reads whole chunks, so the buffer has one chunk of room past
 // its end; it starts zeroed so that nothing uninitialised is ever looked at.
 InputChannel::InputChannel(FileSystem& fs) : fs_(fs), buffer_(std::make_unique<char[]>(kBufferSize + kChunk)) {}
 
@@ -75,7 +75,7 @@ int InputChannel::Fill(std::size_t wanted) {
 
 void InputChannel::Rescan() {
   chunk_ = pos_ & ~(kChunk - 1);
-  cr_bits_ = CrBits(buffer_.get() + chunk_) & (~std::uint64_t{0} << (pos_ - chunk_));
+  end_bits_ = LineEndBits(buffer_.get() + chunk_) & (~std::uint64_t{0} << (pos_ - chunk_));
 }
 
 std::string_view InputChannel::CarefulLine() {
@@ -88,36 +88,37 @@ std::string_view InputChannel::CopyLine() {
   CheckIo(Fill(kMaxLine + 2), Subject("read"));
   const char* start = buffer_.get() + pos_;
   std::size_t window = Available() < kMaxLine + 1 ? Available() : kMaxLine + 1;
-  const char* cr = static_cast<const char*>(std::memchr(start, '\r', window));
+  const char* found = FindLineEnd(start, window);
   std::size_t length;
-  if (cr != nullptr) {
-    length = static_cast<std::size_t>(cr - start);
+  char line_end;
+  if (found != nullptr) {
+    length = static_cast<std::size_t>(found - start);
+    line_end = *found;
     std::memcpy(line_, start, length);
     pos_ += length + 1;
   } else {
     // No line end within 256 bytes: the first 255 characters are the line,
-    // and everything up to the next CR is skipped.
+    // and everything up to and including the next line end is skipped.
     length = window < kMaxLine ? window : kMaxLine;
     std::memcpy(line_, start, length);
     pos_ += length;
-    if (window > kMaxLine) {
-      for (;;) {
-        const char* from = buffer_.get() + pos_;
-        const char* found = static_cast<const char*>(std::memchr(from, '\r', Available()));
-        if (found != nullptr) {
-          pos_ += static_cast<std::size_t>(found - from) + 1;
-          break;
-        }
-        pos_ = end_;
-        CheckIo(Fill(1), Subject("read"));
-        if (Available() == 0) break;
+    if (window <= kMaxLine) return {line_, length};  // the last line, without a line end
+    for (;;) {
+      const char* from = buffer_.get() + pos_;
+      const char* skipped_to = FindLineEnd(from, Available());
+      if (skipped_to != nullptr) {
+        line_end = *skipped_to;
+        pos_ += static_cast<std::size_t>(skipped_to - from) + 1;
+        break;
       }
-    } else {
-      return {line_, length};  // the last line, without a line end
+      pos_ = end_;
+      CheckIo(Fill(1), Subject("read"));
+      if (Available() == 0) return {line_, length};  // the file ends inside the skipped part
     }
   }
+  // The other byte of a pair belongs to this line end.
   CheckIo(Fill(1), Subject("read"));
-  if (Available() > 0 && buffer_[pos_] == '\n') ++pos_;
+  if (Available() > 0 && buffer_[pos_] == PairedLineEndByte(line_end)) ++pos_;
   return {line_, length};
 }
 

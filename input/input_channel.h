@@ -5,17 +5,17 @@
 #include <string>
 #include <string_view>
 
-#include "input/cr_scan.h"
+#include "input/line_end_scan.h"
 #include "platform/io_check.h"
 #include "platform/file_system.h"
 
-// The input file of a conversion, read as lines. A line ends at CR, and an
-// LF right after the CR belongs to the line end (any other LF is an ordinary
-// character). Character 26 ends the file. A line yields at most 255
-// characters; the rest of a longer line, up to its line end, is skipped.
-// Reading past the end gives empty lines. The file is read in large blocks,
-// so a line costs no system call; the CRs of a block are found 64 bytes at a
-// time, so finding a line end does not wait for the end of the line before.
+// The input file of a conversion, read as lines. A line ends at CR, at LF,
+// or at a CR LF or LF CR pair (one line end; see line_end_scan.h).
+// Character 26 ends the file. A line yields at most 255 characters; the rest
+// of a longer line, up to and including its line end, is skipped. Reading
+// past the end gives empty lines. The file is read in large blocks, so a
+// line costs no system call; the line ends of a block are found 64 bytes at
+// a time, so finding one does not wait for the end of the line before.
 namespace talmo {
 
 class InputChannel {
@@ -57,27 +57,31 @@ class InputChannel {
 
  private:
   static constexpr std::size_t kMaxLine = 255;
-  static constexpr std::size_t kChunk = kCrScanBytes;
+  static constexpr std::size_t kChunk = kLineEndScanBytes;
 
-  // A line whose CR is in the block with two more bytes after it is handed
-  // out where it lies: the byte after the CR (an LF or not) can be looked
-  // at, and one byte is still left after the line end, so the end test
-  // (AtEnd) never refills the block under the caller's text. Everything
-  // else goes the careful way.
+  // A line whose line end is in the block with two more bytes after its
+  // first byte is handed out where it lies: the byte after it (its pair or
+  // not) can be looked at, and one byte is still left after the line end, so
+  // the end test (AtEnd) never refills the block under the caller's text.
+  // Everything else goes the careful way.
   [[gnu::always_inline]] std::string_view ReadLine() {
-    while (cr_bits_ == 0) {
+    while (end_bits_ == 0) {
       chunk_ += kChunk;
       if (chunk_ >= end_) return CarefulLine();
-      cr_bits_ = CrBits(buffer_.get() + chunk_);
+      // The second byte of a pair may be the first of these 64, already taken.
+      end_bits_ = LineEndBits(buffer_.get() + chunk_) & ~std::uint64_t{pos_ > chunk_};
     }
-    const std::size_t cr = chunk_ + static_cast<std::size_t>(__builtin_ctzll(cr_bits_));
-    if (cr + 2 >= end_) return CarefulLine();
-    cr_bits_ &= cr_bits_ - 1;
+    const std::size_t at = chunk_ + static_cast<std::size_t>(__builtin_ctzll(end_bits_));
+    if (at + 2 >= end_) return CarefulLine();
+    end_bits_ &= end_bits_ - 1;
     const char* start = buffer_.get() + pos_;
-    std::size_t length = cr - pos_;
+    std::size_t length = at - pos_;
     if (length > kMaxLine) length = kMaxLine;  // the rest of a long line is skipped
-    pos_ = cr + 1;
-    if (buffer_[pos_] == '\n') ++pos_;
+    pos_ = at + 1;
+    if (IsLineEndPair(buffer_.get() + at)) {
+      ++pos_;
+      end_bits_ &= end_bits_ - 1;  // its bit, when it is among these 64
+    }
     return {start, length};
   }
   // One line read byte by byte through the buffer, copied out; used near the
@@ -87,7 +91,7 @@ class InputChannel {
   std::string_view CopyLine();
   // The end test once the block is used up: reads on to find out.
   bool NothingLeft();
-  // Points the CR scan at pos_ again after the block has changed.
+  // Points the line end scan at pos_ again after the block has changed.
   void Rescan();
   // Makes at least `wanted` bytes available unless the file ends first;
   // answers an I/O result code.
@@ -100,10 +104,10 @@ class InputChannel {
   std::unique_ptr<char[]> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
-  // The CRs at or after pos_ in the 64 bytes from chunk_ (bits past end_
-  // mean nothing).
+  // The CRs and LFs at or after pos_ in the 64 bytes from chunk_ (bits past
+  // end_ mean nothing).
   std::size_t chunk_ = 0;
-  std::uint64_t cr_bits_ = 0;
+  std::uint64_t end_bits_ = 0;
   bool file_ended_ = false;  // physical end reached, or a character 26 seen
   char line_[256];
   std::int64_t lines_read_ = 0;

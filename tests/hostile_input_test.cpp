@@ -53,12 +53,34 @@ const std::string kChristening = Crlf(
 
 using test::Repeat;
 
-std::string LinesWithoutCr() {
-  std::string text = Sample("SMITH.GED");
+// SMITH.GED 2000 times over, each line ended as `end_of(line number)` says.
+std::string SmithEndedBy(std::string_view (*end_of)(std::size_t)) {
+  const std::string text = Repeat(Sample("SMITH.GED"), 2000);
   std::string out;
-  for (char c : text)
-    if (c != '\r') out += c;
-  return Repeat(out, 2000);
+  std::size_t line = 0;
+  for (std::size_t pos = 0; pos < text.size(); pos += 2) {
+    const std::size_t end = text.find("\r\n", pos);
+    out.append(text, pos, end - pos);
+    out += end_of(line++);
+    pos = end;
+  }
+  return out;
+}
+
+std::string LinesWithoutCr() {
+  return SmithEndedBy([](std::size_t) { return std::string_view("\n"); });
+}
+
+std::string LinesEndedByLfCr() {
+  return SmithEndedBy([](std::size_t) { return std::string_view("\n\r"); });
+}
+
+// Every kind of line end, and now and then an empty line of each.
+std::string MixedLineEnds() {
+  return SmithEndedBy([](std::size_t line) {
+    static constexpr std::string_view kEnds[] = {"\r\n", "\n", "\r", "\n\r", "\n\n", "\r\r", "\r\n\r\n"};
+    return kEnds[line * 7919 % std::size(kEnds)];
+  });
 }
 
 std::string EndlessLine() {
@@ -129,7 +151,10 @@ struct HostileCase {
 };
 
 const HostileCase kCases[] = {
-    {"lines ended by LF alone", LinesWithoutCr, false, 0},
+    // 5 records in each copy of the sample.
+    {"lines ended by LF alone", LinesWithoutCr, true, 5 * 2000},
+    {"lines ended by LF CR", LinesEndedByLfCr, true, 5 * 2000},
+    {"every kind of line end mixed", MixedLineEnds, true, 5 * 2000},
     {"one endless line", EndlessLine, true, 1},
     {"NUL bytes", NulBytes, false, 0},
     {"level digits in any order", LevelsInAnyOrder, true, 0},

@@ -41,26 +41,37 @@ struct LineCase {
 std::vector<LineCase> LineCases() {
   const std::string x255 = Repeat(255, 'X');
   std::string lf_only;
-  for (int i = 0; i < 40; ++i) lf_only += "1 NOTE line " + std::to_string(i) + "\n";
+  std::vector<std::string> lf_only_lines;
+  for (int i = 0; i < 40; ++i) {
+    lf_only_lines.push_back("1 NOTE line " + std::to_string(i));
+    lf_only += lf_only_lines.back() + "\n";
+  }
   std::string with_26_in_skip = Repeat(500, 'Y') + "\x1A" + Repeat(500, 'Y') + "\r\nNEXT\r\n";
   return {
       {"crlf lines", "0 HEAD\r\n1 SOUR IGI\r\n0 TRLR\r\n", {"0 HEAD", "1 SOUR IGI", "0 TRLR"}},
       {"last line without line end", "A\r\nB", {"A", "B"}},
       {"cr alone ends a line", "A\rB\r", {"A", "B"}},
-      {"lf inside a line is a character", "A\nB\r\nC", {"A\nB", "C"}},
-      {"lf before cr is a character", "A\n\rB", {"A\n", "B"}},
-      {"cr cr lf gives an empty line", "A\r\r\nB\r\n", {"A", "", "B"}},
-      {"lf lf after cr: only the first belongs to the line end", "A\r\n\nB\r\n", {"A", "\nB"}},
+      {"lf alone ends a line", "A\nB\n", {"A", "B"}},
+      {"lf cr is one line end", "A\n\rB\n\r", {"A", "B"}},
+      {"mixed line ends", "A\r\nB\nC\rD\n\rE", {"A", "B", "C", "D", "E"}},
+      {"cr lf cr lf is two line ends", "A\r\n\r\nB", {"A", "", "B"}},
+      {"lf cr lf cr is two line ends", "A\n\r\n\rB", {"A", "", "B"}},
+      {"cr cr gives an empty line", "A\r\rB", {"A", "", "B"}},
+      {"lf lf gives an empty line", "A\n\nB", {"A", "", "B"}},
+      {"pairs are taken from the left", "A\r\r\nB\n\r\nC\r\n\nD", {"A", "", "B", "", "C", "", "D"}},
       {"empty lines", "\r\n\r\n", {"", ""}},
+      {"empty lines by lf", "\n\n\n", {"", "", ""}},
       {"cr at the very end", "A\r", {"A"}},
+      {"lf at the very end", "A\n", {"A"}},
       {"control characters pass", "A\tB\x01\x7F\xFF\r\n", {"A\tB\x01\x7F\xFF"}},
-      {"lf-only file: first 255 characters, the rest skipped", lf_only, {lf_only.substr(0, 255)}},
-      {"lf-only part then a cr", Repeat(100, 'a') + "\n" + Repeat(300, 'b') + "\rNEXT",
-       {Repeat(100, 'a') + "\n" + Repeat(154, 'b'), "NEXT"}},
+      {"lf-only file reads line by line", lf_only, lf_only_lines},
+      {"long line ends in lf, the next one in cr", Repeat(100, 'a') + "\n" + Repeat(300, 'b') + "\rNEXT",
+       {Repeat(100, 'a'), Repeat(255, 'b'), "NEXT"}},
       {"character 26 mid-file", "A\r\nB\x1A" "C\r\nD\r\n", {"A", "B"}},
       {"character 26 first", "\x1A" "0 HEAD\r\n", {}},
       {"character 26 right after a line end", "A\r\n\x1A\r\nB\r\n", {"A"}},
       {"character 26 between cr and lf", "A\r\x1A\nB", {"A"}},
+      {"character 26 between lf and cr", "A\n\x1A\rB", {"A"}},
       {"character 26 in the skipped part of a long line", with_26_in_skip, {Repeat(255, 'Y')}},
       {"empty file", "", {}},
       {"254 characters", Repeat(254, 'X') + "\r\nNEXT\r\n", {Repeat(254, 'X'), "NEXT"}},
@@ -69,9 +80,12 @@ std::vector<LineCase> LineCases() {
       {"257 characters", x255 + "ZZ\r\nNEXT\r\n", {x255, "NEXT"}},
       {"300 characters", x255 + Repeat(45, 'Z') + "\r\nNEXT\r\n", {x255, "NEXT"}},
       {"long line ends in cr alone", x255 + Repeat(45, 'Z') + "\rNEXT", {x255, "NEXT"}},
-      {"long line, cr, then lf lf", x255 + "ZZZ\r\n\nNEXT", {x255, "\nNEXT"}},
+      {"long line ends in lf cr", x255 + Repeat(45, 'Z') + "\n\rNEXT", {x255, "NEXT"}},
+      {"long line, cr lf, then lf", x255 + "ZZZ\r\n\nNEXT", {x255, "", "NEXT"}},
+      {"long line, lf lf", x255 + "ZZ\n\nNEXT", {x255, "", "NEXT"}},
       {"300 characters without line end", x255 + Repeat(45, 'Z'), {x255}},
       {"300 characters and a final cr", x255 + Repeat(45, 'Z') + "\r", {x255}},
+      {"300 characters and a final lf", x255 + Repeat(45, 'Z') + "\n", {x255}},
       {"255 characters without line end", x255, {x255}},
       {"several long lines in a row",
        Repeat(1000, 'a') + "\r\n" + Repeat(256, 'b') + "\r\n" + Repeat(600, 'c') + "\r\n",
@@ -132,16 +146,17 @@ TEST(InputChannel, SizeIsTakenAtOpenAndIsOneWhenItCannotBeFound) {
 
 TEST(InputChannel, NextLineCountsLinesAndTwoBytesOfLineEndEach) {
   FakeFileSystem fs;
-  // The LF-only line counts its 255 characters plus 2, whatever was skipped.
-  fs.files["IN"] = "0 HEAD\r\n\r\nabc\rdef\n" + Repeat(400, 'x') + "\r\n" + Repeat(300, 'y');
+  // Every line end counts 2, whether it is one byte or two; a long line
+  // counts its 255 characters, whatever was skipped.
+  fs.files["IN"] = "0 HEAD\r\n\r\nabc\rdef\n" + Repeat(400, 'x') + "\n\r" + Repeat(300, 'y');
   InputChannel input(fs);
   ASSERT_EQ(input.Open("IN"), 0);
   EXPECT_EQ(input.QuietLine(), "0 HEAD");  // quiet reads are not counted
   EXPECT_EQ(input.LinesRead(), 0);
   EXPECT_EQ(input.BytesRead(), 0);
   const std::pair<std::string, std::int64_t> expected[] = {
-      {"", 2}, {"abc", 7}, {"def\n" + Repeat(251, 'x'), 7 + 257}, {Repeat(255, 'y'), 7 + 257 + 257},
-      {"", 7 + 257 + 257 + 2},  // past the end still counts
+      {"", 2}, {"abc", 7}, {"def", 12}, {Repeat(255, 'x'), 12 + 257}, {Repeat(255, 'y'), 12 + 257 + 257},
+      {"", 12 + 257 + 257 + 2},  // past the end still counts
   };
   std::int64_t n = 0;
   for (const auto& [line, bytes] : expected) {
@@ -240,23 +255,30 @@ TEST(InputChannel, ReadFailureLaterInALargeFileEndsTheProgram) {
   EXPECT_LE(lines * 33, 400 * 1024);
 }
 
-// Files bigger than any read-ahead buffer: lines of every length straddle the
-// refills, long lines end right at power-of-two offsets (CR last, LF first).
+// Files bigger than any read-ahead buffer: lines of every length and every
+// kind of line end straddle the refills and the 64-byte scan blocks, long
+// lines end right at power-of-two offsets (a pair split by the offset).
 TEST(InputChannel, LargeFileReadsEveryLineWhateverTheRefills) {
   std::string bytes;
   std::vector<std::string> expected;
   std::size_t next_boundary = 4096;
   std::uint32_t seed = 12345;
+  std::string_view last_end;
   auto add = [&](const std::string& line, std::string_view end) {
+    // An empty line after a lone CR or LF repeats it: another byte would
+    // pair with it.
+    if (line.empty() && last_end.size() == 1) end = last_end;
+    last_end = end;
     bytes += line;
     bytes += end;
     expected.push_back(line.substr(0, 255));
   };
   while (bytes.size() < 1300 * 1024) {
     if (bytes.size() + 300 + 700 > next_boundary) {
-      // A long line whose CR is the last byte before the boundary.
+      // A long line whose line end starts on the last byte before the
+      // boundary, its pair on the first after it.
       std::size_t length = next_boundary - 1 - bytes.size();
-      add(std::string(length, static_cast<char>('a' + expected.size() % 26)), "\r\n");
+      add(std::string(length, static_cast<char>('a' + expected.size() % 26)), expected.size() % 2 ? "\r\n" : "\n\r");
       next_boundary *= 2;
       continue;
     }
@@ -264,7 +286,8 @@ TEST(InputChannel, LargeFileReadsEveryLineWhateverTheRefills) {
     std::size_t length = (seed >> 8) % 320;
     std::string line;
     for (std::size_t i = 0; i < length; ++i) line += static_cast<char>('A' + (i + expected.size()) % 26);
-    add(line, (seed >> 20) % 7 == 0 ? std::string_view("\r") : std::string_view("\r\n"));
+    static constexpr std::string_view kEnds[] = {"\r\n", "\r\n", "\r\n", "\r", "\n", "\n\r"};
+    add(line, kEnds[(seed >> 20) % std::size(kEnds)]);
   }
   test::TempDir dir;
   test::WriteFile(dir / "BIG.GED", bytes);

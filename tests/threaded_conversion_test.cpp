@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,6 +45,19 @@ std::string Grown(const std::string& extract, std::size_t bytes) {
   const std::size_t trailer = extract.rfind("0 TRLR");
   std::string unit = extract.substr(body + 2, trailer - body - 2);
   return extract.substr(0, body + 2) + Repeat(unit, bytes / unit.size() + 1) + "0 TRLR\r\n";
+}
+
+// The CR LF extract with its line ends taken in turn from `ends`.
+std::string EndedBy(const std::string& crlf, std::initializer_list<std::string_view> ends) {
+  std::string out;
+  std::size_t line = 0;
+  for (std::size_t pos = 0; pos < crlf.size(); pos += 2) {
+    const std::size_t end = std::min(crlf.find("\r\n", pos), crlf.size());
+    out.append(crlf, pos, end - pos);
+    if (end < crlf.size()) out += *(ends.begin() + line++ % ends.size());
+    pos = end;
+  }
+  return out;
 }
 
 struct Outcome {
@@ -131,6 +146,16 @@ TEST(ParallelConversion, AwkwardLinesConvertAsLineByLine) {
       {"lone LFs", Kind::kIgi, [&] {
          std::string t = igi;
          for (std::size_t at = 500; at < t.size(); at += 997) t[at] = '\n';
+         return t;
+       }()},
+      {"LF alone", Kind::kIgi, EndedBy(igi, {"\n"})},
+      {"LF CR", Kind::kSsdi, EndedBy(ssdi, {"\n\r"})},
+      {"every kind of line end mixed", Kind::kIgi, EndedBy(igi, {"\r\n", "\n", "\r", "\n\r", "\n\n", "\r\r\n"})},
+      {"runs of line ends longer than a chunk", Kind::kSsdi, [&] {
+         std::string t = ssdi;
+         for (std::size_t at = t.find("\r\n0 @", 1000), n = 0; at != std::string::npos && n < 6;
+              at = t.find("\r\n0 @", at + 5000), ++n)
+           t.insert(at, n % 3 == 0 ? std::string(1500, '\n') : n % 3 == 1 ? Repeat("\r\n", 800) + "\r" : Repeat("\n\r", 900));
          return t;
        }()},
       {"CR without LF", Kind::kSsdi, [&] {
