@@ -196,7 +196,7 @@ Outcome ConvertInMemory(InputChannel& input, const Settings& settings, bool igi,
   int trailers = 0;
   if (igi) {
     auto writer = MakeIgiWriter(context);
-    CheckedIgiWriter checked(*writer);
+    CheckedIgiWriter checked(*writer, plan == nullptr);
     result = ConvertIgi(file, checked);
     Require(result.counts.births + result.counts.marriages <= result.counts.records, "births and marriages are records");
     handed = checked.records();
@@ -204,7 +204,7 @@ Outcome ConvertInMemory(InputChannel& input, const Settings& settings, bool igi,
     trailer_rows = checked.trailer_rows();
   } else {
     auto writer = MakeSsdiWriter(context);
-    CheckedSsdiWriter checked(*writer);
+    CheckedSsdiWriter checked(*writer, plan == nullptr);
     result = ConvertSsdi(file, checked);
     handed = checked.records();
     trailers = checked.trailers();
@@ -216,9 +216,12 @@ Outcome ConvertInMemory(InputChannel& input, const Settings& settings, bool igi,
   Require(result.stopped == stop.stopped(), "a stop is reported as such");
   Require(trailers == (result.stopped ? 0 : 1), "a trailer exactly when the file was read to its end");
   Require(result.stopped || trailer_rows == count, "the trailer has the record count");
-  Require(result.stopped || input.AtEnd(), "read to the end");
-  // Rows made on the threads reach the file as bytes, not through the writer.
-  if (plan == nullptr) Require(handed == count, "the record count is the records written");
+  // On threads the file is read in chunks past the channel's own buffer, and
+  // rows made on the threads reach the file as bytes, not through the writer.
+  if (plan == nullptr) {
+    Require(result.stopped || input.AtEnd(), "read to the end");
+    Require(handed == count, "the record count is the records written");
+  }
   if (result.stopped && !HeaderAlwaysWritten(settings.OutputType)) return outcome;
   CheckShape(settings.OutputType, igi, sink.bytes(), count, !result.stopped);
   return outcome;
