@@ -33,10 +33,11 @@ fail() {
   exit 1
 }
 screen_text() { tm capture-pane -p -t "$pane"; }
-# Waits up to $2 tenths of a second (default 50) for a line matching the
+# Waits up to $2 tenths of a second (default 150: a loaded machine or a
+# sanitizer build is slow) for a line matching the
 # pattern (grep -E).
 wait_for() {
-  local tenths=${2:-50}
+  local tenths=${2:-150}
   for _ in $(seq "$tenths"); do
     screen_text | grep -qE -- "$1" && return 0
     sleep 0.1
@@ -146,7 +147,7 @@ stop_a_long_file() {
   stopped=$(row 8 | sed -n 's/.*Processing \(BIG[12]\)\.GED (IGI).*/\1/p')
   [ -n "$stopped" ] || fail "the stopped file is not named on row 8"
   tm send-keys -t "$pane" N
-  wait_for '┌ Processing Complete ─┐' 200
+  wait_for '┌ Processing Complete ─┐' 900
   tm send-keys -t "$pane" Enter
   ended_with 0
   screen_text | grep -qxE "$stopped\\.GED \\(IGI\\) -> $stopped\\.DBF: [0-9]+ records, stopped" ||
