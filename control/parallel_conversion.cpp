@@ -25,20 +25,22 @@
 #include "input/input_channel.h"
 #include "input/line_walk.h"
 #include "input/progress_display.h"
+#include "platform/cpu_budget.h"
 #include "ssdi/ssdi_converter.h"
 #include "ssdi/ssdi_output.h"
 #include "ssdi/ssdi_rules.h"
 
 namespace talmo {
 
-ParallelPlan BatchPlan(std::int64_t input_size) {
+ParallelPlan BatchPlan(std::int64_t input_size) { return BatchPlan(input_size, UsableProcessors()); }
+
+ParallelPlan BatchPlan(std::int64_t input_size, int usable_processors) {
   ParallelPlan plan;
-  const int processors = static_cast<int>(std::thread::hardware_concurrency());
   // The reading and the writing thread take two processors; on fewer than
   // four the threads would only take turns.
-  if (processors < 4) return plan;
+  if (usable_processors < 4) return plan;
   if (input_size < 4 * static_cast<std::int64_t>(plan.chunk_bytes)) return plan;
-  plan.threads = std::min(processors - 2, 6);
+  plan.threads = std::min(usable_processors - 2, 6);
   return plan;
 }
 

@@ -35,9 +35,12 @@ struct ParallelPlan {
 };
 
 // For a batch run on an input of `input_size` bytes: a thread per spare
-// processor (up to six), none when the input is small or the machine has
-// fewer than four processors.
+// processor (up to six), none when the input is small or this process may
+// use fewer than four processors (its affinity mask and cgroup CPU quota,
+// not the machine, say how many).
 ParallelPlan BatchPlan(std::int64_t input_size);
+// The same for a process that may use `usable_processors` processors.
+ParallelPlan BatchPlan(std::int64_t input_size, int usable_processors);
 
 // Both write the header and labels and count from 0 in `record_count`, as
 // the line-by-line converters do; `writer` writes to `writers.sink`, and the

@@ -1,7 +1,7 @@
 #include "platform/dos_path.h"
 
-#include <dirent.h>
-#include <strings.h>
+#include "platform/directory_listings.h"
+
 #include <sys/stat.h>
 
 #include <cctype>
@@ -17,21 +17,6 @@ char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 
 bool Exists(const std::string& path) {
   struct stat st {};
   return lstat(path.c_str(), &st) == 0;
-}
-
-// The entry of `dir` whose name equals `name` ignoring ASCII case, or empty.
-std::string FindInOtherCase(const std::string& dir, const std::string& name) {
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return {};
-  std::string found;
-  while (dirent* e = readdir(d)) {
-    if (strcasecmp(e->d_name, name.c_str()) == 0) {
-      found = e->d_name;
-      break;
-    }
-  }
-  closedir(d);
-  return found;
 }
 
 // Pattern against name by dynamic programming over (pattern, name)
@@ -93,6 +78,11 @@ std::string HostPathFor(std::string_view dos_name, const DriveMap& drives) {
 }
 
 std::string MatchExistingCase(const std::string& host_path) {
+  DirectoryListings listings;
+  return MatchExistingCase(host_path, listings);
+}
+
+std::string MatchExistingCase(const std::string& host_path, DirectoryListings& listings) {
   if (host_path.empty() || Exists(host_path)) return host_path;
   std::string result;
   std::size_t pos = 0;
@@ -107,7 +97,7 @@ std::string MatchExistingCase(const std::string& host_path) {
     if (!part.empty()) {
       std::string candidate = result + part;
       if (part != "." && part != ".." && !Exists(candidate)) {
-        std::string other = FindInOtherCase(result, part);
+        std::string other = listings.FindInOtherCase(result, part);
         if (!other.empty()) candidate = result + other;
       }
       result = candidate;

@@ -89,8 +89,8 @@ int IoResultForOpen(int error, const std::string& path) {
 
 HostFileSystem::HostFileSystem(DriveMap drives) : drives_(std::move(drives)) {}
 
-std::string HostFileSystem::Resolve(std::string_view name) const {
-  return MatchExistingCase(HostPathFor(name, drives_));
+std::string HostFileSystem::Resolve(std::string_view name) {
+  return MatchExistingCase(HostPathFor(name, drives_), listings_);
 }
 
 int HostFileSystem::OpenRead(std::string_view name, FileHandle& handle) {
@@ -125,6 +125,7 @@ int HostFileSystem::Create(std::string_view name, FileHandle& handle) {
     close(fd);
     return IoResultForTransfer(error, kIoWriteError);
   }
+  listings_.NoteCreated(path);
   handle = fd;
   return kIoOk;
 }
@@ -196,7 +197,7 @@ std::vector<DirEntry> HostFileSystem::Search(std::string_view mask) {
     dir = slash == 0 ? "/" : host.substr(0, slash);
     pattern = host.substr(slash + 1);
   }
-  dir = MatchExistingCase(dir);
+  dir = MatchExistingCase(dir, listings_);
   std::vector<DirEntry> entries;
   if (pattern.empty()) return entries;
   DIR* d = opendir(dir.c_str());

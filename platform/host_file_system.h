@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/directory_listings.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
 
@@ -24,10 +25,15 @@ class HostFileSystem final : public FileSystem {
   std::string ProgramFileName() override;
 
   // The host path a DOS-style name resolves to (exposed for tests).
-  std::string Resolve(std::string_view name) const;
+  // Looks at the disk for exact names and at the kept listings for names in
+  // another case (see DirectoryListings).
+  std::string Resolve(std::string_view name);
+
+  const DirectoryListings& listings() const { return listings_; }
 
  private:
   DriveMap drives_;
+  DirectoryListings listings_;
 };
 
 // Maps an errno of an open or create to an I/O result code; `path` is the
