@@ -1,3 +1,4 @@
+#include <malloc.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -15,6 +16,13 @@ int main(int argc, char** argv) {
   // kill the program before it can say so.
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
+  // Each file's channels take and give back a few buffers of 256 KiB. By
+  // default the allocator maps such blocks afresh and returns the freed top
+  // of the heap to the system, so every file paid for new zeroed pages (a
+  // third of the time of a run over many small files); kept, they are
+  // reused. The peak memory is that of one file either way.
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  mallopt(M_TRIM_THRESHOLD, 16 << 20);
 
   talmo::HostFileSystem fs(talmo::DriveMapFromEnvironment());
   talmo::CellScreen screen;

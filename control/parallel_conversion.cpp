@@ -32,14 +32,27 @@
 
 namespace talmo {
 
-ParallelPlan BatchPlan(std::int64_t input_size) { return BatchPlan(input_size, UsableProcessors()); }
+namespace {
+
+// Smaller inputs are over before threads would pay for their start.
+bool WorthThreads(std::int64_t input_size) {
+  return input_size >= 4 * static_cast<std::int64_t>(ParallelPlan{}.chunk_bytes);
+}
+
+}  // namespace
+
+ParallelPlan BatchPlan(std::int64_t input_size) {
+  // The processors are counted only for inputs that could use them: a run
+  // over many small files asks the kernel nothing per file.
+  if (!WorthThreads(input_size)) return ParallelPlan{};
+  return BatchPlan(input_size, UsableProcessors());
+}
 
 ParallelPlan BatchPlan(std::int64_t input_size, int usable_processors) {
   ParallelPlan plan;
   // The reading and the writing thread take two processors; on fewer than
   // four the threads would only take turns.
-  if (usable_processors < 4) return plan;
-  if (input_size < 4 * static_cast<std::int64_t>(plan.chunk_bytes)) return plan;
+  if (usable_processors < 4 || !WorthThreads(input_size)) return plan;
   plan.threads = std::min(usable_processors - 2, 6);
   return plan;
 }

@@ -84,6 +84,20 @@ std::string MatchExistingCase(const std::string& host_path) {
 
 std::string MatchExistingCase(const std::string& host_path, DirectoryListings& listings) {
   if (host_path.empty() || Exists(host_path)) return host_path;
+  // A new file in an existing directory, the common case: when the
+  // directory exists as given, so does every component before it, and only
+  // the last one can exist in another case. Two looks instead of one per
+  // component.
+  const std::size_t last_slash = host_path.find_last_of('/');
+  if (last_slash != std::string::npos && last_slash > 0 &&
+      host_path.find("//") == std::string::npos) {  // "a//b" comes out as "a/b" below
+    const std::string parent = host_path.substr(0, last_slash + 1);
+    const std::string part = host_path.substr(last_slash + 1);
+    if (!part.empty() && part != "." && part != ".." && Exists(parent.substr(0, last_slash))) {
+      const std::string other = listings.FindInOtherCase(parent, part);
+      return parent + (other.empty() ? part : other);
+    }
+  }
   std::string result;
   std::size_t pos = 0;
   if (host_path.front() == '/') {

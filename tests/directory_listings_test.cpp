@@ -72,7 +72,8 @@ class KeptListings : public testing::Test {
 TEST_F(KeptListings, MeanTheSameAsListingTheDirectoryEachTime) {
   DirectoryListings listings;
   for (const char* name : {"Out/SMITH.DBF", "Out/Smith.Dbf", "Out/smith.dbf", "Out/both.txt", "Out/BOTH.TXT",
-                           "Out/Both.Txt", "Out/NEW.DBF", "OUT", "out/SMITH.DBF", "NODIR/X", "out/"}) {
+                           "Out/Both.Txt", "Out/NEW.DBF", "OUT", "out/SMITH.DBF", "NODIR/X", "out/", "Out//Smith.Dbf",
+                           "./Out/../Out/SMITH.DBF", "Out/.."}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(MatchExistingCase(dir / name, listings), MatchExistingCase(dir / name));
   }
