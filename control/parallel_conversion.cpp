@@ -50,10 +50,13 @@ ParallelPlan BatchPlan(std::int64_t input_size) {
 
 ParallelPlan BatchPlan(std::int64_t input_size, int usable_processors) {
   ParallelPlan plan;
-  // The reading and the writing thread take two processors; on fewer than
-  // four the threads would only take turns.
-  if (usable_processors < 4 || !WorthThreads(input_size)) return plan;
-  plan.threads = std::min(usable_processors - 2, 6);
+  // The reading and the writing thread take two processors. Measured on
+  // 100 MB extracts: on one processor threads only take turns (8 to 37 %
+  // slower), on two one conversion thread gains at most 8 % for a fifth
+  // more CPU time; on three two conversion threads gain a quarter to two
+  // fifths, one thread hardly anything.
+  if (usable_processors < 3 || !WorthThreads(input_size)) return plan;
+  plan.threads = std::clamp(usable_processors - 2, 2, 6);
   return plan;
 }
 

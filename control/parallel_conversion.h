@@ -35,9 +35,10 @@ struct ParallelPlan {
 };
 
 // For a batch run on an input of `input_size` bytes: a thread per spare
-// processor (up to six), none when the input is small or this process may
-// use fewer than four processors (its affinity mask and cgroup CPU quota,
-// not the machine, say how many).
+// processor (two at least, six at most, never as many as the processors),
+// none when the input is small or this process may use fewer than three
+// processors (its affinity mask and cgroup CPU quota, not the machine, say
+// how many).
 ParallelPlan BatchPlan(std::int64_t input_size);
 // The same for a process that may use `usable_processors` processors.
 ParallelPlan BatchPlan(std::int64_t input_size, int usable_processors);

@@ -109,7 +109,9 @@ TEST(BatchPlan, NeverMoreConversionThreadsThanUsableProcessorsLessOne) {
     EXPECT_GE(threads, 0);
     EXPECT_EQ(BatchPlan(1000, usable).threads, 0);  // a small input converts line by line
   }
-  EXPECT_GT(BatchPlan(large, 15).threads, 0);
+  EXPECT_EQ(BatchPlan(large, 2).threads, 0);  // one thread on two processors gains too little
+  EXPECT_EQ(BatchPlan(large, 3).threads, 2);
+  EXPECT_EQ(BatchPlan(large, 15).threads, 6);
 }
 
 }  // namespace
