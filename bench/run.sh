@@ -9,7 +9,7 @@
 # markdown tables.
 #
 #   bench/run.sh [--dev [DIR]] [--build-dir DIR] [--size MB] [--runs N] [--seed N] [--big]
-#                [--files "N ..."]
+#                [--files "N ..."] [--ref TALMO]
 #
 #   --dev [DIR]      use the dev build in DIR (default build/) instead of the
 #                    release preset
@@ -21,6 +21,8 @@
 #                    disk for a moment and a minute or two)
 #   --files "N ..."  the file counts of the many-files table (default
 #                    "250 500 1000 2000 4000"; "" leaves the table out)
+#   --ref TALMO      also time another talmo binary (an earlier build) on the
+#                    many files, in a column of its own
 #
 # Work files go to bench/out/ (git-ignored). MB/s counts 10^6 bytes.
 set -euo pipefail
@@ -35,6 +37,7 @@ runs=3
 seed=1
 big=0
 file_counts="250 500 1000 2000 4000"
+ref=""
 while [ $# -gt 0 ]; do
   case $1 in
     --dev)
@@ -46,6 +49,7 @@ while [ $# -gt 0 ]; do
     --seed) seed=$2; shift ;;
     --big) big=1 ;;
     --files) file_counts=$2; shift ;;
+    --ref) ref=$(realpath "$2"); shift ;;
     -h|--help) awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
   esac
@@ -228,16 +232,29 @@ if [ -n "$file_counts" ]; then
   echo
   echo "Many small files: IGI extracts of 50 KB into dBase tables, next to cat of them all:"
   echo
-  echo "| files | MB | talmo s | CPU s | cat s | talmo / cat | ms per file | peak RSS MB |"
-  echo "|---:|---:|---:|---:|---:|---:|---:|---:|"
+  if [ -n "$ref" ]; then
+    echo "| files | MB | talmo s | CPU s | cat s | talmo / cat | ms per file | peak RSS MB | earlier build s | its CPU s |"
+    echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+  else
+    echo "| files | MB | talmo s | CPU s | cat s | talmo / cat | ms per file | peak RSS MB |"
+    echo "|---:|---:|---:|---:|---:|---:|---:|---:|"
+  fi
   for count in $file_counts; do
     dir=$(many_dir "$count")
     bytes=$(cat "$dir"/*.GED | wc -c)
     cat_time=$(median_time cat "$dir"/*.GED)
     measure_talmo "$dir" 1
-    echo "| $count | $(awk -v n="$bytes" 'BEGIN { printf "%.0f", n / 1e6 }') | $(secs "$talmo_time") | $talmo_cpu |" \
-         "$(secs "$cat_time") | $(ratio "$talmo_time" "$cat_time") |" \
-         "$(awk -v t="$talmo_time" -v n="$count" 'BEGIN { printf "%.3f", t * 1000 / n }') | $(mb "$talmo_rss") |"
+    row="| $count | $(awk -v n="$bytes" 'BEGIN { printf "%.0f", n / 1e6 }') | $(secs "$talmo_time") | $talmo_cpu |"
+    row="$row $(secs "$cat_time") | $(ratio "$talmo_time" "$cat_time") |"
+    row="$row $(awk -v t="$talmo_time" -v n="$count" 'BEGIN { printf "%.3f", t * 1000 / n }') | $(mb "$talmo_rss") |"
+    if [ -n "$ref" ]; then
+      saved_talmo=$talmo
+      talmo=$ref
+      measure_talmo "$dir" 1
+      talmo=$saved_talmo
+      row="$row $(secs "$talmo_time") | $talmo_cpu |"
+    fi
+    echo "$row"
   done
 fi
 
