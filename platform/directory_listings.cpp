@@ -69,9 +69,9 @@ const DirectoryListings::Listing* DirectoryListings::Current(const std::string& 
   return &(listings_[dir] = std::move(listing));
 }
 
-std::string DirectoryListings::FindInOtherCase(const std::string& dir, const std::string& name) {
+std::optional<std::string> DirectoryListings::FindInOtherCase(const std::string& dir, const std::string& name) {
   const Listing* listing = Current(DirectoryKey(dir));
-  if (listing == nullptr) return {};
+  if (listing == nullptr) return std::nullopt;
   auto found = listing->names.find(name);
   return found == listing->names.end() ? std::string() : *found;
 }
@@ -81,12 +81,15 @@ void DirectoryListings::NoteCreated(const std::string& path) {
   const std::string dir = DirectoryKey(slash == std::string::npos ? std::string_view() : std::string_view(path).substr(0, slash + 1));
   auto known = listings_.find(dir);
   if (known == listings_.end()) return;
+  const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  auto held = known->second.names.find(name);
+  if (held != known->second.names.end() && *held == name) return;
   Stamp now;
   if (!StampOf(dir, now)) {
     listings_.erase(known);
     return;
   }
-  known->second.names.insert(path.substr(slash == std::string::npos ? 0 : slash + 1));
+  known->second.names.insert(name);
   known->second.stamp = now;
 }
 

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,13 +27,15 @@ namespace talmo {
 class DirectoryListings {
  public:
   // The entry of `dir` whose name equals `name` ignoring ASCII case (the
-  // first such in the directory's order), or empty when there is none or
-  // the directory cannot be listed.
-  std::string FindInOtherCase(const std::string& dir, const std::string& name);
+  // first such in the directory's order), or empty when there is none;
+  // nullopt when `dir` is no directory that can be listed.
+  std::optional<std::string> FindInOtherCase(const std::string& dir, const std::string& name);
 
   // This program has just made `path`; a listing of its directory learns
   // the name and the directory's new modification time, so the create
-  // costs no new listing. A directory not listed yet is left so.
+  // costs no new listing. A directory not listed yet is left so, and so is
+  // one that holds the name already (opening a file that exists changes
+  // nothing in its directory).
   void NoteCreated(const std::string& path);
 
   // How many times a directory was read (for tests).

@@ -1,12 +1,13 @@
 #include "platform/dos_path.h"
 
-#include "platform/directory_listings.h"
-
 #include <sys/stat.h>
 
 #include <cctype>
 #include <cstdlib>
+#include <optional>
 #include <vector>
+
+#include "platform/directory_listings.h"
 
 namespace talmo {
 
@@ -86,16 +87,16 @@ std::string MatchExistingCase(const std::string& host_path, DirectoryListings& l
   if (host_path.empty() || Exists(host_path)) return host_path;
   // A new file in an existing directory, the common case: when the
   // directory exists as given, so does every component before it, and only
-  // the last one can exist in another case. Two looks instead of one per
-  // component.
+  // the last one can exist in another case. One look at the directory
+  // instead of one per component.
   const std::size_t last_slash = host_path.find_last_of('/');
   if (last_slash != std::string::npos && last_slash > 0 &&
       host_path.find("//") == std::string::npos) {  // "a//b" comes out as "a/b" below
     const std::string parent = host_path.substr(0, last_slash + 1);
     const std::string part = host_path.substr(last_slash + 1);
-    if (!part.empty() && part != "." && part != ".." && Exists(parent.substr(0, last_slash))) {
-      const std::string other = listings.FindInOtherCase(parent, part);
-      return parent + (other.empty() ? part : other);
+    if (!part.empty() && part != "." && part != "..") {
+      if (std::optional<std::string> other = listings.FindInOtherCase(parent, part))
+        return parent + (other->empty() ? part : *other);
     }
   }
   std::string result;
@@ -111,7 +112,7 @@ std::string MatchExistingCase(const std::string& host_path, DirectoryListings& l
     if (!part.empty()) {
       std::string candidate = result + part;
       if (part != "." && part != ".." && !Exists(candidate)) {
-        std::string other = listings.FindInOtherCase(result, part);
+        std::string other = listings.FindInOtherCase(result, part).value_or("");
         if (!other.empty()) candidate = result + other;
       }
       result = candidate;
