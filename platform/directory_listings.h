@@ -2,12 +2,13 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 // The case-insensitive half of a name lookup: which entry of a directory
 // has a given name in another case. Listing the directory for every new
@@ -21,11 +22,17 @@
 // of the file system's clock as this program's last look goes unseen; a
 // name made in another case then is not reused, and the file is made under
 // the name as given beside it. Nothing is ever overwritten on the strength
-// of the cache: an exact name is always looked up on the disk itself.
+// of the cache: an exact name is always looked up on the disk itself. A
+// directory too large to keep is read for every lookup, as without the
+// cache.
 namespace talmo {
 
 class DirectoryListings {
  public:
+  // A directory of more entries than `most_names_kept` is read again for
+  // every lookup, so that no directory takes more than about 2 MB here.
+  explicit DirectoryListings(std::size_t most_names_kept = 1 << 16) : most_names_kept_(most_names_kept) {}
+
   // The entry of `dir` whose name equals `name` ignoring ASCII case (the
   // first such in the directory's order), or empty when there is none;
   // nullopt when `dir` is no directory that can be listed.
@@ -48,24 +55,28 @@ class DirectoryListings {
     timespec modified{};
     bool operator==(const Stamp& other) const;
   };
-  // Names hashed and compared ignoring ASCII case; the first one inserted
-  // of a set of names that differ only in case is the one kept.
-  struct FoldedHash {
-    std::size_t operator()(const std::string& name) const;
-  };
-  struct FoldedEqual {
-    bool operator()(const std::string& a, const std::string& b) const;
-  };
+  // A directory's names, each ended by '\0', in one block, and a hash
+  // table over them that ignores ASCII case: about 20 bytes a name. Of
+  // names that differ only in case the first one added is kept.
   struct Listing {
     Stamp stamp;
-    std::unordered_set<std::string, FoldedHash, FoldedEqual> names;
+    std::string names;
+    std::vector<std::uint32_t> slots;  // 1 + where a name starts in `names`; 0 is free
+    std::size_t count = 0;
+
+    // The name held that equals `name` ignoring case, or null.
+    const char* Find(std::string_view name) const;
+    // False when that would make more than `most` names.
+    bool Add(std::string_view name, std::size_t most);
   };
 
-  static bool StampOf(const std::string& dir, Stamp& stamp);
-  // The listing of `dir` as it is now, read again when it changed; null
-  // when it cannot be read.
-  const Listing* Current(const std::string& dir);
+  enum class ReadResult { kRead, kUnreadable, kTooLarge };
 
+  static bool StampOf(const std::string& dir, Stamp& stamp);
+  // Reads the names of `dir` into `listing`, with its stamp.
+  ReadResult Read(const std::string& dir, Listing& listing);
+
+  std::size_t most_names_kept_;
   std::unordered_map<std::string, Listing> listings_;
   int listings_made_ = 0;
 };

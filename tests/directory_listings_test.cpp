@@ -79,6 +79,17 @@ TEST_F(KeptListings, MeanTheSameAsListingTheDirectoryEachTime) {
   }
 }
 
+TEST_F(KeptListings, ADirectoryTooLargeToKeepIsReadForEveryLookup) {
+  DirectoryListings listings(2);  // "Out" holds five entries with "." and ".."
+  for (const char* name : {"Out/SMITH.DBF", "Out/Both.Txt", "Out/NEW.DBF", "out/smith.DBF"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(MatchExistingCase(dir / name, listings), MatchExistingCase(dir / name));
+  }
+  const int reads = listings.listings_made();
+  EXPECT_EQ(MatchExistingCase(dir / "Out/Smith.Dbf", listings), dir / "Out/smith.dbf");
+  EXPECT_EQ(listings.listings_made(), reads + 1);
+}
+
 TEST_F(KeptListings, ANameInAnotherCaseIsReusedAndANewOneKeptAsGiven) {
   Put("A:OUT\\SMITH.DBF", "new smith");
   Put("A:OUT\\Jones.Dbf", "jones");
