@@ -131,14 +131,13 @@ TEST_F(KeptListings, ADirectoryReplacedUnderTheSameNameIsListedAgain) {
   mkdir((dir / "Out").c_str(), 0755);
   WriteFile(dir / "Out/Fresh.Dbf", "");
   // Same modification time as the old one: only its identity tells them apart.
-  timespec old[2] = {{946684800, 0}, {946684800, 0}};
   struct stat gone {};
   ASSERT_EQ(stat((dir / "Gone").c_str(), &gone), 0);
-  old[0] = old[1] = gone.st_mtim;
-  ASSERT_EQ(utimensat(AT_FDCWD, (dir / "Out").c_str(), old, 0), 0);
+  const timespec same[2] = {gone.st_mtim, gone.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, (dir / "Out").c_str(), same, 0), 0);
   Put("A:OUT\\FRESH.DBF", "found");
   EXPECT_EQ(ReadFile(dir / "Out/Fresh.Dbf"), "found");
-  Put("A:OUT\\FIRST.DBF", "new");  // made in the old directory, not this one
+  Put("A:OUT\\FIRST.DBF", "new");  // the old listing's FIRST.DBF is not here
   EXPECT_EQ(Names(dir / "Out"), (std::vector<std::string>{"FIRST.DBF", "Fresh.Dbf"}));
 }
 
