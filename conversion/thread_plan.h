@@ -13,8 +13,11 @@ struct ThreadPlan {
 };
 
 // For a batch run on an input of `input_size` bytes: a thread per spare
-// processor (up to six), none when the input is small or the machine has
-// fewer than four processors.
+// processor (two to six), none when the input is small or this process may
+// use fewer than three processors (its affinity mask and cgroup CPU quota,
+// not the machine, say how many).
 ThreadPlan BatchPlan(std::int64_t input_size);
+// The same for a process that may use `usable_processors` processors.
+ThreadPlan BatchPlan(std::int64_t input_size, int usable_processors);
 
 }  // namespace talmo

@@ -1,12 +1,13 @@
 #include "platform/dos_path.h"
 
-#include <dirent.h>
-#include <strings.h>
 #include <sys/stat.h>
 
 #include <cctype>
 #include <cstdlib>
+#include <optional>
 #include <vector>
+
+#include "platform/directory_listings.h"
 
 namespace talmo {
 
@@ -17,21 +18,6 @@ char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 
 bool Exists(const std::string& path) {
   struct stat st {};
   return lstat(path.c_str(), &st) == 0;
-}
-
-// The entry of `dir` whose name equals `name` ignoring ASCII case, or empty.
-std::string FindInOtherCase(const std::string& dir, const std::string& name) {
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return {};
-  std::string found;
-  while (dirent* e = readdir(d)) {
-    if (strcasecmp(e->d_name, name.c_str()) == 0) {
-      found = e->d_name;
-      break;
-    }
-  }
-  closedir(d);
-  return found;
 }
 
 // Pattern against name by dynamic programming over (pattern, name)
@@ -93,7 +79,26 @@ std::string HostPathFor(std::string_view dos_name, const DriveMap& drives) {
 }
 
 std::string MatchExistingCase(const std::string& host_path) {
+  DirectoryListings listings;
+  return MatchExistingCase(host_path, listings);
+}
+
+std::string MatchExistingCase(const std::string& host_path, DirectoryListings& listings) {
   if (host_path.empty() || Exists(host_path)) return host_path;
+  // A new file in an existing directory, the common case: when the
+  // directory exists as given, so does every component before it, and only
+  // the last one can exist in another case. One look at the directory
+  // instead of one per component.
+  const std::size_t last_slash = host_path.find_last_of('/');
+  if (last_slash != std::string::npos && last_slash > 0 &&
+      host_path.find("//") == std::string::npos) {  // "a//b" comes out as "a/b" below
+    const std::string parent = host_path.substr(0, last_slash + 1);
+    const std::string part = host_path.substr(last_slash + 1);
+    if (!part.empty() && part != "." && part != "..") {
+      if (std::optional<std::string> other = listings.FindInOtherCase(parent, part))
+        return parent + (other->empty() ? part : *other);
+    }
+  }
   std::string result;
   std::size_t pos = 0;
   if (host_path.front() == '/') {
@@ -107,7 +112,7 @@ std::string MatchExistingCase(const std::string& host_path) {
     if (!part.empty()) {
       std::string candidate = result + part;
       if (part != "." && part != ".." && !Exists(candidate)) {
-        std::string other = FindInOtherCase(result, part);
+        std::string other = listings.FindInOtherCase(result, part).value_or("");
         if (!other.empty()) candidate = result + other;
       }
       result = candidate;

@@ -9,6 +9,8 @@
 // existing ones case-insensitively, component by component.
 namespace talmo {
 
+class DirectoryListings;
+
 // Maps a drive letter (upper case) to the host directory it stands for.
 using DriveMap = std::function<std::string(char drive)>;
 
@@ -22,6 +24,9 @@ std::string HostPathFor(std::string_view dos_name, const DriveMap& drives);
 // name in another case, where the exact name does not exist. Components that
 // match nothing are kept as given (so a new file gets the name as given).
 std::string MatchExistingCase(const std::string& host_path);
+// The same, with the directories' listings kept in `listings` from one
+// lookup to the next.
+std::string MatchExistingCase(const std::string& host_path, DirectoryListings& listings);
 
 // DOS wildcard matching, case-insensitive: "*" any run, "?" one character,
 // "*.*" every name, and a trailing ".*" also matches names without a dot.

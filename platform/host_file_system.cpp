@@ -116,8 +116,8 @@ HostFileSystem::HostFileSystem(DriveMap drives) : drives_(std::move(drives)) {}
 // The failure's line on standard error names the file.
 int HostFileSystem::RefuseSpecialFile(std::string_view) { return kIoAccessDenied; }
 
-std::string HostFileSystem::Resolve(std::string_view name) const {
-  return MatchExistingCase(HostPathFor(name, drives_));
+std::string HostFileSystem::Resolve(std::string_view name) {
+  return MatchExistingCase(HostPathFor(name, drives_), listings_);
 }
 
 std::string HostFileSystem::HostName(std::string_view name) {
@@ -193,6 +193,7 @@ int HostFileSystem::Create(std::string_view name, FileHandle& handle) {
     close(fd);
     return IoResultForTransfer(error, kIoWriteError);
   }
+  listings_.NoteCreated(path);
   handle = fd;
   return kIoOk;
 }
@@ -236,8 +237,12 @@ int HostFileSystem::ReplaceWhole(std::string_view name, std::string_view bytes) 
   if (code == kIoOk && fsync(fd) != 0) code = IoResultForTransfer(errno, kIoWriteError);
   if (close(fd) != 0 && code == kIoOk && errno != EINTR) code = IoResultForTransfer(errno, kIoWriteError);
   if (code == kIoOk && rename(temporary.c_str(), path.c_str()) != 0) code = IoResultForOpen(errno, path);
-  if (code != kIoOk) unlink(temporary.c_str());
-  return code;
+  if (code != kIoOk) {
+    unlink(temporary.c_str());
+    return code;
+  }
+  listings_.NoteCreated(path);
+  return kIoOk;
 }
 
 int HostFileSystem::Read(FileHandle handle, char* buffer, std::size_t capacity, std::size_t& got) {
@@ -307,7 +312,7 @@ std::vector<DirEntry> HostFileSystem::Search(std::string_view mask) {
     dir = slash == 0 ? "/" : host.substr(0, slash);
     pattern = host.substr(slash + 1);
   }
-  dir = MatchExistingCase(dir);
+  dir = MatchExistingCase(dir, listings_);
   std::vector<DirEntry> entries;
   if (pattern.empty()) return entries;
   DIR* d = opendir(dir.c_str());

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <iosfwd>
-
+#include "platform/directory_listings.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
 
@@ -37,7 +36,11 @@ class HostFileSystem final : public FileSystem {
   int CreateDirectories(std::string_view name) override;
 
   // The host path a DOS-style name resolves to (exposed for tests).
-  std::string Resolve(std::string_view name) const;
+  // Looks at the disk for exact names and at the kept listings for names in
+  // another case (see DirectoryListings).
+  std::string Resolve(std::string_view name);
+
+  const DirectoryListings& listings() const { return listings_; }
 
  private:
   // Notes that `name` is a FIFO, socket or device; the refusal's code.
@@ -45,6 +48,7 @@ class HostFileSystem final : public FileSystem {
 
   DriveMap drives_;
   unsigned temporary_count_ = 0;  // makes the names of new files' temporaries unique
+  DirectoryListings listings_;
 };
 
 // Maps an errno of an open or create to an I/O result code; `path` is the
