@@ -1,5 +1,6 @@
 #include "control/driver.h"
 
+#include <algorithm>
 #include <ostream>
 #include <sstream>
 #include <unordered_map>
@@ -159,6 +160,14 @@ void Driver::ConvertFiles() {
     if (!entry.plain_file) continue;
     std::string identity = host_.fs.FileIdentity(input_directory + entry.name);
     if (!identity.empty()) inputs.insert(identity);
+  }
+  if (notes_ != nullptr && std::none_of(entries.begin(), entries.end(), [](const DirEntry& e) { return e.plain_file; })) {
+    // Nothing to convert: say where the pass looked, so that a mistyped
+    // mask or a missing directory does not pass for a run that did nothing.
+    std::string looked_in = host_.fs.HostName(DirectoryPart(settings_.InputMask));
+    if (looked_in.size() > 1 && looked_in.back() == '/') looked_in.pop_back();
+    *notes_ << "No input file matches " << Shown(settings_.InputMask)
+            << (looked_in.empty() ? std::string() : " (looked in " + Shown(looked_in) + ")") << "\n";
   }
   // The outputs this pass has made, by identity, with the input each came from.
   std::unordered_map<std::string, std::string> written;

@@ -150,7 +150,7 @@ TEST(BatchRun, DriveMappingAndEmptyPass) {
   RunResult empty = RunTalmo({"/GO", "C=TALMO.CFG"}, In(home));
   EXPECT_EQ(empty.status, 0);
   EXPECT_EQ(empty.out, "");
-  EXPECT_EQ(empty.err, "");
+  EXPECT_EQ(empty.err, "No input file matches A:*.GED (looked in " + home.path() + ")\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.path()), {}), 1);
 }
 

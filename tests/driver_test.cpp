@@ -264,7 +264,11 @@ TEST_F(DriverRun, MaskMatchingNothingIsAnEmptyPass) {
     SaveSettings(s);
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(Names(), (std::vector<std::string>{"TALMO.CFG", "X.DAT"}));
-    EXPECT_EQ(notes_.str(), "");
+    // One line says where the pass looked.
+    const std::string notes = notes_.str();
+    EXPECT_EQ(notes.rfind("No input file matches " + std::string(mask), 0), 0u) << notes;
+    EXPECT_EQ(std::count(notes.begin(), notes.end(), '\n'), 1) << notes;
+    notes_.str("");
   }
 }
 
