@@ -172,7 +172,7 @@ void Driver::ConvertFiles() {
   // The outputs this pass has made, by identity, with the input each came from.
   std::unordered_map<std::string, std::string> written;
   auto note = [this](const std::string& line) {
-    if (notes_ != nullptr) *notes_ << line << "\n";
+    if (notes_ != nullptr) *notes_ << line + "\n";
   };
   for (const DirEntry& entry : entries) {
     // ".", "..", subdirectories, devices and names no DOS path can hold are
@@ -224,10 +224,11 @@ void Driver::ConvertOneFile(const std::string& input_name, const std::string& ou
     const ConversionResult result = ConvertFile({kind, settings_, channels.input, channels.output, window, stop,
                                                  host_.clock, notes_, file_name, output_name, host_.threads});
     if (notes_ != nullptr) {
+      // One line, written at once (standard error writes every piece).
       const std::int64_t records = result.counts.records;
-      *notes_ << file_name << (kind == IndexKind::IGI ? " (IGI) -> " : " (SSDI) -> ")
-                   << FileNamePart(output_name) << ": " << records << (records == 1 ? " record" : " records")
-                   << (result.stopped ? ", stopped" : "") << '\n';
+      *notes_ << file_name + (kind == IndexKind::IGI ? " (IGI) -> " : " (SSDI) -> ") + FileNamePart(output_name) +
+                     ": " + std::to_string(records) + (records == 1 ? " record" : " records") +
+                     (result.stopped ? ", stopped" : "") + "\n";
     }
   }
   channels.Close();

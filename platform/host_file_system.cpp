@@ -37,9 +37,9 @@ bool IsDirectory(const std::string& path) {
 // The kernel's own file systems (/proc, /sys) take no files, not even from
 // root; creating one there is refused as on a write-protected disk, before
 // anything is opened (root could otherwise truncate a kernel setting).
-bool OnKernelFileSystem(const std::string& path) {
+bool OnKernelFileSystemNow(const std::string& directory) {
   struct statfs info {};
-  if (statfs(ParentOf(path).c_str(), &info) != 0) return false;
+  if (statfs(directory.c_str(), &info) != 0) return false;
   return info.f_type == PROC_SUPER_MAGIC || info.f_type == SYSFS_MAGIC;
 }
 
@@ -57,8 +57,9 @@ bool IsSpecialPath(const std::string& path) {
 int OpenWithoutWaiting(const std::string& path, int flags) {
   int fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return fd;
-  int status = fcntl(fd, F_GETFL);
-  if (status != -1) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  // Reads and writes wait again. Nothing else of the status flags was asked
+  // for, so they are set in one call, without reading them first.
+  fcntl(fd, F_SETFL, 0);
   return fd;
 }
 
@@ -112,6 +113,15 @@ int IoResultForOpen(int error, const std::string& path) {
 }
 
 HostFileSystem::HostFileSystem(DriveMap drives) : drives_(std::move(drives)) {}
+
+bool HostFileSystem::OnKernelFileSystem(const std::string& path) {
+  // Asked once per directory and run: a run over many files creates each
+  // output in the same one.
+  const std::string directory = ParentOf(path);
+  auto known = kernel_directories_.find(directory);
+  if (known == kernel_directories_.end()) known = kernel_directories_.emplace(directory, OnKernelFileSystemNow(directory)).first;
+  return known->second;
+}
 
 // The failure's line on standard error names the file.
 int HostFileSystem::RefuseSpecialFile(std::string_view) { return kIoAccessDenied; }

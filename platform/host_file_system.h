@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <unordered_map>
+
 #include "platform/directory_listings.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
@@ -45,10 +48,13 @@ class HostFileSystem final : public FileSystem {
  private:
   // Notes that `name` is a FIFO, socket or device; the refusal's code.
   int RefuseSpecialFile(std::string_view name);
+  // /proc and /sys are no place for files, though root may create there.
+  bool OnKernelFileSystem(const std::string& path);
 
   DriveMap drives_;
   unsigned temporary_count_ = 0;  // makes the names of new files' temporaries unique
   DirectoryListings listings_;
+  std::unordered_map<std::string, bool> kernel_directories_;  // directory -> on /proc or /sys
 };
 
 // Maps an errno of an open or create to an I/O result code; `path` is the
