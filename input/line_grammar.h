@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -77,8 +78,10 @@ struct DateParts {
   // at least 6 characters: shorter ones are padded with blanks on the left
   std::string_view day_month;
 };
+// Where a day and month shorter than six characters is padded.
+using DayMonthRoom = std::array<char, 6>;
 // Splits a date into its last four characters (the year, when they read as
-// a non-zero number) and the rest. The parts point into `date` or `scratch`.
-DateParts SplitDate(std::string_view date, std::string& scratch);
+// a non-zero number) and the rest. The parts point into `date` or `room`.
+DateParts SplitDate(std::string_view date, DayMonthRoom& room);
 
 }  // namespace talmo

@@ -8,6 +8,7 @@
 #include "config/field_tables.h"
 #include "config/settings.h"
 #include "igi/igi_record.h"
+#include "input/line_grammar.h"
 #include "ssdi/ssdi_record.h"
 
 // What the field-based writers (delimited and formatted text, worksheet,
@@ -45,7 +46,7 @@ class FieldValues {
 
  private:
   std::array<std::string_view, kMaxFieldCount> values_{};
-  std::array<std::string, 2> date_scratch_;
+  std::array<DayMonthRoom, 2> date_scratch_{};
   char sex_ = ' ';
   char kind_ = ' ';
 };
