@@ -29,15 +29,6 @@ bool ReadsAsYear(const char* year) {
 
 }  // namespace
 
-char RecordLetter(std::string_view rest) {
-  std::string_view end = rest.size() > 3 ? rest.substr(rest.size() - 3) : rest;
-  if (end == "EAD") return 'H';
-  if (end == "NDI") return 'I';
-  if (end == "FAM") return 'F';
-  if (end == "RLR") return 'E';
-  return ' ';
-}
-
 char SexValue(std::string_view rest) {
   if (rest.substr(0, 3) != "SEX") return ' ';
   std::string_view value = rest.size() > 4 ? rest.substr(4, 5) : std::string_view{};
