@@ -38,6 +38,10 @@ FieldSet SsdiFieldSet(const Settings& settings);
 // into this object, so they are valid while both are unchanged.
 class FieldValues {
  public:
+  // No value is longer: each is a record's text (at most 255 characters) or
+  // a part of one, a padded day and month, or one character.
+  static constexpr std::size_t kLongestValue = InlineText::kCapacity;
+
   // Day/month and year are split from their date only when one of the pair
   // is wanted.
   void Take(const IgiRecord& record, const bool* wanted);
