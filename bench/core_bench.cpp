@@ -4,6 +4,8 @@
 //   convert  the line-by-line conversion with a writer that does nothing
 //   write    the line-by-line conversion with the writer of an output type,
 //            into a sink that drops the bytes, the progress window drawn
+//   keys     the same with the stop asked after every line, as when a
+//            keyboard is there (nothing is ever typed)
 //   pass     the whole /GO pass of the driver on the file, line by line as
 //            when the user can stop it but without a terminal, writing the
 //            output file beside it (removed after): what an interactive run
@@ -43,6 +45,13 @@ class DropSink final : public ByteSink {
   void Put(std::string_view bytes) override { size += bytes.size(); }
   void Seek(std::int64_t) override {}
   std::size_t size = 0;
+};
+
+// A keyboard on which nothing is typed: the stop is asked after every line.
+class QuietKeyboard final : public StopSignal {
+ public:
+  bool Pending() override { return false; }
+  bool StopRequested() override { return false; }
 };
 
 double BestSeconds(int runs, const std::function<void()>& run) {
@@ -89,10 +98,11 @@ int main(int argc, char** argv) {
     body(input);
     bytes = input.InputSize();
   };
-  auto convert_into = [&](InputChannel& input, ByteSink& sink, const Settings& with) {
+  QuietKeyboard keyboard;
+  auto convert_into = [&](InputChannel& input, ByteSink& sink, const Settings& with, StopSignal& asked) {
     ProgressWindow window(screen, palette);
     window.Open();
-    ConvertFile({igi ? IndexKind::IGI : IndexKind::SSDI, with, input, sink, window, stop, clock, nullptr, "IN.GED",
+    ConvertFile({igi ? IndexKind::IGI : IndexKind::SSDI, with, input, sink, window, asked, clock, nullptr, "IN.GED",
                  "A:IN.TXT", &line_by_line});
   };
 
@@ -106,15 +116,21 @@ int main(int argc, char** argv) {
   double convert = BestSeconds(runs, [&] {
     with_channel([&](InputChannel& input) {
       DropSink sink;
-      convert_into(input, sink, nothing_written);
+      convert_into(input, sink, nothing_written, stop);
     });
   });
   std::size_t written = 0;
   double write = BestSeconds(runs, [&] {
     with_channel([&](InputChannel& input) {
       DropSink sink;
-      convert_into(input, sink, settings);
+      convert_into(input, sink, settings, stop);
       written = sink.size;
+    });
+  });
+  double keys = BestSeconds(runs, [&] {
+    with_channel([&](InputChannel& input) {
+      DropSink sink;
+      convert_into(input, sink, settings, keyboard);
     });
   });
   // The pass reads its settings from a configuration file that names only
@@ -139,7 +155,9 @@ int main(int argc, char** argv) {
                           (input_path.stem().string() + "." + std::string(OutputExtension(type))));
 
   auto mbps = [&](double s) { return static_cast<double>(bytes) / s / 1e6; };
-  std::printf("%s type %d: read %.0f MB/s, convert %.0f MB/s, write %.0f MB/s, pass %.0f MB/s %.3f s (%zu bytes out)\n",
-              igi ? "IGI" : "SSDI", type, mbps(read), mbps(convert), mbps(write), mbps(pass), pass, written);
+  std::printf(
+      "%s type %d: read %.0f MB/s, convert %.0f MB/s, write %.0f MB/s, keys %.0f MB/s, pass %.0f MB/s %.3f s (%zu bytes "
+      "out)\n",
+      igi ? "IGI" : "SSDI", type, mbps(read), mbps(convert), mbps(write), mbps(keys), mbps(pass), pass, written);
   return 0;
 }

@@ -9,7 +9,8 @@
 
 // The input file's lines as the rules read them one by one: counted by the
 // channel, shown every few thousand lines, with the stop asked after every
-// line (the progress is brought up to date before the user is asked).
+// line when the user can stop (the progress is brought up to date before the
+// user is asked).
 namespace talmo {
 
 class InputLines {
@@ -17,15 +18,13 @@ class InputLines {
   static constexpr bool kCheckpoints = false;
 
   InputLines(InputChannel& input, StopSignal& stop, ProgressMeter& meter)
-      : input_(input), stop_(stop), meter_(meter), can_stop_(stop.can_stop) {}
+      : input_(input), stop_(stop), meter_(meter), can_stop_(stop.can_stop), until_attention_(AttentionEvery()) {}
 
   [[gnu::always_inline]] bool Next(IndexLine& line) {
     const std::string_view text = input_.NextLine();
-    if (--until_show_ == 0) Show();
-    if (can_stop_ && stop_.Pending()) {
-      Show();
-      if (stop_.StopRequested()) return false;
-    }
+    // One count for both: a line is looked at every line when the user can
+    // stop, else only every time the progress is due.
+    if (--until_attention_ == 0 && !Attend()) return false;
     line = SplitLine(text);
     return true;
   }
@@ -34,15 +33,35 @@ class InputLines {
   // Shows the counts after the lines read so far.
   void Show() {
     until_show_ = ProgressMeter::kLinesPerShow;
+    if (!can_stop_) until_attention_ = ProgressMeter::kLinesPerShow;
     meter_.Show(input_.LinesRead(), input_.BytesRead());
   }
 
  private:
+  int AttentionEvery() const { return can_stop_ ? 1 : ProgressMeter::kLinesPerShow; }
+
+  // The progress when it is due, then the stop when it can be asked; false
+  // when the file is to be stopped.
+  bool Attend() {
+    until_attention_ = AttentionEvery();
+    if (!can_stop_) {
+      Show();
+      return true;
+    }
+    if (--until_show_ == 0) Show();
+    if (stop_.Pending()) {
+      Show();
+      if (stop_.StopRequested()) return false;
+    }
+    return true;
+  }
+
   InputChannel& input_;
   StopSignal& stop_;
   ProgressMeter& meter_;
   const bool can_stop_;
-  int until_show_ = ProgressMeter::kLinesPerShow;
+  int until_show_ = ProgressMeter::kLinesPerShow;  // while the user can stop
+  int until_attention_;
 };
 
 }  // namespace talmo

@@ -63,25 +63,26 @@ class IgiRules {
         held_.child_group = held_.event_seen;
         held_.spouse_group = held_.fams_seen;
       }
+      // The rule that takes a record's first line takes all its lines: the
+      // record letter and the group flags change only at a level-0 line.
       Step step;
       switch (letter_) {
         case 'H': step = HeaderRule(); break;
         case 'I':
           if (held_.spouse_group)
-            step = SpouseRule();
+            step = EachLineOfRecord([this] { return SpouseRule(); });
           else if (held_.child_group)
-            step = ParentRule();
+            step = EachLineOfRecord([this] { return ParentRule(); });
           else
-            step = PrincipalRule();
+            step = EachLineOfRecord([this] { return PrincipalRule(); });
           break;
-        case 'F': step = held_.child_group ? ChildFamilyRule() : MarriageFamilyRule(); break;
-        default: step = Step::kReadNext;
+        case 'F':
+          step = held_.child_group ? EachLineOfRecord([this] { return ChildFamilyRule(); })
+                                   : EachLineOfRecord([this] { return MarriageFamilyRule(); });
+          break;
+        default: step = EachLineOfRecord([] { return Step::kReadNext; });
       }
-      if (step == Step::kReadNext) {
-        if (!ReadNext()) return WalkEnd::kStopped;
-      } else if (step == Step::kStop) {
-        return WalkEnd::kStopped;
-      }
+      if (step == Step::kStop) return WalkEnd::kStopped;
     }
   }
 
@@ -108,6 +109,20 @@ class IgiRules {
   }
 
   [[gnu::always_inline]] bool ReadNext() { return lines_.Next(line_); }
+
+  // Hands the current line and every line after it to `rule` until a
+  // level-0 line or the end of the input, which are left to the main loop:
+  // the lines of a record go round this tight loop, not the main dispatch.
+  // The end is tested before each line, as the main loop tests it.
+  template <typename Rule>
+  [[gnu::always_inline]] Step EachLineOfRecord(Rule rule) {
+    for (;;) {
+      const Step step = rule();
+      if (step == Step::kStop) return step;
+      if (step == Step::kReadNext && !ReadNext()) return Step::kStop;
+      if (line_.Level == 0 || lines_.AtEnd()) return Step::kHaveLine;
+    }
+  }
 
   Step HeaderRule() {
     do {

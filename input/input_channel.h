@@ -64,25 +64,39 @@ class InputChannel {
   // not) can be looked at, and one byte is still left after the line end, so
   // the end test (AtEnd) never refills the block under the caller's text.
   // Everything else goes the careful way.
+  // The members are read once and written once: each line costs a few
+  // loads and stores, not one for every step.
   [[gnu::always_inline]] std::string_view ReadLine() {
-    while (end_bits_ == 0) {
-      chunk_ += kChunk;
-      if (chunk_ >= end_) return CarefulLine();
+    const char* const buffer = buffer_.get();
+    const std::size_t pos = pos_;
+    std::uint64_t bits = end_bits_;
+    std::size_t chunk = chunk_;
+    while (bits == 0) {
+      chunk += kChunk;
+      if (chunk >= end_) {
+        chunk_ = chunk;
+        return CarefulLine();
+      }
       // The second byte of a pair may be the first of these 64, already taken.
-      end_bits_ = LineEndBits(buffer_.get() + chunk_) & ~std::uint64_t{pos_ > chunk_};
+      bits = LineEndBits(buffer + chunk) & ~std::uint64_t{pos > chunk};
     }
-    const std::size_t at = chunk_ + static_cast<std::size_t>(__builtin_ctzll(end_bits_));
-    if (at + 2 >= end_) return CarefulLine();
-    end_bits_ &= end_bits_ - 1;
-    const char* start = buffer_.get() + pos_;
-    std::size_t length = at - pos_;
+    const std::size_t at = chunk + static_cast<std::size_t>(__builtin_ctzll(bits));
+    chunk_ = chunk;
+    if (at + 2 >= end_) {
+      end_bits_ = bits;
+      return CarefulLine();
+    }
+    bits &= bits - 1;
+    std::size_t length = at - pos;
     if (length > kMaxLine) length = kMaxLine;  // the rest of a long line is skipped
-    pos_ = at + 1;
-    if (IsLineEndPair(buffer_.get() + at)) {
-      ++pos_;
-      end_bits_ &= end_bits_ - 1;  // its bit, when it is among these 64
+    if (IsLineEndPair(buffer + at)) {
+      pos_ = at + 2;
+      bits &= bits - 1;  // its bit, when it is among these 64
+    } else {
+      pos_ = at + 1;
     }
-    return {start, length};
+    end_bits_ = bits;
+    return {buffer + pos, length};
   }
   // One line read byte by byte through the buffer, copied out; used near the
   // end of a block, where the block may be refilled before the caller is

@@ -10,32 +10,24 @@ std::string_view TrimControls(std::string_view s) {
   return s;
 }
 
-// Reads a number the way the ordinary decimal conversion does: leading
-// blanks, an optional sign, then digits only; anything else gives 0.
-int ReadNumber(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  if (i == s.size()) return 0;
-  int value = 0;
-  for (; i < s.size(); ++i) {
-    if (s[i] < '0' || s[i] > '9') return 0;
-    value = value * 10 + (s[i] - '0');
+// True when the four characters of a year read as a non-zero number the way
+// the ordinary decimal conversion reads them: leading blanks, an optional
+// sign, then digits only (anything else reads as 0).
+bool ReadsAsYear(const char* year) {
+  int i = 0;
+  while (i < 4 && year[i] == ' ') ++i;
+  if (i < 4 && (year[i] == '+' || year[i] == '-')) ++i;
+  if (i == 4) return false;
+  bool non_zero = false;
+  for (; i < 4; ++i) {
+    const unsigned digit = static_cast<unsigned char>(year[i]) - unsigned{'0'};
+    if (digit > 9) return false;
+    non_zero |= digit != 0;
   }
-  return negative ? -value : value;
+  return non_zero;
 }
 
 }  // namespace
-
-char RecordLetter(std::string_view rest) {
-  std::string_view end = rest.size() > 3 ? rest.substr(rest.size() - 3) : rest;
-  if (end == "EAD") return 'H';
-  if (end == "NDI") return 'I';
-  if (end == "FAM") return 'F';
-  if (end == "RLR") return 'E';
-  return ' ';
-}
 
 char SexValue(std::string_view rest) {
   if (rest.substr(0, 3) != "SEX") return ' ';
@@ -56,17 +48,17 @@ NameParts SplitName(std::string_view name) {
   return parts;
 }
 
-DateParts SplitDate(std::string_view date, std::string& scratch) {
+DateParts SplitDate(std::string_view date, DayMonthRoom& room) {
   std::string_view s = TrimControls(date);
   if (s.size() < 4) return {};
   std::string_view year = s.substr(s.size() - 4);
-  if (ReadNumber(year) == 0) return {};
+  if (!ReadsAsYear(year.data())) return {};
   std::string_view day_month = TrimControls(s.substr(0, s.size() - 4));
   year = TrimControls(year);
   if (day_month.size() < 6) {
-    scratch.assign(6 - day_month.size(), ' ');
-    scratch.append(day_month);
-    day_month = scratch;
+    const std::size_t pad = room.size() - day_month.size();
+    for (std::size_t i = 0; i < room.size(); ++i) room[i] = i < pad ? ' ' : day_month[i - pad];
+    day_month = std::string_view(room.data(), room.size());
   }
   return {year, day_month};
 }

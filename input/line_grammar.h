@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -60,7 +61,26 @@ constexpr std::uint64_t TagKey(std::string_view tag) {
 }
 
 // 'H', 'I', 'F', 'E' for a level-0 rest ending in HEAD, INDI, FAM, TRLR; else ' '.
-char RecordLetter(std::string_view rest);
+// Read at every level-0 line: its last three characters are compared as one
+// number, inline.
+[[gnu::always_inline]] inline char RecordLetter(std::string_view rest) {
+  if (rest.size() < 3) return ' ';
+  const auto at = [&rest](std::size_t back) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(rest[rest.size() - back]));
+  };
+  constexpr auto key = [](const char (&end)[4]) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(end[0])) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(end[1])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(end[2])) << 16;
+  };
+  switch (at(3) | at(2) << 8 | at(1) << 16) {
+    case key("EAD"): return 'H';
+    case key("NDI"): return 'I';
+    case key("FAM"): return 'F';
+    case key("RLR"): return 'E';
+    default: return ' ';
+  }
+}
 
 // 'M' or 'F' for a SEX line whose value is exactly that letter; else ' '.
 char SexValue(std::string_view rest);
@@ -77,8 +97,10 @@ struct DateParts {
   // at least 6 characters: shorter ones are padded with blanks on the left
   std::string_view day_month;
 };
+// Where a day and month shorter than six characters is padded.
+using DayMonthRoom = std::array<char, 6>;
 // Splits a date into its last four characters (the year, when they read as
-// a non-zero number) and the rest. The parts point into `date` or `scratch`.
-DateParts SplitDate(std::string_view date, std::string& scratch);
+// a non-zero number) and the rest. The parts point into `date` or `room`.
+DateParts SplitDate(std::string_view date, DayMonthRoom& room);
 
 }  // namespace talmo

@@ -185,8 +185,8 @@ TEST(SplitDate, LastFourCharactersAreTheYearTheRestIsPaddedToSix) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "date '" << c.date << "'");
-    std::string scratch;
-    DateParts parts = SplitDate(c.date, scratch);
+    DayMonthRoom room;
+    DateParts parts = SplitDate(c.date, room);
     EXPECT_EQ(parts.year, c.year);
     EXPECT_EQ(parts.day_month, c.day_month);
   }

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "text/short_copy.h"
+
 namespace talmo {
 
 namespace {
@@ -40,7 +42,9 @@ DbaseWriter::DbaseWriter(ByteSink& sink, const FieldSet& fields, Clock& clock)
   for (int i = 0; i < fields_.count; ++i) {
     if (!fields_.Wanted(i)) continue;
     ++columns_;
-    record_length_ += static_cast<std::size_t>(FieldLength(fields_, i));
+    const auto length = static_cast<std::size_t>(FieldLength(fields_, i));
+    pieces_.push_back({i, length});
+    record_length_ += length;
   }
 }
 
@@ -73,18 +77,13 @@ void DbaseWriter::WriteRow(const FieldValues& values, RecordPlace) {
   // Every record has the same length, so the row is blanked and the values
   // are copied in place; a short value keeps the blanks after it.
   bytes_.assign(record_length_, ' ');
-  // A copy of the field set: the value copies could alias the member and
-  // have it loaded again for every field.
-  const FieldSet fields = fields_;
   char* out = bytes_.data();
   *out++ = kLiveRecord;
-  for (int i = 0; i < fields.count; ++i) {
-    if (!fields.Wanted(i)) continue;
-    const std::string_view value = values[i];
-    const std::size_t width = static_cast<std::size_t>(FieldLength(fields, i));
-    const std::size_t used = std::min(value.size(), width);
-    if (used > 0) std::memcpy(out, value.data(), used);
-    out += width;
+  for (const Piece& piece : pieces_) {
+    const std::string_view value = values[piece.field];
+    const std::size_t used = std::min(value.size(), piece.length);
+    CopyShort(out, value.data(), used);
+    out += piece.length;
   }
   sink_.Put(bytes_);
 }

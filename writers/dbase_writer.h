@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "output/byte_sink.h"
 #include "platform/clock.h"
@@ -25,6 +26,12 @@ class DbaseWriter final : public RowWriter {
   ByteSink& sink_;
   FieldSet fields_;
   Clock& clock_;
+  // A wanted field and its length in a record, worked out once.
+  struct Piece {
+    int field = 0;
+    std::size_t length = 0;
+  };
+  std::vector<Piece> pieces_;
   std::size_t columns_ = 0;        // wanted fields
   std::size_t record_length_ = 1;  // the deletion flag and the wanted fields
   std::string bytes_;

@@ -18,8 +18,9 @@ class DelimitedTextWriter final : public RowWriter {
   void WriteTrailer(std::int64_t rows) override;
 
  private:
+  // Writes one row of texts none longer than `longest`.
   template <typename Text>
-  void Write(Text text_of);
+  void Write(Text text_of, std::size_t longest);
 
   ByteSink& sink_;
   FieldSet fields_;

@@ -8,6 +8,7 @@
 #include "config/field_tables.h"
 #include "config/settings.h"
 #include "igi/igi_record.h"
+#include "input/line_grammar.h"
 #include "ssdi/ssdi_record.h"
 
 // What the field-based writers (delimited and formatted text, worksheet,
@@ -37,6 +38,10 @@ FieldSet SsdiFieldSet(const Settings& settings);
 // into this object, so they are valid while both are unchanged.
 class FieldValues {
  public:
+  // No value is longer: each is a record's text (at most 255 characters) or
+  // a part of one, a padded day and month, or one character.
+  static constexpr std::size_t kLongestValue = InlineText::kCapacity;
+
   // Day/month and year are split from their date only when one of the pair
   // is wanted.
   void Take(const IgiRecord& record, const bool* wanted);
@@ -45,7 +50,7 @@ class FieldValues {
 
  private:
   std::array<std::string_view, kMaxFieldCount> values_{};
-  std::array<std::string, 2> date_scratch_;
+  std::array<DayMonthRoom, 2> date_scratch_{};
   char sex_ = ' ';
   char kind_ = ' ';
 };

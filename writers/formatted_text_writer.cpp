@@ -17,34 +17,34 @@ constexpr std::string_view kEndOfFile = "\x1A";
 // Room for every field at the longest piece, the line end, and the blanks
 // a fill may write past its end.
 FormattedTextWriter::FormattedTextWriter(ByteSink& sink, const FieldSet& fields)
-    : sink_(sink), fields_(fields), row_(kMaxFieldCount * kMaxText + kLineEnd.size() + 16, ' ') {}
-
-template <typename Text>
-void FormattedTextWriter::WriteLine(Text text_of) {
-  // The line is laid out in place: each piece is the text cut or padded to
-  // its width, then the gap. The field set is read through locals, as the
-  // stores into the row could alias it and have it loaded for every field.
-  const int count = fields_.count;
-  const bool* const wanted = fields_.wanted;
-  const FieldLayout* const layout = fields_.layout;
-  char* const base = row_.data();
-  char* end = base;
-  for (int i = 0; i < count; ++i) {
-    if (!wanted[i]) continue;
-    const std::string_view text = text_of(i);
-    const int width = layout[i].Width;
+    : sink_(sink), fields_(fields), row_(kMaxFieldCount * kMaxText + kLineEnd.size() + 16, ' ') {
+  for (int i = 0; i < fields_.count; ++i) {
+    if (!fields_.Wanted(i)) continue;
+    const int width = fields_.Width(i);
     const std::size_t fitted = width <= 0 ? 0 : std::min(static_cast<std::size_t>(width), kMaxText);
     // A piece is a counted text: the column and its gap together hold at
     // most 255 characters, so a wide column shortens its gap.
-    const std::size_t gap = std::min(static_cast<std::size_t>(layout[i].Gap & 0xFF), kMaxText - fitted);
-    const std::size_t copied = std::min(text.size(), fitted);
-    CopyShort(end, text.data(), copied);
-    FillBlanksOver(end + copied, fitted - copied + gap);
-    end += fitted + gap;
+    const std::size_t gap = std::min(static_cast<std::size_t>(fields_.Gap(i) & 0xFF), kMaxText - fitted);
+    pieces_.push_back({i, fitted, fitted + gap});
+    line_length_ += fitted + gap;
   }
-  CopyShort(end, kLineEnd.data(), kLineEnd.size());
-  end += kLineEnd.size();
-  sink_.Put(std::string_view(base, static_cast<std::size_t>(end - base)));
+}
+
+template <typename Text>
+void FormattedTextWriter::WriteLine(Text text_of) {
+  // The line is blanked in one go, then each text is copied over its piece,
+  // cut to the piece's width; the blanks after it are the padding and the gap.
+  char* const base = row_.data();
+  FillBlanksOver(base, line_length_);
+  char* at = base;
+  for (const Piece& piece : pieces_) {
+    const std::string_view text = text_of(piece.field);
+    CopyShort(at, text.data(), std::min(text.size(), piece.width));
+    at += piece.step;
+  }
+  CopyShort(at, kLineEnd.data(), kLineEnd.size());
+  at += kLineEnd.size();
+  sink_.Put(std::string_view(base, static_cast<std::size_t>(at - base)));
 }
 
 void FormattedTextWriter::WriteHeader() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "output/byte_sink.h"
 #include "writers/row_writer.h"
@@ -21,9 +22,18 @@ class FormattedTextWriter final : public RowWriter {
   template <typename Text>
   void WriteLine(Text text_of);
 
+  // A wanted field's place in the line, worked out once from the layout.
+  struct Piece {
+    int field = 0;
+    std::size_t width = 0;  // characters of the text kept, blank-padded
+    std::size_t step = 0;   // the width and the gap after it
+  };
+
   ByteSink& sink_;
   FieldSet fields_;
-  std::string row_;  // sized once for the longest line
+  std::vector<Piece> pieces_;
+  std::size_t line_length_ = 0;  // the pieces without the line end
+  std::string row_;              // sized once for the longest line
 };
 
 }  // namespace talmo

@@ -112,11 +112,12 @@ void PutBlockCount(ByteSink& sink, std::int64_t blocks) {
 void QuillmereFile::EncodeNumber(char* at, std::int64_t number) {
   // Decimal and left-aligned; a number past 999999 is cut by the
   // six-character column like any other value.
+  // Written in the column's six bytes one by one: a library call and a
+  // variable-length copy and fill cost more than these few digits.
   char digits[24];
   const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  const std::size_t length = std::min(static_cast<std::size_t>(end - digits), kNumberWidth);
-  std::memcpy(at, digits, length);
-  std::memset(at + length, ' ', kNumberWidth - length);
+  const std::size_t length = static_cast<std::size_t>(end - digits);
+  for (std::size_t i = 0; i < kNumberWidth; ++i) at[i] = i < length ? digits[i] : ' ';
 }
 
 QuillmereFile::QuillmereFile(ByteSink& sink, std::ostream* notes, NumberPlaces* places)
