@@ -1,4 +1,3 @@
-#include <malloc.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -25,14 +24,6 @@ int main(int argc, char** argv) {
   // kill the program before it can say so.
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
-  // Each file's channels take and give back a few buffers of 256 KiB. By
-  // default the allocator maps such blocks afresh or returns the freed top
-  // of the heap to the system, so every file paid for new zeroed pages
-  // (eight page faults per file of 50 KB, none after the first file with
-  // this); kept up to a megabyte, they are reused, for about 0.2 MB more at
-  // the peak.
-  mallopt(M_MMAP_THRESHOLD, 1 << 20);
-  mallopt(M_TRIM_THRESHOLD, 1 << 20);
 
   talmo::HostFileSystem fs(talmo::DriveMapFromEnvironment());
   talmo::CellScreen screen;

@@ -19,20 +19,25 @@ class MadeRows final : public ByteSink, public NumberPlaces {
  public:
   void Put(std::string_view bytes) override {
     const auto base = static_cast<std::uint32_t>(bytes_.size());
-    for (std::size_t i = first_pending_; i < places_.size(); ++i) places_[i].offset += base;
-    first_pending_ = places_.size();
+    for (std::size_t i = first_pending_; i < offsets_.size(); ++i) offsets_[i] += base;
+    first_pending_ = offsets_.size();
     bytes_.append(bytes);
   }
   void Seek(std::int64_t) override {}  // only trailers seek, and threads write none
-  // One writer makes the rows, so every number has the same encoder. The
-  // numbers of one share are small: a place is kept in eight bytes.
-  void NoteInNextPut(std::size_t offset, std::int64_t value, NumberEncoder encode) override {
+  // One writer makes the rows, so every number has the same encoder. A
+  // share's offsets and numbers are small: an offset is kept in four bytes,
+  // and a number once for the places in a row that carry it (a worksheet
+  // row's number stands in every one of its cells).
+  void NoteInNextPut(std::span<const std::uint32_t> offsets, std::int64_t value, NumberEncoder encode) override {
     encode_ = encode;
-    places_.push_back({static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(value)});
+    const auto number = static_cast<std::uint32_t>(value);
+    if (runs_.empty() || runs_.back().value != number)
+      runs_.push_back({static_cast<std::uint32_t>(offsets_.size()), number});
+    offsets_.insert(offsets_.end(), offsets.begin(), offsets.end());
   }
 
   // The bytes put so far are the end of a row.
-  void EndRow() { row_ends_.push_back(bytes_.size()); }
+  void EndRow() { row_ends_.push_back(static_cast<std::uint32_t>(bytes_.size())); }
   std::size_t Rows() const { return row_ends_.size(); }
   std::size_t RowBegin(std::size_t row) const { return row == 0 ? 0 : row_ends_[row - 1]; }
   std::size_t RowEnd(std::size_t row) const { return row_ends_[row]; }
@@ -40,12 +45,25 @@ class MadeRows final : public ByteSink, public NumberPlaces {
   // Adds `shift` to every number that stands in bytes [begin, end) and
   // writes it anew.
   void Renumber(std::size_t begin, std::size_t end, std::int64_t shift) {
-    auto place = std::lower_bound(places_.begin(), places_.end(), begin,
-                                  [](const Place& p, std::size_t at) { return p.offset < at; });
+    std::size_t i = static_cast<std::size_t>(std::lower_bound(offsets_.begin(), offsets_.end(), begin) - offsets_.begin());
+    // The run of places that carries place i's number.
+    std::size_t run = static_cast<std::size_t>(
+        std::upper_bound(runs_.begin(), runs_.end(), i, [](std::size_t at, const Run& r) { return at < r.first; }) -
+        runs_.begin());
+    if (run == 0) return;  // no place at or after `begin`
+    --run;
     char* const bytes = bytes_.data();
-    const NumberEncoder encode = encode_;
-    for (; place != places_.end() && place->offset < end; ++place)
-      encode(bytes + place->offset, static_cast<std::int64_t>(place->value) + shift);
+    const std::size_t count = offsets_.size();
+    while (i < count && offsets_[i] < end) {
+      const std::size_t run_end = run + 1 < runs_.size() ? runs_[run + 1].first : count;
+      const std::int64_t number = static_cast<std::int64_t>(runs_[run].value) + shift;
+      if (encode_ == &EncodeWord16) {
+        for (; i < run_end && offsets_[i] < end; ++i) EncodeWord16(bytes + offsets_[i], number);
+      } else {
+        for (; i < run_end && offsets_[i] < end; ++i) encode_(bytes + offsets_[i], number);
+      }
+      ++run;
+    }
   }
 
   std::string_view Bytes(std::size_t begin, std::size_t end) const {
@@ -55,19 +73,22 @@ class MadeRows final : public ByteSink, public NumberPlaces {
   void Clear() {
     bytes_.clear();
     row_ends_.clear();
-    places_.clear();
+    offsets_.clear();
+    runs_.clear();
     first_pending_ = 0;
   }
 
  private:
-  struct Place {
-    std::uint32_t offset;
+  // Places from number `first` on carry `value`, up to the next run.
+  struct Run {
+    std::uint32_t first;
     std::uint32_t value;
   };
 
   std::string bytes_;
-  std::vector<std::size_t> row_ends_;
-  std::vector<Place> places_;  // in the order of their offsets
+  std::vector<std::uint32_t> row_ends_;
+  std::vector<std::uint32_t> offsets_;  // of the places, in order
+  std::vector<Run> runs_;
   NumberEncoder encode_ = nullptr;
   std::size_t first_pending_ = 0;  // places noted for the next Put
 };

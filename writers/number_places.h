@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 // Rows made before it is known how many rows come before them (on a
 // conversion thread) carry numbers counted from the start of their share: a
@@ -14,11 +15,19 @@ namespace talmo {
 // Writes `value` over a number's place, as the format lays it out.
 using NumberEncoder = void (*)(char* at, std::int64_t value);
 
+// The low 16 bits, little-endian (a worksheet cell's row). Numbers of this
+// encoding are renumbered without a call for each.
+inline void EncodeWord16(char* at, std::int64_t value) {
+  at[0] = static_cast<char>(value & 0xFF);
+  at[1] = static_cast<char>((value >> 8) & 0xFF);
+}
+
 class NumberPlaces {
  public:
   virtual ~NumberPlaces() = default;
-  // The bytes of the writer's next Put hold `value` at `offset`.
-  virtual void NoteInNextPut(std::size_t offset, std::int64_t value, NumberEncoder encode) = 0;
+  // The bytes of the writer's next Put hold `value` at each of `offsets`
+  // (in order).
+  virtual void NoteInNextPut(std::span<const std::uint32_t> offsets, std::int64_t value, NumberEncoder encode) = 0;
 };
 
 }  // namespace talmo

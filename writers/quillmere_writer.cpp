@@ -126,10 +126,12 @@ QuillmereFile::QuillmereFile(ByteSink& sink, std::ostream* notes, NumberPlaces* 
 void QuillmereFile::StartFile() { PutHeaderBlock(sink_); }
 
 void QuillmereFile::PutRecord(std::size_t blocks, std::int64_t number) {
+  std::uint32_t places[2];
   for (std::size_t block = 0; block < blocks; ++block) {
     EncodeNumber(block_.data() + block * kBlockSize + kNumberAt, number);
-    if (places_ != nullptr) places_->NoteInNextPut(block * kBlockSize + kNumberAt, number, &EncodeNumber);
+    places[block] = static_cast<std::uint32_t>(block * kBlockSize + kNumberAt);
   }
+  if (places_ != nullptr) places_->NoteInNextPut(std::span(places, blocks), number, &EncodeNumber);
   sink_.Put(std::string_view(block_.data(), blocks * kBlockSize));
 }
 

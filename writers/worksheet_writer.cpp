@@ -46,8 +46,6 @@ WorksheetWriter::WorksheetWriter(ByteSink& sink, const FieldSet& fields, const S
 
 char* WorksheetWriter::PutLabel(char* out, int column, std::int64_t row, std::string_view text) const {
   text = text.substr(0, kMaxLabel);
-  if (places_ != nullptr)
-    places_->NoteInNextPut(static_cast<std::size_t>(out - bytes_.data()) + kRowAt, row, &EncodeRow);
   out = PutWord(out, kLabelOpcode);
   out = PutWord(out, static_cast<int>(text.size()) + kLabelOverhead);
   *out++ = kLabelFormat;
@@ -71,8 +69,6 @@ char* WorksheetWriter::PutColumnWidth(char* out, int column, int width) {
 void WorksheetWriter::Flush(const char* end) {
   sink_.Put(std::string_view(bytes_.data(), static_cast<std::size_t>(end - bytes_.data())));
 }
-
-void WorksheetWriter::EncodeRow(char* at, std::int64_t row) { PutWord(at, static_cast<int>(row & kLastRow)); }
 
 std::int64_t WorksheetWriter::RowCapacity() const { return kLastRow + 1 - title_rows_; }
 
@@ -106,8 +102,14 @@ void WorksheetWriter::WriteRow(const FieldValues& values, RecordPlace place) {
   const bool* const wanted = fields_.wanted;
   char* out = bytes_.data();
   int column = 0;
-  for (int i = 0; i < count; ++i)
-    if (wanted[i]) out = PutLabel(out, column++, row, values[i]);
+  // Where each cell keeps its row, for rows made ahead of their numbers.
+  std::uint32_t places[kMaxFieldCount];
+  for (int i = 0; i < count; ++i) {
+    if (!wanted[i]) continue;
+    places[column] = static_cast<std::uint32_t>(out - bytes_.data()) + kRowAt;
+    out = PutLabel(out, column++, row, values[i]);
+  }
+  if (places_ != nullptr) places_->NoteInNextPut(std::span(places, static_cast<std::size_t>(column)), row, &EncodeWord16);
   Flush(out);
 }
 

@@ -26,8 +26,6 @@ class WorksheetWriter final : public RowWriter {
   void WriteTrailer(std::int64_t rows) override;
   std::int64_t RowCapacity() const override;
 
-  // Writes a cell's 16-bit row number.
-  static void EncodeRow(char* at, std::int64_t row);
 
  private:
   // Each writes one worksheet record at `out` and answers where it ended.
