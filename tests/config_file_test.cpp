@@ -67,13 +67,6 @@ Settings Unusual() {
   return s;
 }
 
-std::vector<std::string> Names(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 ProgramExit ExitOf(const std::function<void()>& action) {
   try {
     action();
@@ -263,7 +256,7 @@ TEST_F(ConfigFile, LoadOrCreateLoadsAnExistingFileWithoutWritingIt) {
   LoadOrCreateConfiguration(fs, "A:MY.CFG", s);  // found whatever the case
   EXPECT_EQ(s, stored);
   EXPECT_EQ(ReadFile(dir / "my.cfg"), bytes);
-  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"my.cfg"});
+  EXPECT_EQ(test::NamesIn(dir.path()), std::vector<std::string>{"my.cfg"});
 }
 
 TEST_F(ConfigFile, LoadOrCreateLeavesSettingsAloneForAForeignFile) {
@@ -292,14 +285,14 @@ TEST(ConfigFileRun, FirstStartCreatesTheFileAndTheNextFindsIt) {
   options.directory = dir.path();
   test::RunResult first = test::RunTalmo({"/GO", "C=" + (dir / "t.cfg")}, options);
   EXPECT_EQ(first.status, 0) << first.out << first.err;
-  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"T.CFG"});
+  EXPECT_EQ(test::NamesIn(dir.path()), std::vector<std::string>{"T.CFG"});
   EXPECT_BYTES_EQ(test::DefaultConfigBytes(1), ReadFile(dir / "T.CFG"));
 
   std::filesystem::remove(dir / "T.CFG");
   WriteFile(dir / "t.cfg", test::DefaultConfigBytes(4));
   test::RunResult second = test::RunTalmo({"/GO", "c=t.cfg"}, options);
   EXPECT_EQ(second.status, 0) << second.out << second.err;
-  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"t.cfg"});
+  EXPECT_EQ(test::NamesIn(dir.path()), std::vector<std::string>{"t.cfg"});
   EXPECT_BYTES_EQ(test::DefaultConfigBytes(4), ReadFile(dir / "t.cfg"));
 }
 

@@ -23,19 +23,6 @@ using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
 
-std::vector<std::string> Names(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) {
-      std::string name = e->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // Sets the modification time of `dir` to `days` days after 2000-01-01: a
 // folder last changed long ago, as an output folder usually is, or a change
 // by another program at a time of its own, so the tests do not depend on
@@ -94,7 +81,7 @@ TEST_F(KeptListings, ANameInAnotherCaseIsReusedAndANewOneKeptAsGiven) {
   Put("A:OUT\\SMITH.DBF", "new smith");
   Put("A:OUT\\Jones.Dbf", "jones");
   Put("A:OUT\\JONES.DBF", "jones again");  // made by this run, found in another case
-  EXPECT_EQ(Names(dir / "Out"), (std::vector<std::string>{"BOTH.TXT", "Jones.Dbf", "both.txt", "smith.dbf"}));
+  EXPECT_EQ(test::NamesIn(dir / "Out"), (std::vector<std::string>{"BOTH.TXT", "Jones.Dbf", "both.txt", "smith.dbf"}));
   EXPECT_EQ(ReadFile(dir / "Out/smith.dbf"), "new smith");
   EXPECT_EQ(ReadFile(dir / "Out/Jones.Dbf"), "jones again");
 }
@@ -102,7 +89,7 @@ TEST_F(KeptListings, ANameInAnotherCaseIsReusedAndANewOneKeptAsGiven) {
 TEST_F(KeptListings, EachDirectoryIsListedOnceWhateverThisRunCreatesInIt) {
   for (int i = 0; i < 200; ++i) Put("A:OUT\\F" + std::to_string(i) + ".DBF", "x");
   for (int i = 0; i < 200; ++i) Put("A:out\\f" + std::to_string(i) + ".dbf", "y");  // all found again
-  EXPECT_EQ(Names(dir / "Out").size(), 203u);
+  EXPECT_EQ(test::NamesIn(dir / "Out").size(), 203u);
   EXPECT_EQ(ReadFile(dir / "Out/F7.DBF"), "y");
   // The drive's folder for "OUT", and "Out" for the new names.
   EXPECT_EQ(fs.listings().listings_made(), 2);
@@ -138,7 +125,7 @@ TEST_F(KeptListings, ADirectoryReplacedUnderTheSameNameIsListedAgain) {
   Put("A:OUT\\FRESH.DBF", "found");
   EXPECT_EQ(ReadFile(dir / "Out/Fresh.Dbf"), "found");
   Put("A:OUT\\FIRST.DBF", "new");  // the old listing's FIRST.DBF is not here
-  EXPECT_EQ(Names(dir / "Out"), (std::vector<std::string>{"FIRST.DBF", "Fresh.Dbf"}));
+  EXPECT_EQ(test::NamesIn(dir / "Out"), (std::vector<std::string>{"FIRST.DBF", "Fresh.Dbf"}));
 }
 
 }  // namespace

@@ -23,19 +23,6 @@ namespace {
 using test::TempDir;
 using test::WriteFile;
 
-std::vector<std::string> Listing(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) {
-      std::string name = e->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 std::string Upper(std::string text) {
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
@@ -155,7 +142,7 @@ TEST_F(CaseMatching, CreateKeepsANewNameAsGivenAndReplacesAnExistingOne) {
   ASSERT_EQ(fs.Create("A:SUB\\MY.CFG", handle), kIoOk);
   EXPECT_EQ(fs.Write(handle, "replaced", 8), kIoOk);
   EXPECT_EQ(fs.Close(handle), kIoOk);
-  EXPECT_EQ(Listing(dir / "Sub"), (std::vector<std::string>{"Deeper", "NewFile.Txt", "my.cfg"}));
+  EXPECT_EQ(test::NamesIn(dir / "Sub"), (std::vector<std::string>{"Deeper", "NewFile.Txt", "my.cfg"}));
   EXPECT_EQ(test::ReadFile(dir / "Sub/my.cfg"), "replaced");
   EXPECT_EQ(test::ReadFile(dir / "Sub/NewFile.Txt"), "new");
 }

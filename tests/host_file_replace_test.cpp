@@ -24,13 +24,6 @@ using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
 
-std::vector<std::string> NamesIn(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(HostReplaceWhole, ReplacesTheFileAndKeepsItsPermissionsAndLinks) {
   TempDir dir;
   HostFileSystem fs([&dir](char) { return dir.path(); });
@@ -46,7 +39,7 @@ TEST(HostReplaceWhole, ReplacesTheFileAndKeepsItsPermissionsAndLinks) {
   struct stat st {};
   ASSERT_EQ(stat((dir / "REAL.CFG").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
-  EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"LINK.CFG", "NEW.CFG", "REAL.CFG"}));
+  EXPECT_EQ(test::NamesIn(dir.path()), (std::vector<std::string>{"LINK.CFG", "NEW.CFG", "REAL.CFG"}));
 }
 
 TEST(HostReplaceWhole, AFailedReplaceLeavesTheOldFileWhole) {
@@ -60,7 +53,7 @@ TEST(HostReplaceWhole, AFailedReplaceLeavesTheOldFileWhole) {
   }
   EXPECT_EQ(ReadFile(dir / "TALMO.CFG"), "the old configuration");
   EXPECT_EQ(fs.ReplaceWhole("A:NOSUCH\\TALMO.CFG", "x"), kIoPathNotFound);
-  EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"TALMO.CFG"});
+  EXPECT_EQ(test::NamesIn(dir.path()), std::vector<std::string>{"TALMO.CFG"});
 }
 
 // Every way the program opens a file by name, on a FIFO nobody holds open
@@ -88,7 +81,7 @@ TEST(HostSpecialFiles, AreRefusedWithoutWaiting) {
   struct stat st {};
   ASSERT_EQ(lstat((dir / "PIPE.TXT").c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
-  EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"PIPE.TXT"});
+  EXPECT_EQ(test::NamesIn(dir.path()), std::vector<std::string>{"PIPE.TXT"});
 }
 
 }  // namespace

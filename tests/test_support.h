@@ -28,6 +28,8 @@ class TempDir {
 void WriteFile(const std::string& path, std::string_view bytes);
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
+// The names in a directory ("." and ".." left out), sorted.
+std::vector<std::string> NamesIn(const std::string& dir);
 
 // "\n" becomes "\r\n": extracts end their lines with CR LF.
 std::string Crlf(std::string_view text);
