@@ -169,6 +169,9 @@ void Driver::ConvertFiles() {
     *notes_ << "No input file matches " << Shown(settings_.InputMask)
             << (looked_in.empty() ? std::string() : " (looked in " + Shown(looked_in) + ")") << "\n";
   }
+  // One pair of channels for the whole pass: their buffers are made once,
+  // not for every file of a directory of many small ones.
+  Channels channels(host_.fs);
   // The outputs this pass has made, by identity, with the input each came from.
   std::unordered_map<std::string, std::string> written;
   auto note = [this](const std::string& line) {
@@ -200,17 +203,16 @@ void Driver::ConvertFiles() {
     }
     {
       IncompleteOutputScope incomplete(output_name);
-      ConvertOneFile(input_name, output_name);
+      ConvertOneFile(input_name, output_name, channels);
     }
     std::string made = host_.fs.FileIdentity(output_name);
     if (!made.empty()) written.emplace(std::move(made), input_name);
   }
 }
 
-void Driver::ConvertOneFile(const std::string& input_name, const std::string& output_name) {
+void Driver::ConvertOneFile(const std::string& input_name, const std::string& output_name, Channels& channels) {
   ProgressWindow window(host_.screen, palette_);
   window.Open();
-  Channels channels(host_.fs);
   channels.Open(input_name, output_name);
   IndexKind kind = DetectIndexKind(channels.input);
   channels.Close();

@@ -24,6 +24,7 @@
 namespace talmo {
 
 class InputChannel;
+struct Channels;
 
 // The real terminal, when the program has one: taken over for the screens
 // and given back as it was found.
@@ -77,7 +78,7 @@ class Driver {
   const CommandLine& command_line() const { return command_line_; }
 
  private:
-  void ConvertOneFile(const std::string& input_name, const std::string& output_name);
+  void ConvertOneFile(const std::string& input_name, const std::string& output_name, Channels& channels);
   // The kind named by the SOUR line of the file's header; Unknown when the
   // first line is no header or no SOUR line names a known source.
   IndexKind DetectIndexKind(InputChannel& input);

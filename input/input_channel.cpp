@@ -1,5 +1,6 @@
 #include "input/input_channel.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -10,6 +11,9 @@ namespace talmo {
 
 namespace {
 constexpr std::size_t kBufferSize = 256 * 1024;
+// The first read of a file is small: the kind is told from its header, and a
+// file is opened once for that before it is converted.
+constexpr std::size_t kFirstRead = 4096;
 constexpr char kEndOfFile = 26;
 }  // namespace
 
@@ -27,6 +31,7 @@ int InputChannel::Open(std::string_view name) {
   pos_ = end_ = 0;
   Rescan();
   file_ended_ = false;
+  first_read_ = true;
   lines_read_ = bytes_read_ = 0;
   input_size_ = 1;
   name_ = name;
@@ -57,7 +62,9 @@ int InputChannel::Fill(std::size_t wanted) {
   }
   while (end_ < wanted && !file_ended_) {
     std::size_t got = 0;
-    int code = fs_.Read(handle_, buffer_.get() + end_, kBufferSize - end_, got);
+    const std::size_t room = first_read_ ? std::min(kFirstRead, kBufferSize - end_) : kBufferSize - end_;
+    first_read_ = false;
+    int code = fs_.Read(handle_, buffer_.get() + end_, room, got);
     if (code != kIoOk) return code;
     if (got == 0) {
       file_ended_ = true;

@@ -123,6 +123,7 @@ class InputChannel {
   std::size_t chunk_ = 0;
   std::uint64_t end_bits_ = 0;
   bool file_ended_ = false;  // physical end reached, or a character 26 seen
+  bool first_read_ = true;   // the next read is the file's first
   char line_[256];
   std::int64_t lines_read_ = 0;
   std::int64_t bytes_read_ = 0;
