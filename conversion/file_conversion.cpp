@@ -18,11 +18,13 @@ ConversionResult Convert(const FileToConvert& file, typename Kind::Writer& write
   if (settings.WantHeaders || HeaderAlwaysWritten(settings.OutputType)) writer.WriteHeader();
 
   ProgressMeter meter(file.progress);
-  const ThreadPlan plan = file.plan != nullptr ? *file.plan : BatchPlan(file.input.InputSize());
-  ConversionResult result;
   // The stop is asked after every line: a file that can be stopped is
-  // walked line by line.
-  if (!file.stop.can_stop && plan.threads > 0) {
+  // walked line by line, and the processors are not even counted for it.
+  const ThreadPlan plan = file.stop.can_stop     ? ThreadPlan{}
+                          : file.plan != nullptr ? *file.plan
+                                                 : BatchPlan(file.input.InputSize());
+  ConversionResult result;
+  if (plan.threads > 0) {
     const WalkEnd end = ConvertOnThreads<Kind>(file, writer, meter, plan);
     result.stopped = end == WalkEnd::kStopped;
   } else {

@@ -210,20 +210,9 @@ TEST(HostileInput, EveryInputIsReadToItsEnd) {
 
     // The whole batch run: detection, the converter it picks, the output file.
     fs.SetFile("A:TALMO.CFG", test::DefaultConfigBytes(kOutputDelimitedText));
-    CellScreen screen;
-    NoKeys keys;
-    FixedClock clock({1997, 3, 14});
-    std::ostringstream notes;
-    Driver driver({fs, screen, keys, clock, &notes});
-    std::vector<std::string> parameters = {"/GO"};
-    int status = -1;
-    try {
-      status = driver.Run(parameters);
-    } catch (const ProgramExit& exit) {
-      ADD_FAILURE() << "ended with " << exit.output;
-    }
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(notes.str().find("unknown type") == std::string::npos, c.known_kind) << notes.str();
+    const test::BatchOutcome run = test::RunBatchOn(fs);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.notes.find("unknown type") == std::string::npos, c.known_kind) << run.notes;
     EXPECT_NE(fs.Find("A:IN.TXT"), nullptr);
     EXPECT_EQ(*fs.Find("A:IN.GED"), bytes);
   }

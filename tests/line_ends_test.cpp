@@ -56,18 +56,9 @@ std::string BatchOutput(const std::string& extract, int type) {
   MemoryFileSystem fs;
   fs.SetFile("A:IN.GED", extract);
   fs.SetFile("A:TALMO.CFG", test::DefaultConfigBytes(type));
-  CellScreen screen;
-  NoKeys keys;
-  FixedClock clock({1997, 3, 14});
-  std::ostringstream notes;
-  Driver driver({fs, screen, keys, clock, &notes});
-  std::vector<std::string> parameters = {"/GO"};
-  try {
-    EXPECT_EQ(driver.Run(parameters), 0);
-  } catch (const ProgramExit& exit) {
-    ADD_FAILURE() << "ended with " << exit.output;
-  }
-  EXPECT_EQ(notes.str().find("unknown type"), std::string::npos) << notes.str();
+  const test::BatchOutcome run = test::RunBatchOn(fs);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.notes.find("unknown type"), std::string::npos) << run.notes;
   const std::string* out = fs.Find("A:IN." + std::string(OutputExtension(type)));
   return out != nullptr ? *out : std::string();
 }

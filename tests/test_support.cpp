@@ -1,5 +1,13 @@
 #include "test_support.h"
 
+#include <sstream>
+
+#include "control/driver.h"
+#include "platform/cell_screen.h"
+#include "platform/clock.h"
+#include "platform/key_source.h"
+#include "platform/program_exit.h"
+
 #include <algorithm>
 
 #include <fcntl.h>
@@ -57,6 +65,24 @@ std::vector<std::string> NamesIn(const std::string& dir) {
   for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+BatchOutcome RunBatchOn(FileSystem& fs) {
+  CellScreen screen;
+  NoKeys keys;
+  FixedClock clock({1997, 3, 14});
+  std::ostringstream notes;
+  Driver driver({fs, screen, keys, clock, &notes});
+  BatchOutcome outcome;
+  std::vector<std::string> parameters = {"/GO"};
+  try {
+    outcome.status = driver.Run(parameters);
+  } catch (const ProgramExit& exit) {
+    outcome.status = exit.status;
+    outcome.output = exit.output;
+  }
+  outcome.notes = notes.str();
+  return outcome;
 }
 
 bool FileExists(const std::string& path) {

@@ -9,6 +9,10 @@
 // Helpers shared by the tests: temporary directories, files, CR LF text,
 // byte comparisons that show a hex window at the first difference, and runs
 // of the real program.
+namespace talmo {
+class FileSystem;
+}
+
 namespace talmo::test {
 
 // A fresh directory under /tmp, removed with everything in it at the end.
@@ -81,6 +85,16 @@ class FileSizeLimit {
 // The configuration file bytes for the default settings with the given
 // output type, as the program would write them.
 std::string DefaultConfigBytes(int output_type);
+
+// "/GO" on a file system, as the program runs without a terminal: the exit
+// status (an I/O failure's, with its output, when it ended the run) and what
+// the run said on standard error.
+struct BatchOutcome {
+  int status = -1;
+  std::string output;  // an I/O failure's message
+  std::string notes;
+};
+BatchOutcome RunBatchOn(FileSystem& fs);
 
 // Hands records to a writer as a conversion does: each numbered from the
 // rows written before it.
