@@ -1,5 +1,8 @@
 #include "input/line_grammar.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace talmo {
 
 namespace {
@@ -27,6 +30,15 @@ bool ReadsAsYear(const char* year) {
   return non_zero;
 }
 
+// True when the four characters are digits, not all zero: checked as one
+// word (a digit's high half is 3, and adding 6 to its low half keeps it so).
+bool IsDigitYear(const char* year) {
+  std::uint32_t four;
+  std::memcpy(&four, year, sizeof four);
+  constexpr std::uint32_t kHigh = 0xF0F0F0F0, kThrees = 0x30303030, kSixes = 0x06060606;
+  return (four & kHigh) == kThrees && ((four + kSixes) & kHigh) == kThrees && four != kThrees;
+}
+
 }  // namespace
 
 char SexValue(std::string_view rest) {
@@ -49,12 +61,21 @@ NameParts SplitName(std::string_view name) {
 }
 
 DateParts SplitDate(std::string_view date, DayMonthRoom& room) {
-  std::string_view s = TrimControls(date);
-  if (s.size() < 4) return {};
-  std::string_view year = s.substr(s.size() - 4);
-  if (!ReadsAsYear(year.data())) return {};
+  std::string_view s;
+  std::string_view year;
+  if (date.size() >= 4 && static_cast<unsigned char>(date[0]) > 32 && IsDigitYear(date.data() + date.size() - 4)) {
+    // The common date: nothing to trim at either end, and a year of four
+    // digits, which reads as itself.
+    s = date;
+    year = s.substr(s.size() - 4);
+  } else {
+    s = TrimControls(date);
+    if (s.size() < 4) return {};
+    year = s.substr(s.size() - 4);
+    if (!ReadsAsYear(year.data())) return {};
+    year = TrimControls(year);
+  }
   std::string_view day_month = TrimControls(s.substr(0, s.size() - 4));
-  year = TrimControls(year);
   if (day_month.size() < 6) {
     const std::size_t pad = room.size() - day_month.size();
     for (std::size_t i = 0; i < room.size(); ++i) room[i] = i < pad ? ' ' : day_month[i - pad];
