@@ -41,22 +41,20 @@ bool IsDigitYear(const char* year) {
 
 }  // namespace
 
-char SexValue(std::string_view rest) {
-  if (rest.substr(0, 3) != "SEX") return ' ';
-  std::string_view value = rest.size() > 4 ? rest.substr(4, 5) : std::string_view{};
-  if (value == "M") return 'M';
-  if (value == "F") return 'F';
-  return ' ';
-}
-
 NameParts SplitName(std::string_view name) {
+  // The library search straight, and the parts cut without the range checks
+  // of substr: the positions are in range by construction.
   NameParts parts;
-  std::size_t first = name.find('/');
-  if (first == std::string_view::npos) return parts;
-  if (first > 0) parts.given = name.substr(1, first - 1);
-  std::size_t second = name.find('/', first + 1);
-  if (second == std::string_view::npos) return parts;
-  parts.surname = name.substr(first + 1, second - first - 1);
+  const char* const text = name.data();
+  const std::size_t n = name.size();
+  const void* slash = n == 0 ? nullptr : std::memchr(text, '/', n);
+  if (slash == nullptr) return parts;
+  const std::size_t first = static_cast<std::size_t>(static_cast<const char*>(slash) - text);
+  if (first > 0) parts.given = std::string_view(text + 1, first - 1);
+  const std::size_t after = first + 1;
+  slash = after == n ? nullptr : std::memchr(text + after, '/', n - after);
+  if (slash == nullptr) return parts;
+  parts.surname = std::string_view(text + after, static_cast<std::size_t>(static_cast<const char*>(slash) - text) - after);
   return parts;
 }
 
