@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "text/short_copy.h"
+
 namespace talmo {
 
 namespace {
@@ -59,24 +61,29 @@ NameParts SplitName(std::string_view name) {
 }
 
 DateParts SplitDate(std::string_view date, DayMonthRoom& room) {
-  std::string_view s;
   std::string_view year;
+  std::string_view day_month;
   if (date.size() >= 4 && static_cast<unsigned char>(date[0]) > 32 && IsDigitYear(date.data() + date.size() - 4)) {
     // The common date: nothing to trim at either end, and a year of four
-    // digits, which reads as itself.
-    s = date;
-    year = s.substr(s.size() - 4);
+    // digits, which reads as itself. Only the day and month's end is
+    // trimmed: it starts with the date's first character.
+    std::size_t end = date.size() - 4;
+    year = date.substr(end);
+    while (end > 0 && static_cast<unsigned char>(date[end - 1]) <= 32) --end;
+    day_month = date.substr(0, end);
   } else {
-    s = TrimControls(date);
+    std::string_view s = TrimControls(date);
     if (s.size() < 4) return {};
     year = s.substr(s.size() - 4);
     if (!ReadsAsYear(year.data())) return {};
+    day_month = TrimControls(s.substr(0, s.size() - 4));
     year = TrimControls(year);
   }
-  std::string_view day_month = TrimControls(s.substr(0, s.size() - 4));
   if (day_month.size() < 6) {
+    // Blanks on the left, then the characters: six at most, moved inline.
     const std::size_t pad = room.size() - day_month.size();
-    for (std::size_t i = 0; i < room.size(); ++i) room[i] = i < pad ? ' ' : day_month[i - pad];
+    std::memcpy(room.data(), "      ", room.size());
+    CopyShort(room.data() + pad, day_month.data(), day_month.size());
     day_month = std::string_view(room.data(), room.size());
   }
   return {year, day_month};
