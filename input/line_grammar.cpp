@@ -56,7 +56,8 @@ NameParts SplitName(std::string_view name) {
   const std::size_t after = first + 1;
   slash = after == n ? nullptr : std::memchr(text + after, '/', n - after);
   if (slash == nullptr) return parts;
-  parts.surname = std::string_view(text + after, static_cast<std::size_t>(static_cast<const char*>(slash) - text) - after);
+  const std::size_t second = static_cast<std::size_t>(static_cast<const char*>(slash) - text);
+  parts.surname = std::string_view(text + after, second - after);
   return parts;
 }
 
