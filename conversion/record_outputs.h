@@ -1,7 +1,5 @@
 #pragma once
 
-#include <utility>
-
 #include "conversion/conversion_progress.h"
 #include "igi/igi_output.h"
 #include "ssdi/ssdi_output.h"
@@ -28,8 +26,8 @@ class IgiRecordOutput final : public IgiOutput {
       // The same marriage once more, from the spouse's side, with the number
       // of the first: the count rises only after both.
       record.Sex = record.Sex == 'M' ? 'F' : record.Sex == 'F' ? 'M' : ' ';
-      std::swap(record.GivenName, record.SpouseGiven);
-      std::swap(record.Surname, record.SpouseSurname);
+      record.GivenName.swap(record.SpouseGiven);
+      record.Surname.swap(record.SpouseSurname);
       writer_.WriteRecord(record, {first.number, first.row + 1});
     }
     CountMarriage();

@@ -113,6 +113,9 @@ class IgiRules {
   // Hands the current line and every line after it to `rule` until a
   // level-0 line or the end of the input, which are left to the main loop:
   // the lines of a record go round this tight loop, not the main dispatch.
+  // The rules it runs are inlined into it (marked so: the compiler's own
+  // measure of their size leaves some out, and a call for every line costs
+  // more than the rule's work).
   // The end is tested before each line, as the main loop tests it.
   template <typename Rule>
   [[gnu::always_inline]] Step EachLineOfRecord(Rule rule) {
@@ -143,7 +146,7 @@ class IgiRules {
     return Step::kHaveLine;
   }
 
-  Step PrincipalRule() {
+  [[gnu::always_inline]] Step PrincipalRule() {
     switch (TagKeyOf(line_.Rest)) {
       case TagKey("CHR"):
       case TagKey("BAPL"):
@@ -198,7 +201,7 @@ class IgiRules {
     return step;
   }
 
-  Step SpouseRule() {
+  [[gnu::always_inline]] Step SpouseRule() {
     if (TagKeyOf(line_.Rest) == TagKey("NAME")) {
       NameParts name = SplitName(NameTextOf(line_.Rest));
       Take(held_.record.SpouseGiven, name.given);
@@ -207,7 +210,7 @@ class IgiRules {
     return Step::kReadNext;
   }
 
-  Step ParentRule() {
+  [[gnu::always_inline]] Step ParentRule() {
     const std::uint64_t tag = TagKeyOf(line_.Rest);
     if (tag == TagKey("SEX ")) {
       held_.parent_sex = SexValue(line_.Rest);
@@ -227,7 +230,7 @@ class IgiRules {
     return Step::kReadNext;
   }
 
-  Step ChildFamilyRule() {
+  [[gnu::always_inline]] Step ChildFamilyRule() {
     if (line_.Level == 2 && TagKeyOf(line_.Rest) == TagKey("SLGC")) {
       held_.record.Sealing.Date.clear();
       held_.record.Sealing.Place.clear();
@@ -251,7 +254,7 @@ class IgiRules {
     return Step::kHaveLine;
   }
 
-  Step MarriageFamilyRule() {
+  [[gnu::always_inline]] Step MarriageFamilyRule() {
     bool block_ran = false;
     if (line_.Level == 1 && line_.Rest == "MARR") {
       block_ran = true;

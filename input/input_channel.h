@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -67,28 +68,39 @@ class InputChannel {
   // The members are read once and written once: each line costs a few
   // loads and stores, not one for every step.
   [[gnu::always_inline]] std::string_view ReadLine() {
-    const char* const buffer = buffer_.get();
     const std::size_t pos = pos_;
-    std::uint64_t bits = end_bits_;
+    const std::uint64_t bits = end_bits_;
+    if (bits != 0) return LineEndingAt(pos, chunk_, bits, false);
+    // The line end is in a later chunk: the line may be longer than 255.
     std::size_t chunk = chunk_;
-    while (bits == 0) {
+    std::uint64_t later;
+    do {
       chunk += kChunk;
       if (chunk >= end_) {
         chunk_ = chunk;
         return CarefulLine();
       }
       // The second byte of a pair may be the first of these 64, already taken.
-      bits = LineEndBits(buffer + chunk) & ~std::uint64_t{pos > chunk};
-    }
-    const std::size_t at = chunk + static_cast<std::size_t>(__builtin_ctzll(bits));
+      later = LineEndBits(buffer_.get() + chunk) & ~std::uint64_t{pos > chunk};
+    } while (later == 0);
     chunk_ = chunk;
+    return LineEndingAt(pos, chunk, later, true);
+  }
+  // The line from `pos` to the first line end of `bits` (those of the chunk
+  // at `chunk`). Only a line whose end lies in a later chunk than its start
+  // (`may_be_long`) can be longer than 255: pos_ is never before chunk_.
+  [[gnu::always_inline]] std::string_view LineEndingAt(std::size_t pos, std::size_t chunk, std::uint64_t bits,
+                                                       bool may_be_long) {
+    const char* const buffer = buffer_.get();
+    // Zero-extended: the count is never negative.
+    const std::size_t at = chunk + static_cast<unsigned>(std::countr_zero(bits));
     if (at + 2 >= end_) {
       end_bits_ = bits;
       return CarefulLine();
     }
     bits &= bits - 1;
     std::size_t length = at - pos;
-    if (length > kMaxLine) length = kMaxLine;  // the rest of a long line is skipped
+    if (may_be_long && length > kMaxLine) length = kMaxLine;  // the rest of a long line is skipped
     if (IsLineEndPair(buffer + at)) {
       pos_ = at + 2;
       bits &= bits - 1;  // its bit, when it is among these 64

@@ -1,5 +1,10 @@
 #include "input/line_grammar.h"
 
+#include <cstdint>
+#include <cstring>
+
+#include "text/short_copy.h"
+
 namespace talmo {
 
 namespace {
@@ -27,37 +32,59 @@ bool ReadsAsYear(const char* year) {
   return non_zero;
 }
 
-}  // namespace
-
-char SexValue(std::string_view rest) {
-  if (rest.substr(0, 3) != "SEX") return ' ';
-  std::string_view value = rest.size() > 4 ? rest.substr(4, 5) : std::string_view{};
-  if (value == "M") return 'M';
-  if (value == "F") return 'F';
-  return ' ';
+// True when the four characters are digits, not all zero: checked as one
+// word (a digit's high half is 3, and adding 6 to its low half keeps it so).
+bool IsDigitYear(const char* year) {
+  std::uint32_t four;
+  std::memcpy(&four, year, sizeof four);
+  constexpr std::uint32_t kHigh = 0xF0F0F0F0, kThrees = 0x30303030, kSixes = 0x06060606;
+  return (four & kHigh) == kThrees && ((four + kSixes) & kHigh) == kThrees && four != kThrees;
 }
 
+}  // namespace
+
 NameParts SplitName(std::string_view name) {
+  // The library search straight, and the parts cut without the range checks
+  // of substr: the positions are in range by construction.
   NameParts parts;
-  std::size_t first = name.find('/');
-  if (first == std::string_view::npos) return parts;
-  if (first > 0) parts.given = name.substr(1, first - 1);
-  std::size_t second = name.find('/', first + 1);
-  if (second == std::string_view::npos) return parts;
-  parts.surname = name.substr(first + 1, second - first - 1);
+  const char* const text = name.data();
+  const std::size_t n = name.size();
+  const void* slash = n == 0 ? nullptr : std::memchr(text, '/', n);
+  if (slash == nullptr) return parts;
+  const std::size_t first = static_cast<std::size_t>(static_cast<const char*>(slash) - text);
+  if (first > 0) parts.given = std::string_view(text + 1, first - 1);
+  const std::size_t after = first + 1;
+  slash = after == n ? nullptr : std::memchr(text + after, '/', n - after);
+  if (slash == nullptr) return parts;
+  const std::size_t second = static_cast<std::size_t>(static_cast<const char*>(slash) - text);
+  parts.surname = std::string_view(text + after, second - after);
   return parts;
 }
 
 DateParts SplitDate(std::string_view date, DayMonthRoom& room) {
-  std::string_view s = TrimControls(date);
-  if (s.size() < 4) return {};
-  std::string_view year = s.substr(s.size() - 4);
-  if (!ReadsAsYear(year.data())) return {};
-  std::string_view day_month = TrimControls(s.substr(0, s.size() - 4));
-  year = TrimControls(year);
+  std::string_view year;
+  std::string_view day_month;
+  if (date.size() >= 4 && static_cast<unsigned char>(date[0]) > 32 && IsDigitYear(date.data() + date.size() - 4)) {
+    // The common date: nothing to trim at either end, and a year of four
+    // digits, which reads as itself. Only the day and month's end is
+    // trimmed: it starts with the date's first character.
+    std::size_t end = date.size() - 4;
+    year = date.substr(end);
+    while (end > 0 && static_cast<unsigned char>(date[end - 1]) <= 32) --end;
+    day_month = date.substr(0, end);
+  } else {
+    std::string_view s = TrimControls(date);
+    if (s.size() < 4) return {};
+    year = s.substr(s.size() - 4);
+    if (!ReadsAsYear(year.data())) return {};
+    day_month = TrimControls(s.substr(0, s.size() - 4));
+    year = TrimControls(year);
+  }
   if (day_month.size() < 6) {
+    // Blanks on the left, then the characters: six at most, moved inline.
     const std::size_t pad = room.size() - day_month.size();
-    for (std::size_t i = 0; i < room.size(); ++i) room[i] = i < pad ? ' ' : day_month[i - pad];
+    std::memcpy(room.data(), "      ", room.size());
+    CopyShort(room.data() + pad, day_month.data(), day_month.size());
     day_month = std::string_view(room.data(), room.size());
   }
   return {year, day_month};

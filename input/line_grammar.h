@@ -82,8 +82,13 @@ constexpr std::uint64_t TagKey(std::string_view tag) {
   }
 }
 
-// 'M' or 'F' for a SEX line whose value is exactly that letter; else ' '.
-char SexValue(std::string_view rest);
+// 'M' or 'F' for a SEX line whose value is exactly that letter; else ' '
+// (the fourth character is not looked at). Inline: asked at every SEX line.
+inline char SexValue(std::string_view rest) {
+  if (rest.size() != 5 || rest[0] != 'S' || rest[1] != 'E' || rest[2] != 'X') return ' ';
+  const char value = rest[4];
+  return value == 'M' || value == 'F' ? value : ' ';
+}
 
 struct NameParts {
   std::string_view given;    // as written, normally with the blank before "/"

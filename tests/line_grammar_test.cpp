@@ -145,6 +145,11 @@ TEST(SplitName, GivenNameBeforeTheSlashesSurnameBetween) {
       {"", "", ""},
       {"/", "", ""},
       {"//", "", ""},
+      // slashes on either side of each eight-character word, and past the last whole word
+      {" Abcdef/Ghijklmn/", "Abcdef", "Ghijklmn"},
+      {" Abcdefg/Hijklmn/", "Abcdefg", "Hijklmn"},
+      {" Abcdefghijklmnopq /R/", "Abcdefghijklmnopq ", "R"},
+      {" Abcdefghijklmnop /Qrstuvwxyzabcdefg", "Abcdefghijklmnop ", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "name '" << c.name << "'");
@@ -182,6 +187,11 @@ TEST(SplitDate, LastFourCharactersAreTheYearTheRestIsPaddedToSix) {
       {"MAR +185", "+185", "   MAR"},
       {"MAR   -", "", ""},
       {"ABOUT THE YEAR 1850", "1850", "ABOUT THE YEAR"},
+      {"12 MAR 18:0", "", ""},  // the characters just past the digits and before them
+      {"12 MAR 18/0", "", ""},
+      {"1 JAN 0000", "", ""},
+      {"1 JAN 0001", "0001", " 1 JAN"},
+      {"12 MAR 1850\x1F", "1850", "12 MAR"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "date '" << c.date << "'");

@@ -143,6 +143,52 @@ TEST(QuillmereWriter, SsdiRecordIsTwoBlocks) {
   EXPECT_BYTES_EQ(bare_first + bare_second + "\x1A", file.substr(5 * kBlock));
 }
 
+// Every text at its longest, then none: the blocks are laid over one
+// buffer, so the second record shows anything the first left behind.
+TEST(QuillmereWriter, LongTextsLeaveNothingInTheNextRecord) {
+  const std::string longest(255, 'x');
+  IgiRecord full;
+  full.Sex = 'F';
+  full.Event = {'B', longest, longest};
+  for (InlineText* text : {&full.Surname, &full.GivenName, &full.FatherSurname, &full.FatherGiven,
+                           &full.MotherSurname, &full.MotherGiven, &full.SpouseSurname, &full.SpouseGiven, &full.Notes})
+    *text = longest;
+  std::string file = WriteIgi({full, IgiRecord{}});
+  EXPECT_BYTES_EQ(IgiBlock(longest, 'F', "1", 'B', longest, longest, "F- " + longest, longest),
+                  file.substr(kBlock, kBlock));
+  EXPECT_BYTES_EQ(IgiBlock(", ", ' ', "2", ' ', "", "", "", ""), file.substr(2 * kBlock, kBlock));
+
+  SsdiRecord deceased;
+  deceased.Birth = {'B', longest, longest};
+  deceased.Death = {'D', longest, longest};
+  for (InlineText* text : {&deceased.Surname, &deceased.GivenName, &deceased.SsNumber, &deceased.ResidenceZip,
+                           &deceased.ResidencePlace, &deceased.BenefitZip, &deceased.BenefitPlace})
+    *text = longest;
+  file = WriteSsdi({deceased, SsdiRecord{}});
+  const std::string tail_first = Col("Social Security Number: ", 51) + std::string(67, ' ');
+  const std::string tail_second = Col("Residence:  ", 51) + std::string(18, ' ') + Col("Benefit:  ", 49);
+  EXPECT_BYTES_EQ(SsdfStart(longest, "1", 'B', longest, longest) + Col("Social Security Number: " + longest, 51) +
+                      std::string(67, ' ') + SsdfStart(longest, "1", 'D', longest, longest) +
+                      Col("Residence: " + longest, 51) + std::string(18, ' ') + Col("Benefit: " + longest, 49),
+                  file.substr(kBlock, 2 * kBlock));
+  EXPECT_BYTES_EQ(SsdfStart(", ", "2", ' ', "", "") + tail_first + SsdfStart(", ", "2", ' ', "", "") + tail_second,
+                  file.substr(3 * kBlock, 2 * kBlock));
+}
+
+TEST(QuillmereWriter, RecordNumberColumn) {
+  const struct {
+    std::int64_t number;
+    const char* column;
+  } cases[] = {{0, "0     "},      {1, "1     "},      {9, "9     "},       {10, "10    "},
+               {99999, "99999 "}, {100000, "100000"}, {999999, "999999"}, {1000000, "100000"},
+               {1234567, "123456"}, {-5, "-5    "}};
+  for (const auto& c : cases) {
+    char column[6];
+    QuillmereFile::EncodeNumber(column, c.number);
+    EXPECT_EQ(std::string(column, 6), c.column) << c.number;
+  }
+}
+
 TEST(QuillmereWriter, NameIsCutAt45) {
   IgiRecord r = Christening();
   r.Surname = std::string(40, 'S');

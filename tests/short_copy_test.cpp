@@ -40,5 +40,19 @@ TEST(InlineText, HoldsUpTo255CharactersAndReadsAsAString) {
   EXPECT_EQ(std::string_view(text), "");
 }
 
+TEST(InlineText, SwapExchangesTextsOfEveryLength) {
+  for (std::size_t a : {0u, 1u, 7u, 16u, 40u, 255u})
+    for (std::size_t b : {0u, 3u, 17u, 255u}) {
+      InlineText first(std::string(a, 'a'));
+      InlineText second(std::string(b, 'b'));
+      first.swap(second);
+      EXPECT_EQ(first, std::string(b, 'b')) << a << " " << b;
+      EXPECT_EQ(second, std::string(a, 'a')) << a << " " << b;
+    }
+  InlineText self("same");
+  self.swap(self);
+  EXPECT_EQ(self, "same");
+}
+
 }  // namespace
 }  // namespace talmo

@@ -29,6 +29,17 @@ class InlineText {
     size_ = static_cast<std::uint8_t>(n);
   }
   void clear() { size_ = 0; }
+  // Exchanges the texts, moving only their characters, not the whole room.
+  void swap(InlineText& other) {
+    char held[kCapacity];
+    const std::size_t n = size_;
+    CopyShort(held, chars_, n);
+    CopyShort(chars_, other.chars_, other.size_);
+    CopyShort(other.chars_, held, n);
+    size_ = other.size_;
+    other.size_ = static_cast<std::uint8_t>(n);
+  }
+  friend void swap(InlineText& a, InlineText& b) { a.swap(b); }
   bool empty() const { return size_ == 0; }
   std::size_t size() const { return size_; }
   const char* data() const { return chars_; }

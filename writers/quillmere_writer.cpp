@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <initializer_list>
 #include <ostream>
 #include <string_view>
 
@@ -48,7 +47,12 @@ constexpr std::int64_t kLastIgiRecordInRange = 32767;
 constexpr std::int64_t kLastSsdiRecordInRange = 16383;
 
 // Lays a block out in place, one column after another. A column is cut or
-// padded to its width as one text, however many parts it is made of.
+// padded to its width as one text, however many parts it is made of. The
+// columns that are the same in every record (the kind, the fillers) are laid
+// once in the writer's template and stepped over; so are the blanks after a
+// one-character code. Padding may write blanks up to 15 bytes past its
+// column, into columns written next or blank anyway: no column with other
+// constant text than blanks follows a padded one that closely.
 class BlockCursor {
  public:
   explicit BlockCursor(char* at) : at_(at) {}
@@ -63,20 +67,34 @@ class BlockCursor {
     FillBlanksOver(at_, static_cast<std::size_t>(column_end_ - at_));
     at_ = column_end_;
   }
-  void Joined(std::size_t width, std::initializer_list<std::string_view> parts) {
+  void Fitted(std::size_t width, std::string_view text) {
     Begin(width);
-    for (std::string_view part : parts) Add(part);
+    Add(text);
     End();
   }
-  void Fitted(std::size_t width, std::string_view text) { Joined(width, {text}); }
-  void Code(std::size_t width, char code) { Fitted(width, std::string_view(&code, 1)); }
-  void Blanks(std::size_t width) { Joined(width, {}); }
-  void Name(std::string_view surname, std::string_view given) { Joined(kNameWidth, {surname, ", ", given}); }
+  // A code column: its character, then the template's blanks.
+  void Code(std::size_t width, char code) {
+    *at_ = code;
+    at_ += width;
+  }
+  // A column of the template, or one filled in later (the number).
+  void Skip(std::size_t width) { at_ += width; }
+  void Name(std::string_view surname, std::string_view given) {
+    Begin(kNameWidth);
+    Add(surname);
+    Add(", ");
+    Add(given);
+    End();
+  }
   // A relative is shown only when both names are known; one with a single
   // name is left out.
   void Relative(std::string_view label, std::string_view surname, std::string_view given) {
     if (surname.empty() || given.empty()) return;
-    for (std::string_view part : {label, surname, std::string_view(", "), given, std::string_view("  ")}) Add(part);
+    Add(label);
+    Add(surname);
+    Add(", ");
+    Add(given);
+    Add("  ");
   }
   void Relatives(const IgiRecord& r) {
     Begin(kTextWidth);
@@ -85,11 +103,25 @@ class BlockCursor {
     Relative("S- ", r.SpouseSurname, r.SpouseGiven);
     End();
   }
+  // "label zip place", cut to the column as one text.
+  void Locality(std::size_t width, std::string_view label, std::string_view zip, std::string_view place) {
+    Begin(width);
+    Add(label);
+    Add(zip);
+    Add(" ");
+    Add(place);
+    End();
+  }
+  char* at() const { return at_; }
 
  private:
   char* at_;
   char* column_end_ = nullptr;
 };
+
+// The column offsets of a block that the template and the SSDI writer's
+// second block need.
+constexpr std::size_t kNameAt = kKindWidth;
 
 // Room for the two blocks of an SSDI record and the blanks a fill may write
 // past the end.
@@ -112,9 +144,17 @@ void PutBlockCount(ByteSink& sink, std::int64_t blocks) {
 void QuillmereFile::EncodeNumber(char* at, std::int64_t number) {
   // Decimal and left-aligned; a number past 999999 is cut by the
   // six-character column like any other value.
-  // Written in the column's six bytes one by one: a library call and a
-  // variable-length copy and fill cost more than these few digits.
   char digits[24];
+  if (number >= 0 && number <= 999999) {
+    // Every number of a file this program makes: its digits written from the
+    // last one back over six blanks, the column put in one go.
+    std::size_t length = 1;
+    for (std::int64_t rest = number / 10; rest != 0; rest /= 10) ++length;
+    std::memcpy(digits, "      ", kNumberWidth);
+    for (std::int64_t rest = number; length-- > 0; rest /= 10) digits[length] = static_cast<char>('0' + rest % 10);
+    std::memcpy(at, digits, kNumberWidth);
+    return;
+  }
   const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
   const std::size_t length = static_cast<std::size_t>(end - digits);
   for (std::size_t i = 0; i < kNumberWidth; ++i) at[i] = i < length ? digits[i] : ' ';
@@ -127,12 +167,19 @@ void QuillmereFile::StartFile() { PutHeaderBlock(sink_); }
 
 void QuillmereFile::PutRecord(std::size_t blocks, std::int64_t number) {
   std::uint32_t places[2];
-  for (std::size_t block = 0; block < blocks; ++block) {
-    EncodeNumber(block_.data() + block * kBlockSize + kNumberAt, number);
+  // The number is made once; a second block takes its six bytes.
+  EncodeNumber(block_.data() + kNumberAt, number);
+  places[0] = kNumberAt;
+  for (std::size_t block = 1; block < blocks; ++block) {
+    CopyShort(block_.data() + block * kBlockSize + kNumberAt, block_.data() + kNumberAt, kNumberWidth);
     places[block] = static_cast<std::uint32_t>(block * kBlockSize + kNumberAt);
   }
   if (places_ != nullptr) places_->NoteInNextPut(std::span(places, blocks), number, &EncodeNumber);
   sink_.Put(std::string_view(block_.data(), blocks * kBlockSize));
+}
+
+void QuillmereFile::LayKind(std::size_t block, std::string_view kind) {
+  std::memcpy(block_.data() + block * kBlockSize, kind.data(), std::min(kind.size(), kKindWidth));
 }
 
 void QuillmereFile::EndFile(std::int64_t records, std::int64_t blocks, std::int64_t last_in_range,
@@ -144,50 +191,64 @@ void QuillmereFile::EndFile(std::int64_t records, std::int64_t blocks, std::int6
                "address; the true numbers are written.\n";
 }
 
+QuillmereIgiWriter::QuillmereIgiWriter(ByteSink& sink, std::ostream* notes, NumberPlaces* places)
+    : QuillmereFile(sink, notes, places) {
+  LayKind(0, kIgiKind);
+}
+
 void QuillmereIgiWriter::WriteRecord(const IgiRecord& r, RecordPlace place) {
   BlockCursor out(block_.data());
-  out.Fitted(kKindWidth, kIgiKind);
+  out.Skip(kKindWidth);
   out.Name(r.Surname, r.GivenName);
   out.Code(kSexWidth, r.Sex);
-  out.Blanks(kNumberWidth);  // the number, put in by PutRecord
+  out.Skip(kNumberWidth);  // the number, put in by PutRecord
   out.Code(kEventKindWidth, r.Event.Kind);
   out.Fitted(kDateWidth, r.Event.Date);
   out.Fitted(kPlaceWidth, r.Event.Place);
   out.Relatives(r);
-  out.Blanks(kFillerWidth);
+  out.Skip(kFillerWidth);
   out.Fitted(kTailWidth, r.Notes);
   PutRecord(1, place.number);
 }
 
 void QuillmereIgiWriter::WriteTrailer(std::int64_t rows) { EndFile(rows, rows, kLastIgiRecordInRange, "IGI"); }
 
+QuillmereSsdiWriter::QuillmereSsdiWriter(ByteSink& sink, std::ostream* notes, NumberPlaces* places)
+    : QuillmereFile(sink, notes, places) {
+  LayKind(0, kSsdiKind);
+  LayKind(1, kSsdiKind);
+}
+
 void QuillmereSsdiWriter::WriteTrailer(std::int64_t rows) {
   EndFile(rows, 2 * rows, kLastSsdiRecordInRange, "SSDI");
 }
 
 void QuillmereSsdiWriter::WriteRecord(const SsdiRecord& r, RecordPlace place) {
-  BlockCursor out(block_.data());
+  char* const block = block_.data();
+  BlockCursor out(block);
   // Birth block.
-  out.Fitted(kKindWidth, kSsdiKind);
+  out.Skip(kKindWidth);
   out.Name(r.Surname, r.GivenName);
-  out.Code(kSexWidth, ' ');
-  out.Blanks(kNumberWidth);
+  out.Skip(kSexWidth);  // a blank
+  out.Skip(kNumberWidth);
   out.Code(kEventKindWidth, r.Birth.Kind);
   out.Fitted(kDateWidth, r.Birth.Date);
   out.Fitted(kPlaceWidth, r.Birth.Place);
-  out.Joined(kTextWidth, {"Social Security Number: ", r.SsNumber});
-  out.Blanks(kSsdiFirstFillerWidth);
-  // Death block, with the same name and number.
-  out.Fitted(kKindWidth, kSsdiKind);
-  out.Name(r.Surname, r.GivenName);
-  out.Code(kSexWidth, ' ');
-  out.Blanks(kNumberWidth);
+  out.Begin(kTextWidth);
+  out.Add("Social Security Number: ");
+  out.Add(r.SsNumber);
+  out.End();
+  out.Skip(kSsdiFirstFillerWidth);
+  // Death block, with the same name (copied) and number.
+  out.Skip(kKindWidth);
+  CopyShort(out.at(), block + kNameAt, kNameWidth);
+  out.Skip(kNameWidth + kSexWidth + kNumberWidth);
   out.Code(kEventKindWidth, r.Death.Kind);
   out.Fitted(kDateWidth, r.Death.Date);
   out.Fitted(kPlaceWidth, r.Death.Place);
-  out.Joined(kTextWidth, {"Residence: ", r.ResidenceZip, " ", r.ResidencePlace});
-  out.Blanks(kFillerWidth);
-  out.Joined(kTailWidth, {"Benefit: ", r.BenefitZip, " ", r.BenefitPlace});
+  out.Locality(kTextWidth, "Residence: ", r.ResidenceZip, r.ResidencePlace);
+  out.Skip(kFillerWidth);
+  out.Locality(kTailWidth, "Benefit: ", r.BenefitZip, r.BenefitPlace);
   PutRecord(2, place.number);
 }
 

@@ -33,6 +33,8 @@ class QuillmereFile {
   // Lays out `blocks` blocks of one record with BlockCursor's help and puts
   // them; the number stands in every block.
   void PutRecord(std::size_t blocks, std::int64_t number);
+  // Lays a block's kind column into the template the records are laid over.
+  void LayKind(std::size_t block, std::string_view kind);
   // 0x1A, then the block count over the header's blanks; the note when
   // `records` lie past `last_in_range`.
   void EndFile(std::int64_t records, std::int64_t blocks, std::int64_t last_in_range, std::string_view kind);
@@ -47,8 +49,7 @@ class QuillmereFile {
 
 class QuillmereIgiWriter final : public IgiWriter, private QuillmereFile {
  public:
-  explicit QuillmereIgiWriter(ByteSink& sink, std::ostream* notes = nullptr, NumberPlaces* places = nullptr)
-      : QuillmereFile(sink, notes, places) {}
+  explicit QuillmereIgiWriter(ByteSink& sink, std::ostream* notes = nullptr, NumberPlaces* places = nullptr);
   void WriteHeader() override { StartFile(); }
   void WriteRecord(const IgiRecord& record, RecordPlace place) override;
   void WriteTrailer(std::int64_t rows) override;
@@ -56,8 +57,7 @@ class QuillmereIgiWriter final : public IgiWriter, private QuillmereFile {
 
 class QuillmereSsdiWriter final : public SsdiWriter, private QuillmereFile {
  public:
-  explicit QuillmereSsdiWriter(ByteSink& sink, std::ostream* notes = nullptr, NumberPlaces* places = nullptr)
-      : QuillmereFile(sink, notes, places) {}
+  explicit QuillmereSsdiWriter(ByteSink& sink, std::ostream* notes = nullptr, NumberPlaces* places = nullptr);
   void WriteHeader() override { StartFile(); }
   void WriteRecord(const SsdiRecord& record, RecordPlace place) override;
   // Two blocks per person.
