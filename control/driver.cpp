@@ -215,9 +215,18 @@ void Driver::ConvertOneFile(const std::string& input_name, const std::string& ou
   window.Open();
   channels.Open(input_name, output_name);
   IndexKind kind = DetectIndexKind(channels.input);
-  channels.Close();
-  if (kind == IndexKind::Unknown) kind = AskIndexKind(input_name);
-  channels.Open(input_name, output_name);
+  if (kind == IndexKind::Unknown) {
+    // The question may wait for minutes: neither file is held open
+    // meanwhile. Both are opened again after it, the output emptied.
+    channels.Close();
+    kind = AskIndexKind(input_name);
+    channels.Open(input_name, output_name);
+  } else {
+    // The same as closing and opening both again, without the system calls:
+    // the input starts again at its first line, and nothing has been
+    // written to the output.
+    channels.Restart();
+  }
 
   const std::string file_name = FileNamePart(input_name);
   if (kind != IndexKind::Unknown) {
