@@ -35,6 +35,8 @@ class InputChannel {
   int Restart();
   // What the file system said of the file when it was opened.
   const FileStamp& Stamp() const { return stamp_; }
+  // What the file system says of the open file now; answers an I/O result code.
+  int StampNow(FileStamp& stamp) { return fs_.StampOf(handle_, stamp); }
   bool IsOpen() const { return handle_ >= 0; }
   // The file as last opened, for naming it when an operation on it fails.
   IoSubject Subject(std::string_view operation) { return {operation, name_, &fs_}; }
