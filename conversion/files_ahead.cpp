@@ -1,5 +1,6 @@
 #include "conversion/files_ahead.h"
 
+#include <algorithm>
 #include <sstream>
 #include <utility>
 
@@ -23,6 +24,7 @@ int FilesAhead::WorkersFor(const AheadPlan& plan) {
 FilesAhead::FilesAhead(FileSystem& fs, const Settings& settings, Clock& clock, std::vector<std::string> inputs,
                        int workers, const AheadPlan& plan)
     : fs_(fs), settings_(settings), clock_(clock), inputs_(std::move(inputs)), plan_(plan), slots_(inputs_.size()) {
+  refill_ = std::max<std::size_t>(1, plan_.most_files_ahead / 4);
   for (int i = 0; i < workers; ++i) workers_.emplace_back(&FilesAhead::WorkerLoop, this);
 }
 
@@ -46,6 +48,21 @@ void FilesAhead::DropBefore(std::size_t index) {
   if (next_ < taken_) next_ = taken_;
 }
 
+std::size_t FilesAhead::Room() const {
+  if (stop_ || bytes_held_ >= plan_.most_bytes_held) return 0;
+  const std::size_t end = std::min(slots_.size(), taken_ + plan_.most_files_ahead);
+  return next_ < end ? end - next_ : 0;
+}
+
+bool FilesAhead::WorthWaking() const {
+  const std::size_t room = Room();
+  return room > 0 && (room >= refill_ || next_ + room == slots_.size());
+}
+
+void FilesAhead::WakeIfWorth() {
+  if (idle_ > 0 && WorthWaking()) work_.notify_all();
+}
+
 std::unique_ptr<ConvertedAhead> FilesAhead::Take(std::size_t index, const FileStamp& stamp, IndexKind kind) {
   std::unique_lock lock(mutex_);
   if (index >= slots_.size()) return nullptr;
@@ -63,18 +80,16 @@ std::unique_ptr<ConvertedAhead> FilesAhead::Take(std::size_t index, const FileSt
     slot.state = State::kGone;
   }
   DropBefore(index + 1);
+  WakeIfWorth();
   lock.unlock();
-  work_.notify_all();
   if (result && (result->kind != kind || !result->stamp.SameFileAs(stamp))) result.reset();
   return result;
 }
 
 void FilesAhead::Reached(std::size_t index) {
-  {
-    std::lock_guard lock(mutex_);
-    DropBefore(index);
-  }
-  work_.notify_all();
+  std::lock_guard lock(mutex_);
+  DropBefore(index);
+  WakeIfWorth();
 }
 
 void FilesAhead::WorkerLoop() {
@@ -82,10 +97,13 @@ void FilesAhead::WorkerLoop() {
   InputChannel input(fs_);
   std::unique_lock lock(mutex_);
   for (;;) {
-    work_.wait(lock, [this] {
-      return stop_ || (next_ < slots_.size() && next_ < taken_ + plan_.most_files_ahead &&
-                       bytes_held_ < plan_.most_bytes_held);
-    });
+    // A worker that has just finished a file goes on while there is room;
+    // once idle, it waits until there is room for a few.
+    if (Room() == 0) {
+      ++idle_;
+      work_.wait(lock, [this] { return stop_ || WorthWaking(); });
+      --idle_;
+    }
     if (stop_) return;
     const std::size_t index = next_++;
     slots_[index].state = State::kWorking;

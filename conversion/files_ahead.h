@@ -90,8 +90,17 @@ class FilesAhead {
   void WorkerLoop();
   // Converts one file into memory; null on any failure.
   std::unique_ptr<ConvertedAhead> Convert(InputChannel& input, const std::string& name);
-  // Lets go of the results before `index`; called with mutex_ held.
+  // The helpers below are called with mutex_ held.
+  // Lets go of the results before `index`.
   void DropBefore(std::size_t index);
+  // How many files the workers may start now.
+  std::size_t Room() const;
+  // Whether to wake the idle workers: a few files may be started (or the
+  // last ones), so that a woken worker converts several in a row instead of
+  // every file costing a wake-up.
+  bool WorthWaking() const;
+  // Wakes the idle workers when that is worth it.
+  void WakeIfWorth();
 
   FileSystem& fs_;
   const Settings settings_;
@@ -106,6 +115,8 @@ class FilesAhead {
   std::size_t next_ = 0;   // the next file a worker starts
   std::size_t taken_ = 0;  // files before this one are the pass's own
   std::size_t bytes_held_ = 0;
+  std::size_t refill_ = 1;  // files of room that make waking the workers worth it
+  int idle_ = 0;            // workers waiting for room
   bool stop_ = false;
   std::vector<std::thread> workers_;
 };
