@@ -24,7 +24,6 @@
 // temporary directory and an in-memory screen.
 namespace talmo {
 
-class InputChannel;
 struct Channels;
 
 // The real terminal, when the program has one: taken over for the screens
