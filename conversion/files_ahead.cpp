@@ -18,7 +18,7 @@ namespace talmo {
 int FilesAhead::WorkersFor(const AheadPlan& plan) {
   if (plan.workers >= 0) return plan.workers;
   // As many as a file worth threads would get here.
-  return BatchPlan(std::int64_t{1} << 40, UsableProcessors()).threads;
+  return std::min(plan.most_workers, BatchPlan(std::int64_t{1} << 40, UsableProcessors()).threads);
 }
 
 FilesAhead::FilesAhead(FileSystem& fs, const Settings& settings, Clock& clock, std::vector<std::string> inputs,
@@ -141,7 +141,7 @@ std::unique_ptr<ConvertedAhead> FilesAhead::Convert(InputChannel& input, const s
         FileStamp after;
         if (!result.stopped && input.StampNow(after) == kIoOk && after.SameFileAs(before)) {
           made = std::make_unique<ConvertedAhead>(
-              ConvertedAhead{before, kind, sink.bytes(), std::move(notes).str(), result.counts});
+              ConvertedAhead{before, kind, sink.Release(), std::move(notes).str(), result.counts});
         }
       }
     }

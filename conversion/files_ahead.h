@@ -40,12 +40,18 @@ class InputChannel;
 // Whether a pass converts small files ahead, and with how many workers.
 struct AheadPlan {
   // -1: as many as a large file would get conversion threads on the
-  // processors this process may use (none on fewer than three).
+  // processors this process may use (none on fewer than three), at most
+  // `most_workers`.
   int workers = -1;
+  // The pass's own steps for a file (its lookups, the creating and writing
+  // of its output) take longer than a worker's converting it: measured on
+  // 50 KB extracts, two workers kept ahead of the pass as well as four, and
+  // each more costs memory.
+  int most_workers = 3;
   // Workers start no file while the results waiting hold this many bytes,
   // nor one this many files past the file in its turn.
-  std::size_t most_bytes_held = std::size_t{4} << 20;
-  std::size_t most_files_ahead = 16;
+  std::size_t most_bytes_held = std::size_t{2} << 20;
+  std::size_t most_files_ahead = 8;
 };
 
 // What a worker made of one file.

@@ -198,7 +198,8 @@ TEST(ParallelSmallFiles, APassWithWorkersEndsAsOneWithout) {
     AheadPlan plan;
     int files_read_first;
     int converted_ahead_at_least;
-  } plans[] = {{{2, std::size_t{4} << 20, 16}, 10, 3}, {{3, 1, 1}, 0, 0}};
+  } plans[] = {{{.workers = 2, .most_bytes_held = std::size_t{4} << 20, .most_files_ahead = 16}, 10, 3},
+               {{.workers = 3, .most_bytes_held = 1, .most_files_ahead = 1}, 0, 0}};
   for (int type = 1; type <= 5; ++type) {
     SCOPED_TRACE("type " + std::to_string(type));
     const PassOutcome alone = RunPass(type, nullptr);
