@@ -1,6 +1,7 @@
 #include "control/driver.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -12,7 +13,6 @@
 #include "control/usage.h"
 #include "conversion/channels.h"
 #include "conversion/kind_detection.h"
-#include "input/line_grammar.h"
 #include "platform/path_rules.h"
 #include "text/text_services.h"
 #include "platform/signal_guard.h"
