@@ -1,6 +1,8 @@
 #include "control/driver.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <unordered_map>
@@ -10,7 +12,7 @@
 #include "conversion/file_conversion.h"
 #include "control/usage.h"
 #include "conversion/channels.h"
-#include "input/line_grammar.h"
+#include "conversion/kind_detection.h"
 #include "platform/path_rules.h"
 #include "text/text_services.h"
 #include "platform/signal_guard.h"
@@ -172,12 +174,27 @@ void Driver::ConvertFiles() {
   // One pair of channels for the whole pass: their buffers are made once,
   // not for every file of a directory of many small ones.
   Channels channels(host_.fs);
+  // Small files converted ahead on spare processors, only where nobody can
+  // stop a file (a stop is asked between two lines, in the file's turn).
+  std::optional<FilesAhead> ahead;
+  std::vector<std::size_t> ahead_index(entries.size(), 0);
+  if (host_.ahead != nullptr && !keys_->Interactive()) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (!entries[i].plain_file) continue;
+      ahead_index[i] = names.size();
+      names.push_back(input_directory + entries[i].name);
+    }
+    const int workers = names.size() > 1 ? FilesAhead::WorkersFor(*host_.ahead) : 0;
+    if (workers > 0) ahead.emplace(host_.fs, settings_, host_.clock, std::move(names), workers, *host_.ahead);
+  }
   // The outputs this pass has made, by identity, with the input each came from.
   std::unordered_map<std::string, std::string> written;
   auto note = [this](const std::string& line) {
     if (notes_ != nullptr) *notes_ << line + "\n";
   };
-  for (const DirEntry& entry : entries) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const DirEntry& entry = entries[i];
     // ".", "..", subdirectories, devices and names no DOS path can hold are
     // not input files; all but the directories are named.
     if (!entry.plain_file) {
@@ -185,6 +202,7 @@ void Driver::ConvertFiles() {
       else if (entry.special_file) note(Shown(entry.name) + " skipped: not a regular file");
       continue;
     }
+    if (ahead) ahead->Reached(ahead_index[i]);
     if (IsValidOutputType(settings_.OutputType)) output_extension_ = OutputExtension(settings_.OutputType);
     std::string input_name = input_directory + entry.name;
     std::string output_name = output_directory + ReplaceExtension(FileNamePart(input_name), output_extension_);
@@ -203,28 +221,51 @@ void Driver::ConvertFiles() {
     }
     {
       IncompleteOutputScope incomplete(output_name);
-      ConvertOneFile(input_name, output_name, channels);
+      ConvertOneFile(input_name, output_name, channels, ahead ? &*ahead : nullptr, ahead_index[i]);
     }
     std::string made = host_.fs.FileIdentity(output_name);
     if (!made.empty()) written.emplace(std::move(made), input_name);
   }
 }
 
-void Driver::ConvertOneFile(const std::string& input_name, const std::string& output_name, Channels& channels) {
+void Driver::ConvertOneFile(const std::string& input_name, const std::string& output_name, Channels& channels,
+                            FilesAhead* ahead, std::size_t index) {
   ProgressWindow window(host_.screen, palette_);
   window.Open();
   channels.Open(input_name, output_name);
   IndexKind kind = DetectIndexKind(channels.input);
-  channels.Close();
-  if (kind == IndexKind::Unknown) kind = AskIndexKind(input_name);
-  channels.Open(input_name, output_name);
+  if (kind == IndexKind::Unknown) {
+    // The question may wait for minutes: neither file is held open
+    // meanwhile. Both are opened again after it, the output emptied.
+    channels.Close();
+    kind = AskIndexKind(input_name);
+    channels.Open(input_name, output_name);
+  } else {
+    // The same as closing and opening both again, without the system calls:
+    // the input starts again at its first line, and nothing has been
+    // written to the output.
+    channels.Restart();
+  }
 
   const std::string file_name = FileNamePart(input_name);
   if (kind != IndexKind::Unknown) {
     ChoiceBox box(host_.screen, *keys_, palette_, notes_);
     StopPrompt stop(*keys_, box);
-    const ConversionResult result = ConvertFile({kind, settings_, channels.input, channels.output, window, stop,
-                                                 host_.clock, notes_, file_name, output_name, host_.threads});
+    std::unique_ptr<ConvertedAhead> done;
+    if (ahead != nullptr) done = ahead->Take(index, channels.input.Stamp(), kind);
+    ConversionResult result;
+    if (done) {
+      // What converting here would have shown and written.
+      ++files_converted_ahead_;
+      window.Converting({file_name, output_name, kind, settings_.DuplicateSpouses, channels.input.InputSize()});
+      channels.output.Put(done->bytes);
+      if (notes_ != nullptr && !done->notes.empty()) *notes_ << done->notes;
+      window.ShowCounts(done->counts);
+      result.counts = done->counts;
+    } else {
+      result = ConvertFile({kind, settings_, channels.input, channels.output, window, stop, host_.clock, notes_,
+                            file_name, output_name, host_.threads});
+    }
     if (notes_ != nullptr) {
       // One line, written at once (standard error writes every piece).
       const std::int64_t records = result.counts.records;
@@ -235,21 +276,6 @@ void Driver::ConvertOneFile(const std::string& input_name, const std::string& ou
   }
   channels.Close();
   window.Erase();
-}
-
-IndexKind Driver::DetectIndexKind(InputChannel& input) {
-  IndexKind kind = IndexKind::Unknown;
-  IndexLine line = SplitLine(input.QuietLine());
-  if (RecordLetter(line.Rest) != 'H') return kind;
-  do {
-    line = SplitLine(input.QuietLine());
-    if (TagOf(line.Rest) == "SOUR") {
-      std::string_view source = ValueOf(line.Rest);
-      if (source == "IGI") kind = IndexKind::IGI;
-      if (source == "SSDF") kind = IndexKind::SSDI;
-    }
-  } while (line.Level != 0);
-  return kind;
 }
 
 IndexKind Driver::AskIndexKind(const std::string& input_name) {

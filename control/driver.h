@@ -10,6 +10,7 @@
 #include "config/settings.h"
 #include "control/command_line.h"
 #include "conversion/index_kind.h"
+#include "conversion/files_ahead.h"
 #include "conversion/thread_plan.h"
 #include "platform/cell_screen.h"
 #include "platform/clock.h"
@@ -23,7 +24,6 @@
 // temporary directory and an in-memory screen.
 namespace talmo {
 
-class InputChannel;
 struct Channels;
 
 // The real terminal, when the program has one: taken over for the screens
@@ -61,6 +61,11 @@ struct Host {
   // machine and the file's size (tests choose small chunks).
   const ThreadPlan* threads = nullptr;
   std::ostream* out = nullptr;  // standard output, for the usage text and the version
+  // Whether a pass nobody can stop converts its small files ahead on other
+  // threads (files_ahead.h); null converts each file in its turn alone, as
+  // the tests' runs on in-memory and failing disks do. The clock is then
+  // asked from those threads too.
+  const AheadPlan* ahead = nullptr;
 };
 
 class Driver {
@@ -75,13 +80,14 @@ class Driver {
   void ConvertFiles();
 
   Settings& settings() { return settings_; }
+  // Files whose conversion was taken from a worker that converted it ahead.
+  int files_converted_ahead() const { return files_converted_ahead_; }
   const CommandLine& command_line() const { return command_line_; }
 
  private:
-  void ConvertOneFile(const std::string& input_name, const std::string& output_name, Channels& channels);
-  // The kind named by the SOUR line of the file's header; Unknown when the
-  // first line is no header or no SOUR line names a known source.
-  IndexKind DetectIndexKind(InputChannel& input);
+  // `ahead`, when not null, may hold the file's conversion as input `index`.
+  void ConvertOneFile(const std::string& input_name, const std::string& output_name, Channels& channels,
+                      FilesAhead* ahead, std::size_t index);
   IndexKind AskIndexKind(const std::string& input_name);
   // The run after the command line, with the screens on `keys_`.
   int RunOnScreen();
@@ -100,6 +106,7 @@ class Driver {
   CommandLine command_line_;
   std::string output_extension_;
   bool files_passed_over_ = false;  // a guard of the pass passed an input over
+  int files_converted_ahead_ = 0;
 };
 
 }  // namespace talmo

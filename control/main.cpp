@@ -30,8 +30,11 @@ int main(int argc, char** argv) {
   talmo::NoKeys keys;
   talmo::SystemClock clock;
   talmo::TerminalSession session(screen);
+  // Small files are converted ahead on the processors a large file's
+  // threads would use, in a batch run nobody can stop.
+  const talmo::AheadPlan ahead;
   talmo::Driver driver({fs, screen, keys, clock, &std::cerr, isatty(0) == 1 && isatty(1) == 1, &session, nullptr,
-                        &std::cout});
+                        &std::cout, &ahead});
   std::vector<std::string> parameters(argv + 1, argv + argc);
   try {
     return driver.Run(parameters);

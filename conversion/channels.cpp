@@ -13,6 +13,8 @@ void Channels::Open(std::string_view input_name, std::string_view output_name) {
   CheckIo(code, output.Subject("create"));
 }
 
+void Channels::Restart() { CheckIo(input.Restart(), input.Subject("seek in")); }
+
 void Channels::Close() {
   int in_code = input.Close();
   int out_code = output.Close();

@@ -16,6 +16,11 @@ struct Channels {
   void Open(std::string_view input_name, std::string_view output_name);
   // Closes both; a failure of either ends the program.
   void Close();
+  // After the input's first lines were read and nothing was written: the
+  // input starts again at its first line and the output is still empty, as
+  // after Close and Open, without opening either again. A failure to go
+  // back ends the program.
+  void Restart();
 
   InputChannel input;
   OutputChannel output;

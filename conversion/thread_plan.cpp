@@ -6,14 +6,10 @@
 
 namespace talmo {
 
-namespace {
-
 // Smaller inputs are over before threads would pay for their start.
 bool WorthThreads(std::int64_t input_size) {
   return input_size >= 4 * static_cast<std::int64_t>(ThreadPlan{}.chunk_bytes);
 }
-
-}  // namespace
 
 ThreadPlan BatchPlan(std::int64_t input_size) {
   // The processors are counted only for inputs that could use them: a run

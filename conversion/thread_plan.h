@@ -12,6 +12,10 @@ struct ThreadPlan {
   std::size_t window = 0;                // chunks read ahead at most; 0 for the threads and two
 };
 
+// Whether an input of `input_size` bytes is large enough for threads to pay
+// for their start.
+bool WorthThreads(std::int64_t input_size);
+
 // For a batch run on an input of `input_size` bytes: a thread per spare
 // processor (two to six), none when the input is small or this process may
 // use fewer than three processors (its affinity mask and cgroup CPU quota,

@@ -32,17 +32,38 @@ int InputChannel::Open(std::string_view name) {
   Rescan();
   file_ended_ = false;
   first_read_ = true;
+  holds_start_ = true;
   lines_read_ = bytes_read_ = 0;
   input_size_ = 1;
   name_ = name;
-  int code = fs_.OpenRead(name, handle_);
+  int code = fs_.OpenReadStamped(name, handle_, stamp_);
   if (code != kIoOk) {
     handle_ = -1;
     return code;
   }
-  std::int64_t size = -1;
-  if (fs_.Size(handle_, size) != kIoOk) size = -1;
-  input_size_ = size < 1 ? 1 : size;
+  input_size_ = stamp_.size < 1 ? 1 : stamp_.size;
+  return kIoOk;
+}
+
+int InputChannel::Restart() {
+  lines_read_ = bytes_read_ = 0;
+  if (handle_ < 0) return kIoOk;
+  if (!holds_start_) {
+    const int code = fs_.Seek(handle_, 0);
+    if (code != kIoOk) return code;
+    end_ = 0;
+    file_ended_ = false;
+    holds_start_ = true;
+  }
+  pos_ = 0;
+  Rescan();
+  return kIoOk;
+}
+
+int InputChannel::TakeBuffered(char* into, std::size_t capacity, std::size_t& got) {
+  got = std::min(capacity, Available());
+  std::memcpy(into, buffer_.get() + pos_, got);
+  pos_ += got;
   return kIoOk;
 }
 
@@ -56,6 +77,7 @@ int InputChannel::Close() {
 int InputChannel::Fill(std::size_t wanted) {
   if (Available() >= wanted || file_ended_ || handle_ < 0) return kIoOk;
   if (pos_ > 0) {
+    holds_start_ = false;
     std::memmove(buffer_.get(), buffer_.get() + pos_, Available());
     end_ -= pos_;
     pos_ = 0;
@@ -74,6 +96,7 @@ int InputChannel::Fill(std::size_t wanted) {
     if (const void* eof = std::memchr(buffer_.get() + end_, kEndOfFile, got)) {
       got = static_cast<std::size_t>(static_cast<const char*>(eof) - (buffer_.get() + end_));
       file_ended_ = true;
+      holds_start_ = false;  // a raw reader reads on past it
     }
     end_ += got;
   }

@@ -29,6 +29,15 @@ class InputChannel {
   // Opens the file and takes its size; answers an I/O result code.
   int Open(std::string_view name);
   int Close();
+  // Starts again at the first line with fresh counts, as a new Open would,
+  // without opening the file again: from the bytes still in the buffer when
+  // it holds the file from its start, else by moving back to the start.
+  // Answers an I/O result code.
+  int Restart();
+  // What the file system said of the file when it was opened.
+  const FileStamp& Stamp() const { return stamp_; }
+  // What the file system says of the open file now; answers an I/O result code.
+  int StampNow(FileStamp& stamp) { return fs_.StampOf(handle_, stamp); }
   bool IsOpen() const { return handle_ >= 0; }
   // The file as last opened, for naming it when an operation on it fails.
   IoSubject Subject(std::string_view operation) { return {operation, name_, &fs_}; }
@@ -47,8 +56,10 @@ class InputChannel {
   bool AtEnd() { return Available() == 0 && NothingLeft(); }
 
   // The file's bytes as they are, for a reader that cuts the lines itself;
-  // only while no line has been read. Answers an I/O result code.
+  // only while no line has been read (since the open or a restart). Answers
+  // an I/O result code.
   int ReadRaw(char* into, std::size_t capacity, std::size_t& got) {
+    if (pos_ < end_) return TakeBuffered(into, capacity, got);
     return fs_.Read(handle_, into, capacity, got);
   }
 
@@ -123,6 +134,8 @@ class InputChannel {
   // answers an I/O result code.
   int Fill(std::size_t wanted);
   std::size_t Available() const { return end_ - pos_; }
+  // ReadRaw from the bytes a restart left in the buffer.
+  int TakeBuffered(char* into, std::size_t capacity, std::size_t& got);
 
   FileSystem& fs_;
   FileHandle handle_ = -1;
@@ -136,6 +149,10 @@ class InputChannel {
   std::uint64_t end_bits_ = 0;
   bool file_ended_ = false;  // physical end reached, or a character 26 seen
   bool first_read_ = true;   // the next read is the file's first
+  // The buffer holds the file's bytes from its start, as read: nothing was
+  // moved out of it and no character 26 cut it short.
+  bool holds_start_ = true;
+  FileStamp stamp_;
   char line_[256];
   std::int64_t lines_read_ = 0;
   std::int64_t bytes_read_ = 0;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // Where the writers put their bytes: the output file, or memory in tests.
 // Put appends at the write position; Seek moves that position (counted from
@@ -37,6 +38,11 @@ class MemorySink final : public ByteSink {
   void Put(std::string_view bytes) override;
   void Seek(std::int64_t offset) override { position_ = static_cast<std::size_t>(offset); }
   const std::string& bytes() const { return bytes_; }
+  // Hands the bytes over, leaving the sink empty.
+  std::string Release() {
+    position_ = 0;
+    return std::move(bytes_);
+  }
 
  private:
   std::string bytes_;

@@ -83,8 +83,8 @@ std::string MatchExistingCase(const std::string& host_path) {
   return MatchExistingCase(host_path, listings);
 }
 
-std::string MatchExistingCase(const std::string& host_path, DirectoryListings& listings) {
-  if (host_path.empty() || Exists(host_path)) return host_path;
+std::string MatchExistingCase(const std::string& host_path, DirectoryListings& listings, bool known_missing) {
+  if (host_path.empty() || (!known_missing && Exists(host_path))) return host_path;
   // A new file in an existing directory, the common case: when the
   // directory exists as given, so does every component before it, and only
   // the last one can exist in another case. One look at the directory

@@ -25,8 +25,9 @@ std::string HostPathFor(std::string_view dos_name, const DriveMap& drives);
 // match nothing are kept as given (so a new file gets the name as given).
 std::string MatchExistingCase(const std::string& host_path);
 // The same, with the directories' listings kept in `listings` from one
-// lookup to the next.
-std::string MatchExistingCase(const std::string& host_path, DirectoryListings& listings);
+// lookup to the next. `known_missing`: the caller has just found that
+// nothing exists under `host_path` as given, so that is not looked at again.
+std::string MatchExistingCase(const std::string& host_path, DirectoryListings& listings, bool known_missing = false);
 
 // DOS wildcard matching, case-insensitive: "*" any run, "?" one character,
 // "*.*" every name, and a trailing ".*" also matches names without a dot.

@@ -24,6 +24,21 @@ struct DirEntry {
   bool unfit_name = false;    // a file whose name no DOS path can hold (never plain_file)
 };
 
+// What says that an open file is still the one read earlier: its device,
+// inode, size and modification time as the system reports them for the open
+// file. Two stamps say the same file only when both are known.
+struct FileStamp {
+  bool known = false;  // the file system can tell files apart (else only the size is set)
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = -1;      // -1 when it cannot be found
+  std::int64_t modified = 0;   // nanoseconds, or a count of changes
+  bool SameFileAs(const FileStamp& other) const {
+    return known && other.known && device == other.device && inode == other.inode && size == other.size &&
+           modified == other.modified;
+  }
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -45,6 +60,23 @@ class FileSystem {
   // The size of the open file in bytes.
   virtual int Size(FileHandle handle, std::int64_t& size) = 0;
   virtual int Close(FileHandle handle) = 0;
+  // The stamp of an open file; answers the code of taking its size. By
+  // default only the size (through Size), not known.
+  virtual int StampOf(FileHandle handle, FileStamp& stamp) {
+    stamp = {};
+    const int code = Size(handle, stamp.size);
+    if (code != 0) stamp.size = -1;
+    return code;
+  }
+  // OpenRead, then the stamp of the open file, which a file system may take
+  // in the same look as the open. Answers OpenRead's code; a stamp that
+  // cannot be taken leaves its size -1.
+  virtual int OpenReadStamped(std::string_view name, FileHandle& handle, FileStamp& stamp) {
+    stamp = {};
+    const int code = OpenRead(name, handle);
+    if (code == 0) StampOf(handle, stamp);
+    return code;
+  }
 
   // True when `name` is an existing plain file (not a directory or device).
   virtual bool IsPlainFile(std::string_view name) = 0;

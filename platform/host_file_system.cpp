@@ -52,15 +52,23 @@ bool IsSpecialPath(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && IsSpecial(st);
 }
 
-// Opens without waiting (a FIFO would wait for its other end), then lets
-// reads and writes wait again once the file is known to be no FIFO.
-int OpenWithoutWaiting(const std::string& path, int flags) {
-  int fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0) return fd;
-  // Reads and writes wait again. Nothing else of the status flags was asked
-  // for, so they are set in one call, without reading them first.
-  fcntl(fd, F_SETFL, 0);
-  return fd;
+// O_NONBLOCK opens without waiting (a FIFO would wait for its other end);
+// for a regular file it means nothing, so only anything else has reads and
+// writes wait again. Nothing else of the status flags was asked for, so they
+// are set in one call, without reading them first.
+constexpr int kOpenWithoutWaiting = O_CLOEXEC | O_NONBLOCK;
+void WaitAgainUnlessRegular(int fd, const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) fcntl(fd, F_SETFL, 0);
+}
+
+FileStamp StampFrom(const struct stat& st) {
+  FileStamp stamp;
+  stamp.known = true;
+  stamp.device = static_cast<std::uint64_t>(st.st_dev);
+  stamp.inode = static_cast<std::uint64_t>(st.st_ino);
+  stamp.size = static_cast<std::int64_t>(st.st_size);
+  stamp.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return stamp;
 }
 
 int IoResultForTransfer(int error, int fallback) {
@@ -118,6 +126,7 @@ bool HostFileSystem::OnKernelFileSystem(const std::string& path) {
   // Asked once per directory and run: a run over many files creates each
   // output in the same one.
   const std::string directory = ParentOf(path);
+  std::lock_guard lock(names_mutex_);
   auto known = kernel_directories_.find(directory);
   if (known == kernel_directories_.end()) known = kernel_directories_.emplace(directory, OnKernelFileSystemNow(directory)).first;
   return known->second;
@@ -127,7 +136,28 @@ bool HostFileSystem::OnKernelFileSystem(const std::string& path) {
 int HostFileSystem::RefuseSpecialFile(std::string_view) { return kIoAccessDenied; }
 
 std::string HostFileSystem::Resolve(std::string_view name) {
-  return MatchExistingCase(HostPathFor(name, drives_), listings_);
+  std::string given = HostPathFor(name, drives_);
+  std::lock_guard lock(names_mutex_);
+  return MatchExistingCase(given, listings_);
+}
+
+HostFileSystem::Looked HostFileSystem::Look(std::string_view name) {
+  Looked look;
+  const std::string given = HostPathFor(name, drives_);
+  if (given.empty()) return look;
+  // One look at the name as given: a file that is there needs nothing more
+  // (a link is followed to what it leads to).
+  if (lstat(given.c_str(), &look.st) == 0) {
+    look.path = given;
+    look.found = !S_ISLNK(look.st.st_mode) || stat(given.c_str(), &look.st) == 0;
+    return look;
+  }
+  {
+    std::lock_guard lock(names_mutex_);
+    look.path = MatchExistingCase(given, listings_, true);
+  }
+  look.found = look.path != given && stat(look.path.c_str(), &look.st) == 0;
+  return look;
 }
 
 std::string HostFileSystem::HostName(std::string_view name) {
@@ -161,12 +191,18 @@ int HostFileSystem::CreateDirectories(std::string_view name) {
 }
 
 int HostFileSystem::OpenRead(std::string_view name, FileHandle& handle) {
+  FileStamp stamp;
+  return OpenReadStamped(name, handle, stamp);
+}
+
+int HostFileSystem::OpenReadStamped(std::string_view name, FileHandle& handle, FileStamp& stamp) {
   handle = -1;
-  std::string path = Resolve(name);
-  if (path.empty()) return kIoFileNotFound;
-  if (IsSpecialPath(path)) return RefuseSpecialFile(name);
-  int fd = OpenWithoutWaiting(path, O_RDONLY);
-  if (fd < 0) return IoResultForOpen(errno, path);
+  stamp = {};
+  const Looked look = Look(name);
+  if (look.path.empty()) return kIoFileNotFound;
+  if (look.found && IsSpecial(look.st)) return RefuseSpecialFile(name);
+  int fd = open(look.path.c_str(), O_RDONLY | kOpenWithoutWaiting);
+  if (fd < 0) return IoResultForOpen(errno, look.path);
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     // DOS refuses to open a directory as a file; a FIFO put in place of the
@@ -174,20 +210,23 @@ int HostFileSystem::OpenRead(std::string_view name, FileHandle& handle) {
     close(fd);
     return S_ISDIR(st.st_mode) ? kIoAccessDenied : RefuseSpecialFile(name);
   }
+  // Only a regular file gets here: reads of it never wait anyway.
   handle = fd;
+  stamp = StampFrom(st);
   return kIoOk;
 }
 
 int HostFileSystem::Create(std::string_view name, FileHandle& handle) {
   handle = -1;
-  std::string path = Resolve(name);
+  const Looked look = Look(name);
+  const std::string& path = look.path;
   if (path.empty()) return kIoPathNotFound;
   if (OnKernelFileSystem(path)) return kIoWriteProtected;
-  if (IsSpecialPath(path)) return RefuseSpecialFile(name);
+  if (look.found && IsSpecial(look.st)) return RefuseSpecialFile(name);
   // An existing file is emptied only when it holds something: emptying an
   // empty file again would have ext4 write the new contents out at close,
   // as it does for a file replaced by truncating it.
-  int fd = OpenWithoutWaiting(path, O_WRONLY | O_CREAT);
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | kOpenWithoutWaiting, 0666);
   if (fd < 0) {
     // A FIFO made since the look above, with nobody reading it.
     if (errno == ENXIO && IsSpecialPath(path)) return RefuseSpecialFile(name);
@@ -198,12 +237,16 @@ int HostFileSystem::Create(std::string_view name, FileHandle& handle) {
     close(fd);
     return RefuseSpecialFile(name);
   }
+  WaitAgainUnlessRegular(fd, info);
   if (S_ISREG(info.st_mode) && info.st_size > 0 && ftruncate(fd, 0) != 0) {
     const int error = errno;
     close(fd);
     return IoResultForTransfer(error, kIoWriteError);
   }
-  listings_.NoteCreated(path);
+  {
+    std::lock_guard lock(names_mutex_);
+    listings_.NoteCreated(path);
+  }
   handle = fd;
   return kIoOk;
 }
@@ -230,7 +273,7 @@ int HostFileSystem::ReplaceWhole(std::string_view name, std::string_view bytes) 
   int fd = -1;
   for (int tries = 0; fd < 0 && tries < 100; ++tries) {
     temporary = ParentOf(path) + "/." + path.substr(path.find_last_of('/') + 1) + ".new-" +
-                std::to_string(getpid()) + "-" + std::to_string(temporary_count_++);
+                std::to_string(getpid()) + "-" + std::to_string(temporary_count_.fetch_add(1));
     fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) return IoResultForOpen(errno, path);
   }
@@ -251,6 +294,7 @@ int HostFileSystem::ReplaceWhole(std::string_view name, std::string_view bytes) 
     unlink(temporary.c_str());
     return code;
   }
+  std::lock_guard lock(names_mutex_);
   listings_.NoteCreated(path);
   return kIoOk;
 }
@@ -286,6 +330,14 @@ int HostFileSystem::Seek(FileHandle handle, std::int64_t offset) {
   return kIoOk;
 }
 
+int HostFileSystem::StampOf(FileHandle handle, FileStamp& stamp) {
+  stamp = {};
+  struct stat st {};
+  if (fstat(handle, &st) != 0) return kIoReadError;
+  stamp = StampFrom(st);
+  return kIoOk;
+}
+
 int HostFileSystem::Size(FileHandle handle, std::int64_t& size) {
   struct stat st {};
   if (fstat(handle, &st) != 0) return kIoReadError;
@@ -299,16 +351,14 @@ int HostFileSystem::Close(FileHandle handle) {
 }
 
 bool HostFileSystem::IsPlainFile(std::string_view name) {
-  std::string path = Resolve(name);
-  struct stat st {};
-  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  const Looked look = Look(name);
+  return look.found && S_ISREG(look.st.st_mode);
 }
 
 std::string HostFileSystem::FileIdentity(std::string_view name) {
-  struct stat st {};
-  std::string path = Resolve(name);
-  if (path.empty() || stat(path.c_str(), &st) != 0) return {};
-  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+  const Looked look = Look(name);
+  if (!look.found) return {};
+  return std::to_string(look.st.st_dev) + ":" + std::to_string(look.st.st_ino);
 }
 
 std::vector<DirEntry> HostFileSystem::Search(std::string_view mask) {
@@ -322,7 +372,10 @@ std::vector<DirEntry> HostFileSystem::Search(std::string_view mask) {
     dir = slash == 0 ? "/" : host.substr(0, slash);
     pattern = host.substr(slash + 1);
   }
-  dir = MatchExistingCase(dir, listings_);
+  {
+    std::lock_guard lock(names_mutex_);
+    dir = MatchExistingCase(dir, listings_);
+  }
   std::vector<DirEntry> entries;
   if (pattern.empty()) return entries;
   DIR* d = opendir(dir.c_str());

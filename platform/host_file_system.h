@@ -1,5 +1,9 @@
 #pragma once
 
+#include <sys/stat.h>
+
+#include <atomic>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -10,7 +14,8 @@
 // The real file system of this machine, reached through DOS-style names.
 // Only regular files are opened: a FIFO, socket or device named as the
 // configuration or an output file is refused ("File access denied") without
-// waiting for it; the failure names it.
+// waiting for it; the failure names it. Any thread may open, read and close
+// files while another converts: the kept listings are shared under a lock.
 namespace talmo {
 
 class HostFileSystem final : public FileSystem {
@@ -18,6 +23,9 @@ class HostFileSystem final : public FileSystem {
   explicit HostFileSystem(DriveMap drives);
 
   int OpenRead(std::string_view name, FileHandle& handle) override;
+  // The stamp comes from the one fstat that makes sure the file is regular.
+  int OpenReadStamped(std::string_view name, FileHandle& handle, FileStamp& stamp) override;
+  int StampOf(FileHandle handle, FileStamp& stamp) override;
   int Create(std::string_view name, FileHandle& handle) override;
   int ReplaceWhole(std::string_view name, std::string_view bytes) override;
   int Read(FileHandle handle, char* buffer, std::size_t capacity, std::size_t& got) override;
@@ -43,16 +51,28 @@ class HostFileSystem final : public FileSystem {
   // another case (see DirectoryListings).
   std::string Resolve(std::string_view name);
 
+  // For looking at when no other thread uses the file system.
   const DirectoryListings& listings() const { return listings_; }
 
  private:
+  // Where a name leads and what is there: one lstat for a name that exists
+  // as given (and a stat when it is a link), else the case-insensitive
+  // lookup and a stat of what it found.
+  struct Looked {
+    std::string path;    // the host path; empty when the name gives none
+    bool found = false;  // something exists at `path`; `st` says what
+    struct stat st {};
+  };
+  Looked Look(std::string_view name);
+
   // Notes that `name` is a FIFO, socket or device; the refusal's code.
   int RefuseSpecialFile(std::string_view name);
   // /proc and /sys are no place for files, though root may create there.
   bool OnKernelFileSystem(const std::string& path);
 
   DriveMap drives_;
-  unsigned temporary_count_ = 0;  // makes the names of new files' temporaries unique
+  std::atomic<unsigned> temporary_count_ = 0;  // makes the names of new files' temporaries unique
+  std::mutex names_mutex_;  // guards the two below
   DirectoryListings listings_;
   std::unordered_map<std::string, bool> kernel_directories_;  // directory -> on /proc or /sys
 };

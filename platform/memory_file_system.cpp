@@ -86,9 +86,10 @@ void MemoryFileSystem::SetFile(std::string_view name, std::string bytes) {
   auto it = nodes_.find(key);
   if (it != nodes_.end() && !it->second.directory) {
     it->second.bytes = std::move(bytes);
+    it->second.changes = next_change_++;
     return;
   }
-  nodes_[key] = {false, next_order_++, std::move(bytes)};
+  nodes_[key] = {false, next_order_++, std::move(bytes), next_change_++};
 }
 
 void MemoryFileSystem::MakeDirectory(std::string_view name) {
@@ -173,10 +174,12 @@ int MemoryFileSystem::Create(std::string_view name, FileHandle& handle) {
   if (!DirectoryExists(ParentKey(key))) return kIoPathNotFound;
   auto it = nodes_.find(key);
   if (key.size() == 3 || (it != nodes_.end() && it->second.directory)) return kIoAccessDenied;
-  if (it == nodes_.end())
-    nodes_[key] = {false, next_order_++, {}};
-  else
+  if (it == nodes_.end()) {
+    nodes_[key] = {false, next_order_++, {}, next_change_++};
+  } else {
     it->second.bytes.clear();
+    it->second.changes = next_change_++;
+  }
   handle = Add(std::move(key), true);
   return kIoOk;
 }
@@ -188,10 +191,12 @@ int MemoryFileSystem::ReplaceWhole(std::string_view name, std::string_view bytes
   if (!DirectoryExists(ParentKey(key))) return kIoPathNotFound;
   auto it = nodes_.find(key);
   if (key.size() == 3 || (it != nodes_.end() && it->second.directory)) return kIoAccessDenied;
-  if (it == nodes_.end())
-    nodes_[key] = {false, next_order_++, std::string(bytes)};
-  else
+  if (it == nodes_.end()) {
+    nodes_[key] = {false, next_order_++, std::string(bytes), next_change_++};
+  } else {
     it->second.bytes.assign(bytes);
+    it->second.changes = next_change_++;
+  }
   return kIoOk;
 }
 
@@ -233,6 +238,7 @@ int MemoryFileSystem::Write(FileHandle handle, const char* data, std::size_t siz
   std::size_t overlap = std::min(size, bytes.size() - open->position);
   bytes.replace(open->position, overlap, data, overlap);
   bytes.append(data + overlap, size - overlap);
+  node->changes = next_change_++;
   open->position += size;
   return kIoOk;
 }
@@ -254,6 +260,20 @@ int MemoryFileSystem::Size(FileHandle handle, std::int64_t& size) {
   if (open == nullptr) return kIoInvalidHandle;
   if (node == nullptr) return kIoReadError;
   size = static_cast<std::int64_t>(node->bytes.size());
+  return kIoOk;
+}
+
+int MemoryFileSystem::StampOf(FileHandle handle, FileStamp& stamp) {
+  std::lock_guard lock(mutex_);
+  stamp = {};
+  OpenFile* open = nullptr;
+  Node* node = NodeFor(handle, open);
+  if (open == nullptr) return kIoInvalidHandle;
+  if (node == nullptr) return kIoReadError;
+  stamp.known = true;
+  stamp.inode = node->order + 1;
+  stamp.size = static_cast<std::int64_t>(node->bytes.size());
+  stamp.modified = static_cast<std::int64_t>(node->changes);
   return kIoOk;
 }
 

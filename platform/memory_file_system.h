@@ -52,6 +52,9 @@ class MemoryFileSystem final : public FileSystem {
   int Write(FileHandle handle, const char* data, std::size_t size) override;
   int Seek(FileHandle handle, std::int64_t offset) override;
   int Size(FileHandle handle, std::int64_t& size) override;
+  // Known stamps: the file's creation order for its inode and a count of
+  // its changes for its modification time.
+  int StampOf(FileHandle handle, FileStamp& stamp) override;
   int Close(FileHandle handle) override;
 
   bool IsPlainFile(std::string_view name) override;
@@ -66,6 +69,7 @@ class MemoryFileSystem final : public FileSystem {
     bool directory = false;
     std::uint64_t order = 0;
     std::string bytes;
+    std::uint64_t changes = 0;  // every write or replacement counts
   };
   struct OpenFile {
     std::string key;
@@ -87,6 +91,7 @@ class MemoryFileSystem final : public FileSystem {
   std::map<FileHandle, OpenFile> open_;
   FileHandle next_handle_ = 5;
   std::uint64_t next_order_ = 0;
+  std::uint64_t next_change_ = 1;
   std::size_t read_chunk_ = std::numeric_limits<std::size_t>::max();
   std::string program_file_name_ = "A:\\TALMO.EXE";
 };

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "conversion/files_ahead.h"
 #include "conversion/thread_plan.h"
 #include "platform/cpu_budget.h"
 
@@ -95,8 +96,13 @@ TEST(UsableProcessors, FollowsTheAffinityMaskNotTheMachine) {
   EXPECT_LE(UsableProcessors(), AffinityProcessors());
   EXPECT_GE(UsableProcessors(), 1);
   EXPECT_TRUE(PassesPinnedToOneCpu([] { return AffinityProcessors() == 1 && UsableProcessors() == 1 ? 0 : 1; }));
-  // Pinned to one CPU, a large batch input converts line by line.
+  // Pinned to one CPU, a large batch input converts line by line, and no
+  // small file is converted ahead.
   EXPECT_TRUE(PassesPinnedToOneCpu([] { return BatchPlan(std::int64_t{1} << 30).threads == 0 ? 0 : 1; }));
+  EXPECT_TRUE(PassesPinnedToOneCpu([] { return FilesAhead::WorkersFor(AheadPlan{}) == 0 ? 0 : 1; }));
+  const int workers = FilesAhead::WorkersFor(AheadPlan{});
+  EXPECT_LE(workers, AheadPlan{}.most_workers);
+  EXPECT_LE(workers, BatchPlan(std::int64_t{1} << 30).threads);
 }
 
 TEST(BatchPlan, NeverMoreConversionThreadsThanUsableProcessorsLessOne) {

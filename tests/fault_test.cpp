@@ -62,6 +62,9 @@ Outcome RunBatch(FileSystem& fs, const ThreadPlan* threads = nullptr) {
   }
 }
 
+// An extract of no known kind ("IGI " is not "IGI"), after the two samples.
+const std::string kOddExtract = "0 HEAD\r\n1 SOUR IGI \r\n0 TRLR\r\n";
+
 struct FaultCase {
   const char* what;
   int output_type;
@@ -85,11 +88,12 @@ const FaultCase kFaultCases[] = {
      150, "talmo: cannot write A:\\TALMO.CFG: Disk is write protected\n"},
     {"save config on a full disk", kOutputDbase, false, {FileOp::kReplaceWhole, 1, 101, "TALMO.CFG"},
      "Error writing file\n\n", 101, "talmo: cannot write A:\\TALMO.CFG: Error writing file\n"},
-    // The input file: opened for the kind detection, then again for the conversion.
+    // The input file of a known kind: opened once, its header read to tell
+    // the kind, then read on from its first line (the disk hands over 1 KiB
+    // a read, so the header's read is not the conversion's). There is no
+    // second opening to fail: only a file of unknown kind is opened again.
     {"open input", kOutputDelimitedText, true, {FileOp::kOpenRead, 1, 2, "SMITH.GED"}, "File not found\n\n", 2,
      "talmo: cannot open A:SMITH.GED: File not found\n"},
-    {"reopen input", kOutputDelimitedText, true, {FileOp::kOpenRead, 2, 3, "SMITH.GED"}, "Path not found\n\n", 3,
-     "talmo: cannot open A:SMITH.GED: Path not found\n"},
     {"read header", kOutputDelimitedText, true, {FileOp::kRead, 1, 100, "SMITH.GED"}, "Error reading file\n\n", 100,
      "talmo: cannot read A:SMITH.GED: Error reading file\n"},
     {"read for conversion", kOutputDelimitedText, true, {FileOp::kRead, 2, 100, "SMITH.GED"},
@@ -99,24 +103,28 @@ const FaultCase kFaultCases[] = {
     {"read at the end", kOutputDelimitedText, true, {FileOp::kRead, 3, 100, "SMITH.GED"}, "Error reading file\n\n",
      100,
      "talmo: cannot read A:SMITH.GED: Error reading file\n"},
-    {"close input", kOutputDelimitedText, true, {FileOp::kClose, 1, 152, "SMITH.GED"}, "Drive not ready\n\n", 152,
-     "talmo: cannot close A:SMITH.GED: Drive not ready\n"},
-    {"close converted input", kOutputDelimitedText, true, {FileOp::kClose, 2, 100, "SMITH.GED"},
+    {"close converted input", kOutputDelimitedText, true, {FileOp::kClose, 1, 100, "SMITH.GED"},
      "Error reading file\n\n", 100,
      "talmo: cannot close A:SMITH.GED: Error reading file\n"},
-    // The output file: created with the input, then emptied for the conversion.
+    // Its output: created once, with the input, and written.
     {"create output", kOutputDelimitedText, true, {FileOp::kCreate, 1, 5, "SMITH.TXT"}, "File access denied\n\n", 5,
      "talmo: cannot create A:SMITH.TXT: File access denied\n"},
-    {"recreate output", kOutputDelimitedText, true, {FileOp::kCreate, 2, 150, "SMITH.TXT"},
-     "Disk is write protected\n\n", 150,
-     "talmo: cannot create A:SMITH.TXT: Disk is write protected\n"},
     {"write output", kOutputDelimitedText, true, {FileOp::kWrite, 1, 101, "SMITH.TXT"}, "Error writing file\n\n", 101,
      "talmo: cannot write A:SMITH.TXT: Error writing file\n"},
-    {"close output", kOutputDelimitedText, true, {FileOp::kClose, 2, 101, "SMITH.TXT"}, "Error writing file\n\n", 101,
+    {"close output", kOutputDelimitedText, true, {FileOp::kClose, 1, 101, "SMITH.TXT"}, "Error writing file\n\n", 101,
      "talmo: cannot close A:SMITH.TXT: Error writing file\n"},
-    {"close empty output", kOutputDelimitedText, true, {FileOp::kClose, 1, 101, "SMITH.TXT"},
-     "Error writing file\n\n", 101,
-     "talmo: cannot close A:SMITH.TXT: Error writing file\n"},
+    // A file of unknown kind: both files are closed before the question and
+    // opened again after it (the run's default answer skips the file).
+    {"close input before the question", kOutputDelimitedText, true, {FileOp::kClose, 1, 152, "ODD.GED"},
+     "Drive not ready\n\n", 152, "talmo: cannot close A:ODD.GED: Drive not ready\n"},
+    {"close empty output before the question", kOutputDelimitedText, true, {FileOp::kClose, 1, 101, "ODD.TXT"},
+     "Error writing file\n\n", 101, "talmo: cannot close A:ODD.TXT: Error writing file\n"},
+    {"reopen input after the question", kOutputDelimitedText, true, {FileOp::kOpenRead, 2, 3, "ODD.GED"},
+     "Path not found\n\n", 3, "talmo: cannot open A:ODD.GED: Path not found\n"},
+    {"recreate output after the question", kOutputDelimitedText, true, {FileOp::kCreate, 2, 150, "ODD.TXT"},
+     "Disk is write protected\n\n", 150, "talmo: cannot create A:ODD.TXT: Disk is write protected\n"},
+    {"close skipped input", kOutputDelimitedText, true, {FileOp::kClose, 2, 152, "ODD.GED"}, "Drive not ready\n\n",
+     152, "talmo: cannot close A:ODD.GED: Drive not ready\n"},
     // dBase and Quillmere go back to fill in the count: the bytes before are
     // written out first (checked), the positioning itself is not checked.
     {"write dBase before the count", kOutputDbase, true, {FileOp::kWrite, 1, 101, "SMITH.DBF"},
@@ -146,6 +154,8 @@ void ExpectEveryFaultEndsTheRun(const ThreadPlan* threads) {
     if (c.config_present) disk.SetFile("A:\\TALMO.CFG", config);
     disk.SetFile("A:\\SMITH.GED", Sample("SMITH.GED"));
     disk.SetFile("A:\\KOWALSKI.GED", Sample("KOWALSKI.GED"));
+    disk.SetFile("A:\\ODD.GED", kOddExtract);
+    disk.SetReadChunk(1024);
     FaultyFileSystem fs(disk);
     fs.Add(c.fault);
 
@@ -172,6 +182,7 @@ void ExpectEveryFaultEndsTheRun(const ThreadPlan* threads) {
     }
     EXPECT_EQ(*disk.Find("A:SMITH.GED"), Sample("SMITH.GED"));
     EXPECT_EQ(*disk.Find("A:KOWALSKI.GED"), Sample("KOWALSKI.GED"));
+    EXPECT_EQ(*disk.Find("A:ODD.GED"), kOddExtract);
     if (c.config_present) {
       EXPECT_EQ(*disk.Find("A:TALMO.CFG"), config);
     }
@@ -186,12 +197,15 @@ TEST(FailingDisk, EveryFileOperationEndsTheRunWithItsMessageOnSeveralThreads) {
   ExpectEveryFaultEndsTheRun(&plan);
 }
 
-TEST(FailingDisk, UntouchedRunMakesBothOutputs) {
-  // The baseline of the table: without a fault the same run converts both files.
+TEST(FailingDisk, UntouchedRunMakesEveryOutput) {
+  // The baseline of the table: without a fault the same run converts both
+  // samples and leaves an empty output for the file of unknown kind.
   MemoryFileSystem disk;
   disk.SetFile("A:\\TALMO.CFG", ConfigBytes(kOutputDelimitedText));
   disk.SetFile("A:\\SMITH.GED", Sample("SMITH.GED"));
   disk.SetFile("A:\\KOWALSKI.GED", Sample("KOWALSKI.GED"));
+  disk.SetFile("A:\\ODD.GED", kOddExtract);
+  disk.SetReadChunk(1024);
   FaultyFileSystem fs(disk);
   Outcome outcome = RunBatch(fs);
   EXPECT_EQ(outcome.status, 0);
@@ -200,9 +214,14 @@ TEST(FailingDisk, UntouchedRunMakesBothOutputs) {
   ASSERT_NE(disk.Find("A:KOWALSKI.TXT"), nullptr);
   EXPECT_GT(disk.Find("A:SMITH.TXT")->size(), 500u);
   EXPECT_GT(disk.Find("A:KOWALSKI.TXT")->size(), 300u);
+  EXPECT_EQ(*disk.Find("A:ODD.TXT"), "");
   EXPECT_EQ(disk.OpenHandles(), 0u);
-  EXPECT_EQ(fs.Calls(FileOp::kOpenRead, "SMITH.GED"), 2);
-  EXPECT_EQ(fs.Calls(FileOp::kCreate, "SMITH.TXT"), 2);
+  // A file of known kind is opened once; one of unknown kind again after the question.
+  EXPECT_EQ(fs.Calls(FileOp::kOpenRead, "SMITH.GED"), 1);
+  EXPECT_EQ(fs.Calls(FileOp::kCreate, "SMITH.TXT"), 1);
+  EXPECT_EQ(fs.Calls(FileOp::kRead, "SMITH.GED"), 3);
+  EXPECT_EQ(fs.Calls(FileOp::kOpenRead, "ODD.GED"), 2);
+  EXPECT_EQ(fs.Calls(FileOp::kCreate, "ODD.TXT"), 2);
 }
 
 // Real conditions, met by the real program. The tests run as root in CI,

@@ -8,13 +8,17 @@
 #include "fake_file_system.h"
 #include "conversion/channels.h"
 #include "input/input_channel.h"
+#include "platform/faulty_file_system.h"
 #include "platform/host_file_system.h"
+#include "platform/io_result.h"
+#include "platform/memory_file_system.h"
 #include "platform/program_exit.h"
 #include "test_support.h"
 
 namespace talmo {
 namespace {
 
+using test::Crlf;
 using test::FakeFileSystem;
 
 std::string Repeat(std::size_t n, char c) { return std::string(n, c); }
@@ -187,6 +191,74 @@ TEST(InputChannel, ReopeningStartsAgainFromTheFirstLineWithFreshCounts) {
   EXPECT_EQ(input.InputSize(), 9);
   EXPECT_EQ(input.NextLine(), "0 OTHER");
   EXPECT_TRUE(input.AtEnd());
+}
+
+TEST(InputChannel, RestartReadsAgainFromTheFirstByteWithFreshCounts) {
+  // After the kind is told from the first lines, the conversion starts again
+  // at the first line, whether those lines are still in the buffer or have
+  // been moved out of it; a reader of raw bytes gets the whole file too.
+  const std::string header = Crlf("0 HEAD\n1 SOUR IGI\n");
+  const struct {
+    const char* what;
+    std::string bytes;
+    int lines_first;  // read before the restart
+    int seeks;        // moves back to the start
+  } cases[] = {
+      {"start still in the buffer", header + Crlf("0 @I1@ INDI\n1 NAME A /B/\n0 TRLR\n"), 3, 0},
+      {"start moved out of the buffer", header + test::Repeat(Crlf(Repeat(200, 'n') + "\n"), 40) + Crlf("0 TRLR\n"),
+       30, 1},
+      {"character 26 in the first read", header + Crlf("0 TRLR\n") + "\x1A" + "after the end", 2, 1},
+      {"empty file", "", 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem disk;
+    disk.SetFile("A:IN.GED", c.bytes);
+    FaultyFileSystem fs(disk);
+    InputChannel fresh(fs);
+    ASSERT_EQ(fresh.Open("A:IN.GED"), 0);
+    const std::vector<std::string> expected = ReadAll(fresh);
+
+    InputChannel input(fs);
+    ASSERT_EQ(input.Open("A:IN.GED"), 0);
+    for (int i = 0; i < c.lines_first; ++i) input.NextLine();
+    ASSERT_EQ(input.Restart(), 0);
+    EXPECT_EQ(input.LinesRead(), 0);
+    EXPECT_EQ(input.BytesRead(), 0);
+    EXPECT_EQ(ReadAll(input), expected);
+
+    for (int i = 0; i < c.lines_first; ++i) input.NextLine();
+    ASSERT_EQ(input.Restart(), 0);
+    std::string raw(c.bytes.size() + 10, '?');
+    std::size_t taken = 0, got = 0;
+    do {
+      ASSERT_EQ(input.ReadRaw(raw.data() + taken, std::min<std::size_t>(700, raw.size() - taken), got), 0);
+      taken += got;
+    } while (got > 0 && taken < raw.size());
+    raw.resize(taken);
+    EXPECT_EQ(raw, c.bytes);
+    EXPECT_EQ(fs.Calls(FileOp::kSeek), 2 * c.seeks);
+    EXPECT_EQ(fs.Calls(FileOp::kOpenRead), 2);
+  }
+}
+
+TEST(InputChannel, AFailureToGoBackToTheStartEndsTheRun) {
+  MemoryFileSystem disk;
+  disk.SetFile("A:IN.GED", Crlf("0 HEAD\n") + Repeat(5000, 'x'));
+  FaultyFileSystem fs(disk);
+  fs.Add({FileOp::kSeek, 1, kIoReadError, "IN.GED"});
+  Channels channels(fs);
+  channels.Open("A:IN.GED", "A:OUT.TXT");
+  channels.input.QuietLine();
+  channels.input.QuietLine();
+  try {
+    channels.Restart();
+    FAIL() << "the run went on";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.output, "Error reading file\n\n");
+    EXPECT_EQ(exit.status, 100);
+    EXPECT_EQ(exit.errors, "talmo: cannot seek in A:IN.GED: Error reading file\n");
+  }
 }
 
 TEST(InputChannel, OpeningAMissingFileAnswersItsCode) {

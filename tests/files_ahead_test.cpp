@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "config/config_file.h"
+#include "config/settings.h"
+#include "control/driver.h"
+#include "platform/clock.h"
+#include "platform/io_result.h"
+#include "platform/key_source.h"
+#include "platform/memory_file_system.h"
+#include "platform/program_exit.h"
+#include "test_support.h"
+
+// Small files converted ahead on worker threads: a pass with workers writes
+// the same files, the same notes and ends the same way as one without,
+// whatever the workers met.
+namespace talmo {
+namespace {
+
+using test::Crlf;
+using test::Repeat;
+using test::Sample;
+
+// An in-memory disk on which the pass's own thread and the workers meet
+// different things: CHANGED.GED is replaced when the pass opens it (after
+// a worker has read it, when workers run), LOCKED.GED cannot be opened by
+// the pass, and the workers cannot open WFAIL.GED nor read RFAIL.GED past
+// its first piece.
+class TurnsFileSystem final : public FileSystem {
+ public:
+  // With workers, the pass opens CHANGED.GED only once a worker has read it
+  // and workers have read `files_read_first` files in all.
+  TurnsFileSystem(MemoryFileSystem& inner, bool workers, int files_read_first, std::string changed)
+      : inner_(inner),
+        workers_(workers),
+        files_read_first_(files_read_first),
+        changed_(std::move(changed)),
+        pass_thread_(std::this_thread::get_id()) {}
+
+  int OpenRead(std::string_view name, FileHandle& handle) override {
+    FileStamp stamp;
+    return OpenReadStamped(name, handle, stamp);
+  }
+  int OpenReadStamped(std::string_view name, FileHandle& handle, FileStamp& stamp) override {
+    const bool pass = std::this_thread::get_id() == pass_thread_;
+    if (pass && Names(name, "CHANGED")) ChangeOnce();
+    if (pass && Names(name, "LOCKED")) return kIoAccessDenied;
+    if (!pass && Names(name, "WFAIL")) return kIoAccessDenied;
+    const int code = inner_.OpenReadStamped(name, handle, stamp);
+    if (!pass && code == kIoOk) {
+      std::lock_guard lock(mutex_);
+      worker_opened_[handle] = std::string(name);
+    }
+    return code;
+  }
+  int Read(FileHandle handle, char* buffer, std::size_t capacity, std::size_t& got) override {
+    {
+      std::lock_guard lock(mutex_);
+      auto opened = worker_opened_.find(handle);
+      if (opened != worker_opened_.end() && Names(opened->second, "RFAIL") && ++rfail_reads_ > 1) {
+        got = 0;
+        return kIoReadError;
+      }
+    }
+    return inner_.Read(handle, buffer, capacity, got);
+  }
+  int Close(FileHandle handle) override {
+    {
+      std::lock_guard lock(mutex_);
+      auto opened = worker_opened_.find(handle);
+      if (opened != worker_opened_.end()) {
+        if (Names(opened->second, "CHANGED")) changed_read_ = true;
+        worker_opened_.erase(opened);
+        ++worker_files_;
+        read_.notify_all();
+      }
+    }
+    return inner_.Close(handle);
+  }
+  int worker_files() {
+    std::lock_guard lock(mutex_);
+    return worker_files_;
+  }
+
+  int Create(std::string_view name, FileHandle& handle) override { return inner_.Create(name, handle); }
+  int ReplaceWhole(std::string_view name, std::string_view bytes) override { return inner_.ReplaceWhole(name, bytes); }
+  int Write(FileHandle handle, const char* data, std::size_t size) override { return inner_.Write(handle, data, size); }
+  int Seek(FileHandle handle, std::int64_t offset) override { return inner_.Seek(handle, offset); }
+  int Size(FileHandle handle, std::int64_t& size) override { return inner_.Size(handle, size); }
+  int StampOf(FileHandle handle, FileStamp& stamp) override { return inner_.StampOf(handle, stamp); }
+  bool IsPlainFile(std::string_view name) override { return inner_.IsPlainFile(name); }
+  std::string FileIdentity(std::string_view name) override { return inner_.FileIdentity(name); }
+  std::vector<DirEntry> Search(std::string_view mask) override { return inner_.Search(mask); }
+  std::string ProgramFileName() override { return inner_.ProgramFileName(); }
+
+ private:
+  static bool Names(std::string_view name, std::string_view part) { return name.find(part) != std::string_view::npos; }
+
+  // The new contents arrive after a worker's read, so that its result is of
+  // a file that is no longer there.
+  void ChangeOnce() {
+    std::unique_lock lock(mutex_);
+    if (changed_done_) return;
+    if (workers_)
+      read_.wait_for(lock, std::chrono::seconds(20),
+                     [this] { return changed_read_ && worker_files_ >= files_read_first_; });
+    changed_done_ = true;
+    inner_.SetFile("A:\\CHANGED.GED", changed_);
+  }
+
+  MemoryFileSystem& inner_;
+  const bool workers_;
+  const int files_read_first_;
+  const std::string changed_;
+  const std::thread::id pass_thread_;
+  std::mutex mutex_;
+  std::condition_variable read_;
+  std::map<FileHandle, std::string> worker_opened_;
+  int rfail_reads_ = 0;
+  int worker_files_ = 0;
+  bool changed_read_ = false;
+  bool changed_done_ = false;
+};
+
+struct PassOutcome {
+  int status = -1;
+  std::string output;  // an I/O failure's message
+  std::string errors;
+  std::string notes;
+  std::vector<std::pair<std::string, std::string>> files;  // every file on the disk afterwards
+  int converted_ahead = 0;
+  int worker_files = 0;
+};
+
+PassOutcome RunPass(int output_type, const AheadPlan* ahead, int files_read_first = 0) {
+  MemoryFileSystem disk;
+  Settings settings;
+  SetDefaults(settings);
+  settings.OutputType = static_cast<std::uint16_t>(output_type);
+  disk.SetFile("A:\\TALMO.CFG", EncodeConfiguration(settings));
+  const std::string smith = Sample("SMITH.GED");
+  const std::string kowalski = Sample("KOWALSKI.GED");
+  disk.SetFile("A:\\SMITH.GED", smith);
+  disk.SetFile("A:\\KOWALSKI.GED", kowalski);
+  disk.SetFile("A:\\ODD.GED", Crlf("0 HEAD\n1 SOUR IGI \n0 TRLR\n"));
+  disk.SetFile("A:\\CHANGED.GED", smith);
+  disk.SetFile("A:\\WFAIL.GED", kowalski);
+  disk.SetFile("A:\\RFAIL.GED", kowalski + kowalski);
+  // A header longer than the first read, so that the conversion goes back
+  // to the start of the file; an empty file; one without a header.
+  disk.SetFile("A:\\LONGHEAD.GED", Crlf("0 HEAD\n1 SOUR IGI\n" + Repeat("1 NOTE " + std::string(90, 'n') + "\n", 60)) +
+                                       smith.substr(smith.find("0 @")));
+  disk.SetFile("A:\\EMPTY.GED", "");
+  disk.SetFile("A:\\NOHEAD.GED", kowalski.substr(kowalski.find("0 @")));
+  for (int i = 0; i < 12; ++i) disk.SetFile("A:\\MANY" + std::to_string(i) + ".GED", i % 2 == 0 ? smith : kowalski);
+  disk.SetFile("A:\\LOCKED.GED", smith);
+  disk.SetFile("A:\\AFTER.GED", smith);
+  disk.SetReadChunk(1000);
+  // CHANGED.GED as the pass finds it: another IGI extract of the same size.
+  std::string changed = smith;
+  changed.replace(changed.find("Smith"), 5, "Smyth");
+  TurnsFileSystem fs(disk, ahead != nullptr, files_read_first, changed);
+
+  CellScreen screen;
+  NoKeys keys;
+  FixedClock clock({1997, 3, 14});
+  std::ostringstream notes;
+  Driver driver({fs, screen, keys, clock, &notes, false, nullptr, nullptr, nullptr, ahead});
+  PassOutcome outcome;
+  const std::vector<std::string> parameters = {"/GO"};
+  try {
+    outcome.status = driver.Run(parameters);
+  } catch (const ProgramExit& exit) {
+    outcome.status = exit.status;
+    outcome.output = exit.output;
+    outcome.errors = exit.errors;
+  }
+  outcome.notes = notes.str();
+  for (const std::string& name : disk.FileNames()) outcome.files.emplace_back(name, *disk.Find(name));
+  outcome.converted_ahead = driver.files_converted_ahead();
+  outcome.worker_files = fs.worker_files();
+  return outcome;
+}
+
+TEST(ParallelSmallFiles, APassWithWorkersEndsAsOneWithout) {
+  // Workers well ahead, held back at the changed file until they have read
+  // ten files; and workers that may hold one result, one file ahead.
+  const struct {
+    AheadPlan plan;
+    int files_read_first;
+    int converted_ahead_at_least;
+  } plans[] = {{{.workers = 2, .most_bytes_held = std::size_t{4} << 20, .most_files_ahead = 16}, 10, 3},
+               {{.workers = 3, .most_bytes_held = 1, .most_files_ahead = 1}, 0, 0}};
+  for (int type = 1; type <= 5; ++type) {
+    SCOPED_TRACE("type " + std::to_string(type));
+    const PassOutcome alone = RunPass(type, nullptr);
+    // The pass ends at the input it cannot open, with its message; every
+    // file before it is converted.
+    EXPECT_EQ(alone.status, 5);
+    EXPECT_EQ(alone.errors, "talmo: cannot open A:LOCKED.GED: File access denied\n");
+    EXPECT_NE(alone.notes.find("ODD.GED is of unknown type"), std::string::npos) << alone.notes;
+    EXPECT_EQ(alone.worker_files, 0);
+    for (const auto& [plan, files_read_first, converted_ahead_at_least] : plans) {
+      SCOPED_TRACE("workers " + std::to_string(plan.workers));
+      const PassOutcome ahead = RunPass(type, &plan, files_read_first);
+      EXPECT_EQ(ahead.status, alone.status);
+      EXPECT_EQ(ahead.output, alone.output);
+      EXPECT_EQ(ahead.errors, alone.errors);
+      EXPECT_EQ(ahead.notes, alone.notes);
+      ASSERT_EQ(ahead.files.size(), alone.files.size());
+      for (std::size_t i = 0; i < alone.files.size(); ++i) {
+        EXPECT_EQ(ahead.files[i].first, alone.files[i].first);
+        EXPECT_BYTES_EQ(alone.files[i].second, ahead.files[i].second) << alone.files[i].first;
+      }
+      // The workers did convert files, not only read them; the changed
+      // file and the failed ones were converted in their turn.
+      EXPECT_GE(ahead.converted_ahead, converted_ahead_at_least);
+      EXPECT_GT(ahead.worker_files, ahead.converted_ahead);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace talmo
