@@ -20,6 +20,20 @@ start() {  # starts a run in the background, its pid in $pid
      2>"$work/err.txt") &
   pid=$!
 }
+# Waits for the run to end and sets $status. Under job control `wait` also
+# returns, with 128 + SIGSTOP, for the stop made by hold_midway when it
+# notices that stop late; that is not the end, so it waits again.
+wait_end() {
+  status=0
+  wait "$pid" || status=$?
+  local tries=0
+  while [ "$status" -eq $((128 + $(kill -l STOP))) ] && [ "$tries" -lt 500 ]; do
+    tries=$((tries + 1))
+    sleep 0.01
+    status=0
+    wait "$pid" || status=$?
+  done
+}
 # Waits until the output holds a few megabytes, then holds the run still,
 # so the signal surely arrives in the middle of the file.
 hold_midway() {
@@ -39,8 +53,7 @@ hold_midway() {
   hold_midway
   kill -HUP "$pid"
   kill -CONT "$pid"
-  status=0
-  wait "$pid" || status=$?
+  wait_end
   [ "$status" -eq 0 ] || fail "with SIGHUP ignored the run ended $status: $(cat "$work/err.txt")"
 )
 mv "$work/BIG.DBF" "$work/WHOLE.DBF"
@@ -52,8 +65,7 @@ for signal in TERM INT HUP; do
   hold_midway
   kill "-$signal" "$pid"
   kill -CONT "$pid"
-  status=0
-  wait "$pid" || status=$?
+  wait_end
   [ "$status" -eq $((128 + number)) ] || fail "SIG$signal: status $status, want $((128 + number))"
   grep -qx "Stopped by signal $number: A:BIG.DBF is incomplete" "$work/err.txt" ||
     fail "SIG$signal: standard error: $(cat "$work/err.txt")"
