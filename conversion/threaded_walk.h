@@ -1,7 +1,13 @@
+#pragma once
+
+// The threaded conversion's workings, for one kind at a time: each kind is
+// compiled on its own (threaded_igi.cpp, threaded_ssdi.cpp), so that the
+// compiler inlines as much into each walk as into the line-by-line one.
 #include "conversion/threaded_conversion.h"
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <thread>
@@ -128,7 +134,7 @@ class ShareLines {
       : cursor_(cursor), result_(result), own_chunk_(own_chunk) {}
   [[gnu::always_inline]] bool Next(IndexLine& line) { return cursor_.Next(line); }
   bool AtEnd() { return cursor_.AtEnd(); }
-  talmo::Checkpoint Checkpoint(IndexLine&) {
+  [[gnu::noinline]] talmo::Checkpoint Checkpoint(IndexLine&) {
     const LinePlace place = cursor_.Place();
     const std::int64_t line_bytes = cursor_.LineBytes();
     result_.checkpoints.push_back({place, cursor_.LinesRead() - 1, cursor_.BytesRead() - line_bytes, line_bytes,
@@ -151,7 +157,7 @@ class ThreadedConversion {
         writer_(writer),
         meter_(meter),
         plan_(plan),
-        window_(plan.window != 0 ? plan.window : static_cast<std::size_t>(plan.threads) + 2) {}
+        window_(plan.window != 0 ? plan.window : static_cast<std::size_t>(plan.threads) + 4) {}
 
   ~ThreadedConversion() {
     // Reached as well when the writing ends the program early: every thread
@@ -201,36 +207,33 @@ class ThreadedConversion {
       conversion_.meter_.Show(cursor_.LinesRead(), cursor_.BytesRead());
     }
 
-    talmo::Checkpoint Checkpoint(IndexLine& line) {
+    [[gnu::noinline]] talmo::Checkpoint Checkpoint(IndexLine& line) {
       const LinePlace here = cursor_.Place();
-      const std::int64_t chunk = here.chunk;
-      // Results of chunks before the one before this are of no more use.
-      conversion_.board_.DropBefore(chunk - 1);
-      for (std::int64_t index : {chunk, chunk - 1}) {
-        if (index < 0) continue;
-        std::shared_ptr<ShareResult> result = conversion_.board_.Wait(index);
-        if (result == nullptr) continue;
-        if (result->failure) std::rethrow_exception(result->failure);
-        const auto& marks = result->checkpoints;
-        auto mark = std::lower_bound(marks.begin(), marks.end(), here,
-                                     [](const CheckpointMark& m, const LinePlace& at) { return m.place < at; });
-        if (mark == marks.end() || mark->place != here) continue;
-        if (result->reached_end) {
-          if (!Take(result, *mark, result->entries.size(), result->rows.Rows())) continue;
-          cursor_.CountRead(result->lines_read - mark->lines_before - 1,
-                            result->bytes_read - mark->bytes_before - mark->line_bytes);
-          Show();
-          return Checkpoint::kFinished;
-        }
-        const CheckpointMark& last = marks.back();
-        if (last.place <= here) continue;
-        if (!Take(result, *mark, last.entries, last.rows)) continue;
-        cursor_.CountRead(last.lines_before - mark->lines_before - 1,
-                          last.bytes_before - mark->bytes_before - mark->line_bytes);
-        cursor_.MoveTo(last.place, line);
-        return Checkpoint::kMoved;
+      if (here.chunk != chunk_) EnterChunk(here.chunk);
+      // A chunk this thread walks itself, or one whose result is gone.
+      if (result_ == nullptr) return Checkpoint::kGoOn;
+      // Only the conversion thread of this chunk can have met this line as
+      // a checkpoint with more to come: the share of the chunk before ends
+      // at its first checkpoint here.
+      const std::shared_ptr<ShareResult> result = result_;
+      const auto& marks = result->checkpoints;
+      auto mark = std::lower_bound(marks.begin(), marks.end(), here,
+                                   [](const CheckpointMark& m, const LinePlace& at) { return m.place < at; });
+      if (mark == marks.end() || mark->place != here) return Checkpoint::kGoOn;
+      if (result->reached_end) {
+        if (!Take(result, *mark, result->entries.size(), result->rows.Rows())) return Checkpoint::kGoOn;
+        cursor_.CountRead(result->lines_read - mark->lines_before - 1,
+                          result->bytes_read - mark->bytes_before - mark->line_bytes);
+        Show();
+        return Checkpoint::kFinished;
       }
-      return Checkpoint::kGoOn;
+      const CheckpointMark& last = marks.back();
+      if (last.place <= here) return Checkpoint::kGoOn;
+      if (!Take(result, *mark, last.entries, last.rows)) return Checkpoint::kGoOn;
+      cursor_.CountRead(last.lines_before - mark->lines_before - 1,
+                        last.bytes_before - mark->bytes_before - mark->line_bytes);
+      cursor_.MoveTo(last.place, line);
+      return Checkpoint::kMoved;
     }
 
    private:
@@ -257,13 +260,67 @@ class ThreadedConversion {
       return true;
     }
 
+    // At the first checkpoint in chunk `chunk`: decides whether this thread
+    // walks the chunk itself or takes a conversion thread's rows for it,
+    // waiting for them if need be.
+    void EnterChunk(std::int64_t chunk) {
+      chunk_ = chunk;
+      result_ = nullptr;
+      ShareBoard<ShareResult>& board = conversion_.board_;
+      // Results of chunks before this one are of no more use.
+      board.DropBefore(chunk);
+      while (!own_.empty() && own_.front() < chunk) own_.pop_front();
+      // Once the file holds all the rows its format can, the rest is
+      // counted, not written: this thread walks it faster than a conversion
+      // thread would make rows for it.
+      if (!all_own_ && conversion_.meter_.counts.records >= conversion_.writer_.RowCapacity()) {
+        all_own_ = true;
+        conversion_.next_chunk_.store(kNoMoreShares);
+      }
+      if (all_own_) return;
+      const WritingThreadShare share = conversion_.plan_.writing_share;
+      if (share != WritingThreadShare::kNever) ClaimUpTo(chunk);
+      if (!own_.empty() && own_.front() == chunk) return;
+      // A chunk of its own after this one keeps this thread busy while the
+      // conversion threads go on.
+      const bool owns_later = !own_.empty();
+      if (share == WritingThreadShare::kEveryOther && !owns_later) ClaimNext();
+      if (!board.Posted(chunk, result_)) {
+        if (share == WritingThreadShare::kWhenIdle && !owns_later) ClaimNext();
+        result_ = board.Wait(chunk);
+      }
+      if (result_ != nullptr && result_->failure) std::rethrow_exception(result_->failure);
+    }
+
+    // Takes chunk `chunk` for this thread when no conversion thread has
+    // taken it (nor any after it); those before it are passed already.
+    void ClaimUpTo(std::int64_t chunk) {
+      std::int64_t next = conversion_.next_chunk_.load();
+      while (next <= chunk) {
+        if (conversion_.next_chunk_.compare_exchange_weak(next, chunk + 1)) {
+          own_.push_back(chunk);
+          return;
+        }
+      }
+    }
+    // Takes the next chunk no conversion thread has taken yet.
+    void ClaimNext() { own_.push_back(conversion_.next_chunk_.fetch_add(1)); }
+
     ThreadedConversion& conversion_;
     ChunkCursor& cursor_;
     typename Kind::RecordOutput& output_;
     StopSignal& stop_;
     const bool can_stop_;
     int until_show_ = ProgressMeter::kLinesPerShow;
+    std::int64_t chunk_ = -1;              // of the last checkpoint
+    std::shared_ptr<ShareResult> result_;  // the conversion thread's result for it
+    std::deque<std::int64_t> own_;         // chunks this thread walks itself, in order
+    bool all_own_ = false;                 // and every chunk from here on
   };
+
+  // Past every chunk: a conversion thread that takes it waits for the end
+  // of the input and ends.
+  static constexpr std::int64_t kNoMoreShares = std::int64_t{1} << 60;
 
   // A conversion thread: takes the chunks in order, one at a time.
   void ConvertShares() {
@@ -347,8 +404,5 @@ WalkEnd ConvertOnThreads(const FileToConvert& file, typename Kind::Writer& write
                          const ThreadPlan& plan) {
   return ThreadedConversion<Kind>(file, writer, meter, plan).Run();
 }
-
-template WalkEnd ConvertOnThreads<IgiKind>(const FileToConvert&, IgiWriter&, ProgressMeter&, const ThreadPlan&);
-template WalkEnd ConvertOnThreads<SsdiKind>(const FileToConvert&, SsdiWriter&, ProgressMeter&, const ThreadPlan&);
 
 }  // namespace talmo
