@@ -12,12 +12,13 @@
 //            does but the keyboard and the terminal
 //
 //   talmo_core_bench FILE igi|ssdi [TYPE 1-5] [RUNS]
-//   talmo_core_bench FILE igi|ssdi TYPE RUNS THREADS [never|idle|every [CHUNK_KIB [WINDOW]]]
+//   talmo_core_bench FILE igi|ssdi TYPE RUNS THREADS [never|shares|every [CHUNK_KIB [WINDOW]]]
 //
 // Each figure is the best of RUNS (default 5), in MB/s of 10^6 bytes. Given
 // THREADS, only the pass is timed, on that many conversion threads (0: line
-// by line) with the writing thread walking chunks of its own never, when it
-// would wait (the default) or every other chunk, in chunks of CHUNK_KIB
+// by line) with the writing thread converting nothing more than where no
+// thread's walk agrees, converting shares while it would wait (the
+// default), or walking every other chunk itself, in chunks of CHUNK_KIB
 // (default 128) with at most WINDOW of them read ahead; it prints the median and
 // the best wall time and the median CPU time (every thread).
 #include <algorithm>
@@ -95,8 +96,14 @@ int TimePass(HostFileSystem& fs, const std::string& path, const std::string& nam
   CellScreen screen;
   NoKeys no_keys;
   FixedClock clock({2026, 12, 22});
+  const std::filesystem::path input_path(path);
+  const std::filesystem::path output_path =
+      input_path.parent_path() / (input_path.stem().string() + "." + std::string(OutputExtension(settings.OutputType)));
   std::vector<double> walls, cpus;
   for (int i = 0; i < runs; ++i) {
+    // Each run writes a new file, as bench/run.sh's runs do: emptying the
+    // last run's output would be timed too.
+    std::filesystem::remove(output_path);
     const double cpu0 = CpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     Driver driver({fs, screen, no_keys, clock, nullptr, false, nullptr, &plan});
@@ -105,10 +112,8 @@ int TimePass(HostFileSystem& fs, const std::string& path, const std::string& nam
     walls.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     cpus.push_back(CpuSeconds() - cpu0);
   }
-  const std::filesystem::path input_path(path);
   std::filesystem::remove(input_path.parent_path() / "TALMO_BENCH.CFG");
-  std::filesystem::remove(input_path.parent_path() /
-                          (input_path.stem().string() + "." + std::string(OutputExtension(settings.OutputType))));
+  std::filesystem::remove(output_path);
   auto median = [](std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -145,10 +150,10 @@ int main(int argc, char** argv) {
   if (argc > 5) {
     ThreadPlan plan;
     plan.threads = std::atoi(argv[5]);
-    const std::string_view share = argc > 6 ? argv[6] : "idle";
+    const std::string_view share = argc > 6 ? argv[6] : "shares";
     plan.writing_share = share == "never"   ? WritingThreadShare::kNever
                          : share == "every" ? WritingThreadShare::kEveryOther
-                                            : WritingThreadShare::kWhenIdle;
+                                            : WritingThreadShare::kSharesWhileWaiting;
     if (argc > 7) plan.chunk_bytes = static_cast<std::size_t>(std::atoi(argv[7])) * 1024;
     if (argc > 8) plan.window = static_cast<std::size_t>(std::atoi(argv[8]));
     return TimePass(fs, path, name, settings, plan, runs);

@@ -24,13 +24,15 @@ ThreadPlan BatchPlan(std::int64_t input_size) {
 
 ThreadPlan BatchPlan(std::int64_t input_size, int usable_processors) {
   ThreadPlan plan;
-  // The reading and the writing thread take two processors. Measured on
-  // 100 MB extracts: on one processor threads only take turns (8 to 37 %
-  // slower), on two one conversion thread gains at most 8 % for a fifth
-  // more CPU time; on three two conversion threads gain a quarter to two
-  // fifths, one thread hardly anything.
-  if (usable_processors < 3 || !WorthThreads(input_size)) return plan;
-  plan.threads = std::clamp(usable_processors - 2, 2, 6);
+  // Measured on 100 MB extracts, the writing thread converting chunks
+  // whenever it would wait: on one processor threads only take turns; on
+  // two, one conversion thread beside it converts a third to two fifths
+  // faster than line by line; on three, one thread is still as fast as two
+  // (the reading and the output file's writer take the third); from four
+  // on, a conversion thread per processor beyond two, up to six, where the
+  // writing thread's taking of their rows sets the pace.
+  if (usable_processors < 2 || !WorthThreads(input_size)) return plan;
+  plan.threads = std::clamp(usable_processors - 2, 1, 6);
   return plan;
 }
 

@@ -59,13 +59,16 @@ struct ShareResult {
 };
 
 // A conversion thread's writer: every record it writes is a row of its own.
+// Once the file is full (`file_full`), its rows stay empty: the file takes
+// no later row.
 template <typename Record>
 class RowEndingWriter final : public RecordWriter<Record> {
  public:
-  RowEndingWriter(RecordWriter<Record>& writer, MadeRows& rows) : writer_(writer), rows_(rows) {}
+  RowEndingWriter(RecordWriter<Record>& writer, MadeRows& rows, const std::atomic<bool>& file_full)
+      : writer_(writer), rows_(rows), file_full_(file_full) {}
   void WriteHeader() override { writer_.WriteHeader(); }
   void WriteRecord(const Record& record, RecordPlace place) override {
-    writer_.WriteRecord(record, place);
+    if (!file_full_.load(std::memory_order_relaxed)) writer_.WriteRecord(record, place);
     rows_.EndRow();
   }
   void WriteTrailer(std::int64_t) override {}  // the file's writer writes the trailer
@@ -73,6 +76,7 @@ class RowEndingWriter final : public RecordWriter<Record> {
  private:
   RecordWriter<Record>& writer_;
   MadeRows& rows_;
+  const std::atomic<bool>& file_full_;
 };
 
 // A conversion thread's output: rows counted from the start of its walk,
@@ -157,7 +161,8 @@ class ThreadedConversion {
         writer_(writer),
         meter_(meter),
         plan_(plan),
-        window_(plan.window != 0 ? plan.window : static_cast<std::size_t>(plan.threads) + 4) {}
+        window_chunks_(std::max<std::size_t>(2, plan.window != 0 ? plan.window : static_cast<std::size_t>(plan.threads) + 2)),
+        window_(window_chunks_) {}
 
   ~ThreadedConversion() {
     // Reached as well when the writing ends the program early: every thread
@@ -270,23 +275,26 @@ class ThreadedConversion {
       // Results of chunks before this one are of no more use.
       board.DropBefore(chunk);
       while (!own_.empty() && own_.front() < chunk) own_.pop_front();
-      // Once the file holds all the rows its format can, the rest is
-      // counted, not written: this thread walks it faster than a conversion
-      // thread would make rows for it.
-      if (!all_own_ && conversion_.meter_.counts.records >= conversion_.writer_.RowCapacity()) {
-        all_own_ = true;
-        conversion_.next_chunk_.store(kNoMoreShares);
-      }
-      if (all_own_) return;
+      // Once the file holds all the rows its format can, every later row is
+      // counted, not written: the conversion threads need not make them.
+      if (conversion_.meter_.counts.records >= conversion_.writer_.RowCapacity())
+        conversion_.file_full_.store(true, std::memory_order_relaxed);
       const WritingThreadShare share = conversion_.plan_.writing_share;
       if (share != WritingThreadShare::kNever) ClaimUpTo(chunk);
       if (!own_.empty() && own_.front() == chunk) return;
-      // A chunk of its own after this one keeps this thread busy while the
-      // conversion threads go on.
-      const bool owns_later = !own_.empty();
-      if (share == WritingThreadShare::kEveryOther && !owns_later) ClaimNext();
-      if (!board.Posted(chunk, result_)) {
-        if (share == WritingThreadShare::kWhenIdle && !owns_later) ClaimNext();
+      // The next free chunk is walked here while the conversion threads go on.
+      if (share == WritingThreadShare::kEveryOther && own_.empty()) ClaimNext();
+      if (share == WritingThreadShare::kSharesWhileWaiting) {
+        // Rather than wait for a conversion thread, this thread converts the
+        // next free chunk as they do: no processor idles while there are
+        // chunks to convert.
+        while (!board.Posted(chunk, result_)) {
+          if (!ConvertShareAhead(chunk)) {
+            result_ = board.Wait(chunk);
+            break;
+          }
+        }
+      } else if (!board.Posted(chunk, result_)) {
         result_ = board.Wait(chunk);
       }
       if (result_ != nullptr && result_->failure) std::rethrow_exception(result_->failure);
@@ -303,6 +311,17 @@ class ThreadedConversion {
         }
       }
     }
+    // While this thread is at chunk `chunk`, converts the next chunk nobody
+    // has taken as a conversion thread would, when the window lets it read
+    // the chunk after that too; false when there is none such.
+    bool ConvertShareAhead(std::int64_t chunk) {
+      const std::int64_t limit = chunk + static_cast<std::int64_t>(conversion_.window_chunks_) - 1;
+      std::int64_t next = conversion_.next_chunk_.load();
+      while (next < limit) {
+        if (conversion_.next_chunk_.compare_exchange_weak(next, next + 1)) return conversion_.ConvertOneShare(next);
+      }
+      return false;
+    }
     // Takes the next chunk no conversion thread has taken yet.
     void ClaimNext() { own_.push_back(conversion_.next_chunk_.fetch_add(1)); }
 
@@ -315,39 +334,39 @@ class ThreadedConversion {
     std::int64_t chunk_ = -1;              // of the last checkpoint
     std::shared_ptr<ShareResult> result_;  // the conversion thread's result for it
     std::deque<std::int64_t> own_;         // chunks this thread walks itself, in order
-    bool all_own_ = false;                 // and every chunk from here on
   };
-
-  // Past every chunk: a conversion thread that takes it waits for the end
-  // of the input and ends.
-  static constexpr std::int64_t kNoMoreShares = std::int64_t{1} << 60;
 
   // A conversion thread: takes the chunks in order, one at a time.
   void ConvertShares() {
-    for (;;) {
-      const std::int64_t index = next_chunk_.fetch_add(1);
-      ChunkWindow::Lookup found;
-      try {
-        found = window_.Get(index);
-      } catch (...) {
-        return;  // cancelled, or the reading failed: the writing thread reports it
-      }
-      if (found.state == ChunkWindow::State::kPastEnd) return;
-      std::shared_ptr<ShareResult> result = results_.Take();
-      result->Clear();
-      if (found.state == ChunkWindow::State::kHere) {
-        try {
-          ConvertShare(index, std::move(found.chunk), *result);
-        } catch (const ShareEnded&) {
-          // The rows after its last checkpoint are not used.
-        } catch (const WalkCancelled&) {
-          return;
-        } catch (...) {
-          result->failure = std::current_exception();
-        }
-      }
-      board_.Post(index, std::move(result));
+    while (ConvertOneShare(next_chunk_.fetch_add(1))) {
     }
+  }
+
+  // Converts chunk `index` as a conversion thread does and posts what it
+  // made; false when there is nothing more to convert.
+  bool ConvertOneShare(std::int64_t index) {
+    ChunkWindow::Lookup found;
+    try {
+      found = window_.Get(index);
+    } catch (...) {
+      return false;  // cancelled, or the reading failed: the writing thread reports it
+    }
+    if (found.state == ChunkWindow::State::kPastEnd) return false;
+    std::shared_ptr<ShareResult> result = results_.Take();
+    result->Clear();
+    if (found.state == ChunkWindow::State::kHere) {
+      try {
+        ConvertShare(index, std::move(found.chunk), *result);
+      } catch (const ShareEnded&) {
+        // The rows after its last checkpoint are not used.
+      } catch (const WalkCancelled&) {
+        return false;
+      } catch (...) {
+        result->failure = std::current_exception();
+      }
+    }
+    board_.Post(index, std::move(result));
+    return true;
   }
 
   void ConvertShare(std::int64_t index, std::shared_ptr<const LineChunk> chunk, ShareResult& result) {
@@ -376,7 +395,7 @@ class ThreadedConversion {
     // its row numbers), but its header bytes are not part of the rows.
     if (settings.WantHeaders || HeaderAlwaysWritten(settings.OutputType)) made->WriteHeader();
     result.rows.Clear();
-    RowEndingWriter<typename Kind::Record> rows(*made, result.rows);
+    RowEndingWriter<typename Kind::Record> rows(*made, result.rows, file_full_);
     typename Share<Kind>::Output output(rows, settings, result);
     ShareLines lines(cursor, result, index);
     typename Kind::template Rules<ShareLines> rules(lines, output);
@@ -391,9 +410,13 @@ class ThreadedConversion {
   // Chunks and results come back here when let go, for the next ones.
   Recycler<LineChunk> chunks_{[] { return std::make_unique<LineChunk>(0); }};
   Recycler<ShareResult> results_{[] { return std::make_unique<ShareResult>(); }};
+  const std::size_t window_chunks_;
   ChunkWindow window_;
   ShareBoard<ShareResult> board_;
   std::atomic<std::int64_t> next_chunk_{0};
+  // The file holds all the rows its format can: set by the writing thread,
+  // which takes no later row, and read by the conversion threads.
+  std::atomic<bool> file_full_{false};
   std::vector<std::thread> threads_;
 };
 

@@ -99,16 +99,17 @@ Settings WithType(int type, bool plain) {
   return s;
 }
 
-// The writing thread never walks a chunk of its own, walks one when it
-// would wait, or walks every other chunk: the seams between its rows and
-// the conversion threads' fall in other places each way.
-constexpr WritingThreadShare kShares[] = {WritingThreadShare::kNever, WritingThreadShare::kWhenIdle,
+// The writing thread converts no chunk of its own, converts chunks as a
+// conversion thread does while it would wait, or walks every other chunk
+// with the file's state: the seams between its rows and the conversion
+// threads' fall in other places each way.
+constexpr WritingThreadShare kShares[] = {WritingThreadShare::kNever, WritingThreadShare::kSharesWhileWaiting,
                                           WritingThreadShare::kEveryOther};
 
 std::string ShareName(WritingThreadShare share) {
-  return share == WritingThreadShare::kNever      ? "writing thread walks no chunk"
-         : share == WritingThreadShare::kWhenIdle ? "writing thread walks when idle"
-                                                  : "writing thread walks every other chunk";
+  return share == WritingThreadShare::kNever                 ? "writing thread converts nothing"
+         : share == WritingThreadShare::kSharesWhileWaiting ? "writing thread converts shares while waiting"
+                                                              : "writing thread walks every other chunk";
 }
 
 void ExpectSameEverywhere(Kind kind, const std::string& name, const std::string& text) {
