@@ -237,6 +237,9 @@ class ThreadedConversion {
       if (!Take(result, *mark, last.entries, last.rows)) return Checkpoint::kGoOn;
       cursor_.CountRead(last.lines_before - mark->lines_before - 1,
                         last.bytes_before - mark->bytes_before - mark->line_bytes);
+      // The walk goes on in a later chunk: only the file's writer thread
+      // still needs these rows.
+      result_ = nullptr;
       cursor_.MoveTo(last.place, line);
       return Checkpoint::kMoved;
     }
