@@ -26,10 +26,10 @@ struct ThreadPlan {
   WritingThreadShare writing_share = WritingThreadShare::kSharesWhileWaiting;
 };
 
-// For a batch run on an input of `input_size` bytes: a conversion thread
-// per processor beyond two (one to six), none when the input is small or
-// this process may use only one processor (its affinity mask and cgroup CPU
-// quota, not the machine, say how many).
+// For a batch run on an input of `input_size` bytes: one conversion thread
+// on two processors, else one per processor beyond two (two to six); none
+// when the input is small or this process may use only one processor (its
+// affinity mask and cgroup CPU quota, not the machine, say how many).
 ThreadPlan BatchPlan(std::int64_t input_size);
 // The same for a process that may use `usable_processors` processors.
 ThreadPlan BatchPlan(std::int64_t input_size, int usable_processors);

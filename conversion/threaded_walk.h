@@ -314,11 +314,14 @@ class ThreadedConversion {
         }
       }
     }
-    // While this thread is at chunk `chunk`, converts the next chunk nobody
-    // has taken as a conversion thread would, when the window lets it read
-    // the chunk after that too; false when there is none such.
+    // While this thread waits at chunk `chunk`, converts the chunk after it
+    // as a conversion thread would, when nobody has taken it and the window
+    // lets it read the chunk after that too; false when there is none such.
+    // A chunk further on is left to the conversion threads: this thread
+    // would keep them waiting for it to take their rows (measured: two
+    // conversion threads on three processors were a fifth slower so).
     bool ConvertShareAhead(std::int64_t chunk) {
-      const std::int64_t limit = chunk + static_cast<std::int64_t>(conversion_.window_chunks_) - 1;
+      const std::int64_t limit = chunk + std::min<std::int64_t>(2, static_cast<std::int64_t>(conversion_.window_chunks_) - 1);
       std::int64_t next = conversion_.next_chunk_.load();
       while (next < limit) {
         if (conversion_.next_chunk_.compare_exchange_weak(next, next + 1)) return conversion_.ConvertOneShare(next);
