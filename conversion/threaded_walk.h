@@ -415,7 +415,14 @@ class ThreadedConversion {
   const ThreadPlan plan_;
   // Chunks and results come back here when let go, for the next ones.
   Recycler<LineChunk> chunks_{[] { return std::make_unique<LineChunk>(0); }};
-  Recycler<ShareResult> results_{[] { return std::make_unique<ShareResult>(); }};
+  // A share's rows take room for twice its chunk from the start: grown by
+  // doubling on whichever thread fills it, the room would be spread over
+  // every thread's heap (measured: a megabyte more at the peak).
+  Recycler<ShareResult> results_{[this] {
+    auto result = std::make_unique<ShareResult>();
+    result->rows.Reserve(2 * plan_.chunk_bytes);
+    return result;
+  }};
   const std::size_t window_chunks_;
   ChunkWindow window_;
   ShareBoard<ShareResult> board_;
