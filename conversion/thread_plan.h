@@ -22,7 +22,7 @@ enum class WritingThreadShare {
 struct ThreadPlan {
   int threads = 0;                       // conversion threads; 0 converts line by line
   std::size_t chunk_bytes = 128 * 1024;  // bytes of whole lines per chunk
-  std::size_t window = 0;                // chunks read ahead at most; 0 for the threads and two
+  std::size_t window = 0;                // chunks read ahead at most; 0 for the threads and two, six at least
   WritingThreadShare writing_share = WritingThreadShare::kSharesWhileWaiting;
 };
 
