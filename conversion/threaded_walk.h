@@ -325,7 +325,7 @@ class ThreadedConversion {
     // lets it read the chunk after that too; false when there is none such.
     // A chunk further on is left to the conversion threads: this thread
     // would keep them waiting for it to take their rows (measured: two
-    // conversion threads on three processors were a fifth slower so).
+    // conversion threads on three processors were up to a quarter slower so).
     bool ConvertShareAhead(std::int64_t chunk) {
       const std::int64_t limit = chunk + std::min<std::int64_t>(2, static_cast<std::int64_t>(conversion_.window_chunks_) - 1);
       std::int64_t next = conversion_.next_chunk_.load();
