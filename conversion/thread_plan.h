@@ -11,8 +11,9 @@ namespace talmo {
 enum class WritingThreadShare {
   kNever,  // nothing more
   // a chunk no conversion thread has taken yet, walked with the file's own
-  // state straight into its writer; and whenever it would wait for a
-  // conversion thread, the next free chunk converted as they do
+  // state straight into its writer; and, while it waits for a conversion
+  // thread's rows, the chunk after, when nobody has taken it, converted as
+  // they do
   kSharesWhileWaiting,
   // a chunk no conversion thread has taken yet, and one more, walked the
   // same way, ahead of each chunk a conversion thread converts

@@ -166,9 +166,11 @@ class ThreadedConversion {
 
   // Chunks read ahead: one for each thread and two more, and at least six,
   // so that with one conversion thread it can read on to the end of its
-  // share while this thread converts the chunk before (measured: a tenth
-  // to a fifth faster than with three).
-  static std::size_t DefaultWindow(int threads) { return std::max<std::size_t>(6, static_cast<std::size_t>(threads) + 2); }
+  // share while this thread converts the chunk before (measured: up to a
+  // fifth faster than with three).
+  static std::size_t DefaultWindow(int threads) {
+    return std::max<std::size_t>(6, static_cast<std::size_t>(threads) + 2);
+  }
 
   ~ThreadedConversion() {
     // Reached as well when the writing ends the program early: every thread
@@ -295,8 +297,7 @@ class ThreadedConversion {
       if (share == WritingThreadShare::kEveryOther && own_.empty()) ClaimNext();
       if (share == WritingThreadShare::kSharesWhileWaiting) {
         // Rather than wait for a conversion thread, this thread converts the
-        // next free chunk as they do: no processor idles while there are
-        // chunks to convert.
+        // chunk after as they do, when nobody has taken it.
         while (!board.Posted(chunk, result_)) {
           if (!ConvertShareAhead(chunk)) {
             result_ = board.Wait(chunk);
@@ -327,7 +328,8 @@ class ThreadedConversion {
     // would keep them waiting for it to take their rows (measured: two
     // conversion threads on three processors were up to a quarter slower so).
     bool ConvertShareAhead(std::int64_t chunk) {
-      const std::int64_t limit = chunk + std::min<std::int64_t>(2, static_cast<std::int64_t>(conversion_.window_chunks_) - 1);
+      const auto window = static_cast<std::int64_t>(conversion_.window_chunks_);
+      const std::int64_t limit = chunk + std::min<std::int64_t>(2, window - 1);
       std::int64_t next = conversion_.next_chunk_.load();
       while (next < limit) {
         if (conversion_.next_chunk_.compare_exchange_weak(next, next + 1)) return conversion_.ConvertOneShare(next);
