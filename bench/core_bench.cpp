@@ -12,8 +12,16 @@
 //            does but the keyboard and the terminal
 //
 //   talmo_core_bench FILE igi|ssdi [TYPE 1-5] [RUNS]
+//   talmo_core_bench FILE igi|ssdi TYPE RUNS THREADS [never|shares|every [CHUNK_KIB [WINDOW]]]
 //
-// Each figure is the best of RUNS (default 5), in MB/s of 10^6 bytes.
+// Each figure is the best of RUNS (default 5), in MB/s of 10^6 bytes. Given
+// THREADS, only the pass is timed, on that many conversion threads (0: line
+// by line) with the writing thread converting nothing more than where no
+// thread's walk agrees, converting shares while it would wait (the
+// default), or walking every other chunk itself, in chunks of CHUNK_KIB
+// (default 128) with at most WINDOW of them read ahead; it prints the median and
+// the best wall time and the median CPU time (every thread).
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +30,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <sys/resource.h>
 
 #include "config/config_file.h"
 #include "config/settings.h"
@@ -65,6 +76,53 @@ double BestSeconds(int runs, const std::function<void()>& run) {
   return best;
 }
 
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The /GO pass on the file with `plan`, `runs` times.
+int TimePass(HostFileSystem& fs, const std::string& path, const std::string& name, Settings settings,
+             const ThreadPlan& plan, int runs) {
+  settings.InputMask = name;
+  settings.OutputPath = "A:";
+  const std::string config_name = "A:TALMO_BENCH.CFG";
+  if (fs.ReplaceWhole(config_name, EncodeConfiguration(settings)) != 0) {
+    std::fprintf(stderr, "cannot write the configuration beside %s\n", path.c_str());
+    return 1;
+  }
+  CellScreen screen;
+  NoKeys no_keys;
+  FixedClock clock({2026, 12, 22});
+  const std::filesystem::path input_path(path);
+  const std::filesystem::path output_path =
+      input_path.parent_path() / (input_path.stem().string() + "." + std::string(OutputExtension(settings.OutputType)));
+  std::vector<double> walls, cpus;
+  for (int i = 0; i < runs; ++i) {
+    // Each run writes a new file, as bench/run.sh's runs do: emptying the
+    // last run's output would be timed too.
+    std::filesystem::remove(output_path);
+    const double cpu0 = CpuSeconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    Driver driver({fs, screen, no_keys, clock, nullptr, false, nullptr, &plan});
+    const std::string parameters[] = {"/GO", "C=" + config_name};
+    if (driver.Run(parameters) != 0) return 1;
+    walls.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    cpus.push_back(CpuSeconds() - cpu0);
+  }
+  std::filesystem::remove(input_path.parent_path() / "TALMO_BENCH.CFG");
+  std::filesystem::remove(output_path);
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  std::printf("%d threads: median %.3f s, best %.3f s, CPU %.3f s\n", plan.threads, median(walls),
+              *std::min_element(walls.begin(), walls.end()), median(cpus));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,6 +146,18 @@ int main(int argc, char** argv) {
   FixedClock clock({2026, 12, 22});
   const ThreadPlan line_by_line;
   std::int64_t bytes = 0;
+
+  if (argc > 5) {
+    ThreadPlan plan;
+    plan.threads = std::atoi(argv[5]);
+    const std::string_view share = argc > 6 ? argv[6] : "shares";
+    plan.writing_share = share == "never"   ? WritingThreadShare::kNever
+                         : share == "every" ? WritingThreadShare::kEveryOther
+                                            : WritingThreadShare::kSharesWhileWaiting;
+    if (argc > 7) plan.chunk_bytes = static_cast<std::size_t>(std::atoi(argv[7])) * 1024;
+    if (argc > 8) plan.window = static_cast<std::size_t>(std::atoi(argv[8]));
+    return TimePass(fs, path, name, settings, plan, runs);
+  }
 
   auto with_channel = [&](const std::function<void(InputChannel&)>& body) {
     InputChannel input(fs);

@@ -2,15 +2,15 @@
 # Measures the conversion core: for both kinds of extract (IGI, SSDI) and
 # every output type 1..5, the throughput of `talmo /GO` on a warm generated
 # file next to `wc -l` and `cat > /dev/null` over the same file, with the CPU
-# seconds it took and the peak resident memory; the same on one and on two
-# processors (taskset, `wc -l` under the same CPU set); a run over many
+# seconds it took and the peak resident memory; the same on one, two and
+# three processors (taskset, `wc -l` under the same CPU set); a run over many
 # small files (250 to 4000 files of 50 KB) next to `cat` of them all; then
 # the peak memory for a 1 MB (and, with --big, a 1 GB) input. Prints
 # markdown tables. The interactive program in a real terminal is measured
 # beside it by bench/terminal.sh (needs tmux).
 #
 #   bench/run.sh [--dev [DIR]] [--build-dir DIR] [--size MB] [--runs N] [--seed N] [--big]
-#                [--files "N ..."] [--ref TALMO]
+#                [--files "N ..."] [--ref TALMO] [--cpus LIST]
 #
 #   --dev [DIR]      use the dev build in DIR (default build/) instead of the
 #                    release preset
@@ -24,6 +24,9 @@
 #                    "250 500 1000 2000 4000"; "" leaves the table out)
 #   --ref TALMO      also time another talmo binary (an earlier build) on the
 #                    many files, in a column of its own
+#   --cpus LIST      the CPUs the pinned rows take their first one, two and
+#                    three from (a taskset list; default every CPU this shell
+#                    may use)
 #
 # Work files go to bench/out/ (git-ignored). MB/s counts 10^6 bytes.
 set -euo pipefail
@@ -39,6 +42,7 @@ seed=1
 big=0
 file_counts="250 500 1000 2000 4000"
 ref=""
+cpus=""
 while [ $# -gt 0 ]; do
   case $1 in
     --dev)
@@ -51,6 +55,7 @@ while [ $# -gt 0 ]; do
     --big) big=1 ;;
     --files) file_counts=$2; shift ;;
     --ref) ref=$(realpath "$2"); shift ;;
+    --cpus) cpus=$2; shift ;;
     -h|--help) awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
   esac
@@ -111,8 +116,15 @@ now() { echo "${EPOCHREALTIME/,/.}"; }
 # The median of the numbers on standard input, one a line.
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-# The first `n` processors this shell may use, as a taskset list.
-cpu_set() { python3 -c 'import os, sys; print(",".join(map(str, sorted(os.sched_getaffinity(0))[:int(sys.argv[1])])))' "$1"; }
+# The first `n` processors of --cpus (or of those this shell may use), as a
+# taskset list.
+cpu_set() {
+  if [ -n "$cpus" ]; then
+    taskset -c "$cpus" python3 -c 'import os, sys; print(",".join(map(str, sorted(os.sched_getaffinity(0))[:int(sys.argv[1])])))' "$1"
+  else
+    python3 -c 'import os, sys; print(",".join(map(str, sorted(os.sched_getaffinity(0))[:int(sys.argv[1])])))' "$1"
+  fi
+}
 
 # What every timed command runs under: nothing (every processor), or a
 # taskset prefix for a smaller CPU set.
@@ -189,22 +201,22 @@ for kind in igi ssdi; do
 done
 
 echo
-echo "The same on one and on two processors (taskset; wc -l under the same CPU set):"
+echo "The same on one, two and three processors (taskset; wc -l under the same CPU set):"
 echo
-echo "| kind | output type | CPUs | talmo MB/s | talmo s | CPU s | wc -l MB/s | talmo / wc -l |"
-echo "|---|---|---:|---:|---:|---:|---:|---:|"
+echo "| kind | output type | CPUs | talmo MB/s | talmo s | CPU s | wc -l MB/s | talmo / wc -l | peak RSS MB |"
+echo "|---|---|---:|---:|---:|---:|---:|---:|---:|"
 for kind in igi ssdi; do
   dir=$(input_dir "$kind" "$size_bytes")
   file=$(ls "$dir"/*.GED)
   bytes=$(stat -c %s "$file")
   for type in 1 2 3 4 5; do
-    for n in 1 2; do
+    for n in 1 2 3; do
       pin=(taskset -c "$(cpu_set "$n")")
       wc_time=$(median_time wc -l "$file")
       measure_talmo "$dir" "$type"
       pin=()
       echo "| $(upper "$kind") | $type $(type_name "$type") | $n | $(mbps "$bytes" "$talmo_time") | $(secs "$talmo_time") |" \
-           "$talmo_cpu | $(mbps "$bytes" "$wc_time") | $(ratio "$wc_time" "$talmo_time") |"
+           "$talmo_cpu | $(mbps "$bytes" "$wc_time") | $(ratio "$wc_time" "$talmo_time") | $(mb "$talmo_rss") |"
     done
   done
 done

@@ -12,30 +12,30 @@ namespace talmo {
 
 bool ChunkWindow::Publish(std::shared_ptr<const LineChunk> chunk) {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return cancelled_ || chunks_.size() < capacity_; });
+  room_.wait(lock, [&] { return cancelled_ || chunks_.size() < capacity_; });
   if (cancelled_) return false;
   chunks_.push_back(std::move(chunk));
-  changed_.notify_all();
+  published_.notify_all();
   return true;
 }
 
 void ChunkWindow::Finish() {
   std::lock_guard lock(mutex_);
   finished_ = true;
-  changed_.notify_all();
+  published_.notify_all();
 }
 
 void ChunkWindow::Fail(std::exception_ptr failure) {
   std::lock_guard lock(mutex_);
   failure_ = std::move(failure);
   finished_ = true;
-  changed_.notify_all();
+  published_.notify_all();
 }
 
 ChunkWindow::Lookup ChunkWindow::Get(std::int64_t index) {
   std::unique_lock lock(mutex_);
   const auto here = [&] { return index - first_ < static_cast<std::int64_t>(chunks_.size()); };
-  changed_.wait(lock, [&] { return cancelled_ || finished_ || index < first_ || here(); });
+  published_.wait(lock, [&] { return cancelled_ || finished_ || index < first_ || here(); });
   if (cancelled_) throw WalkCancelled{};
   if (index < first_) return {State::kGone, nullptr};
   if (here()) return {State::kHere, chunks_[static_cast<std::size_t>(index - first_)]};
@@ -51,13 +51,16 @@ void ChunkWindow::ReleaseBefore(std::int64_t index) {
     ++first_;
     released = true;
   }
-  if (released) changed_.notify_all();
+  // Only chunks already read are let go, and walkers wait only for chunks
+  // not read yet: the reading thread, waiting for room, is the one to tell.
+  if (released) room_.notify_one();
 }
 
 void ChunkWindow::Cancel() {
   std::lock_guard lock(mutex_);
   cancelled_ = true;
-  changed_.notify_all();
+  room_.notify_all();
+  published_.notify_all();
 }
 
 namespace {

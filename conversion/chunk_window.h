@@ -48,7 +48,8 @@ class ChunkWindow {
 
  private:
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable room_;       // a chunk was let go, or cancelled
+  std::condition_variable published_;  // a chunk was published, the reading ended, or cancelled
   const std::size_t capacity_;
   std::deque<std::shared_ptr<const LineChunk>> chunks_;  // from number `first_` on
   std::int64_t first_ = 0;

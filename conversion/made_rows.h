@@ -69,6 +69,8 @@ class MadeRows final : public ByteSink, public NumberPlaces {
   std::string_view Bytes(std::size_t begin, std::size_t end) const {
     return std::string_view(bytes_).substr(begin, end - begin);
   }
+  // Room for `bytes` bytes of rows.
+  void Reserve(std::size_t bytes) { bytes_.reserve(bytes); }
   // Empty again, keeping the room.
   void Clear() {
     bytes_.clear();

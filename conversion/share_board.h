@@ -28,6 +28,20 @@ class ShareBoard {
     if (index < dropped_before_) return nullptr;
     return results_[index];
   }
+  // Without waiting: false while chunk `index` has neither been posted nor
+  // dropped; else `result` is its result, or null when it was dropped.
+  bool Posted(std::int64_t index, std::shared_ptr<Result>& result) {
+    std::lock_guard lock(mutex_);
+    if (cancelled_) throw WalkCancelled{};
+    if (index < dropped_before_) {
+      result = nullptr;
+      return true;
+    }
+    const auto found = results_.find(index);
+    if (found == results_.end()) return false;
+    result = found->second;
+    return true;
+  }
   void DropBefore(std::int64_t index) {
     std::lock_guard lock(mutex_);
     if (index <= dropped_before_) return;

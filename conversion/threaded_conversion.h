@@ -19,8 +19,16 @@
 // from there. Where no thread's walk agrees it walks the lines itself, so any
 // input converts the same, only slower.
 //
+// This thread converts chunks too (plan.writing_share): a chunk no
+// conversion thread has taken when it gets there it walks with the real
+// state, straight into the file's writer, needing no checkpoint; and while
+// it waits for a conversion thread's rows it converts the chunk after, when
+// nobody has taken it, as a conversion thread would. So with one conversion
+// thread two chunks convert at once.
+//
 // The stop is asked between two lines this thread reads; a run of rows
-// taken from a conversion thread is taken whole.
+// taken from a conversion thread is taken whole, and a chunk this thread
+// converts as a conversion thread would is converted whole.
 namespace talmo {
 
 // `writer` is the file's, its header written; `meter` counts and shows.

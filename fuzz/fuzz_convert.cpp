@@ -258,8 +258,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const unsigned layout = provider.ConsumeIntegral<std::uint8_t>();
   const unsigned types = provider.ConsumeIntegral<std::uint8_t>();
   const unsigned shape = provider.ConsumeIntegral<std::uint16_t>();
-  // Chunk sizes under the smallest the conversion takes are raised to it.
-  const ThreadPlan plan{1 + static_cast<int>(shape % 3), 1 + (shape / 9) % 2000, 2 + (shape / 3) % 3};
+  // Chunk sizes under the smallest the conversion takes are raised to it;
+  // the writing thread converts chunks of its own in each of its ways.
+  const ThreadPlan plan{1 + static_cast<int>(shape % 3), 1 + (shape / 9) % 2000, 2 + (shape / 3) % 3,
+                        static_cast<WritingThreadShare>((shape / 18000) % 3)};
   const std::string file = provider.ConsumeRemainingBytesAsString();
 
   static constexpr std::size_t kChunks[] = {std::numeric_limits<std::size_t>::max(), 1, 2, 3, 255, 256, 257, 4093};

@@ -115,8 +115,12 @@ TEST(BatchPlan, NeverMoreConversionThreadsThanUsableProcessorsLessOne) {
     EXPECT_GE(threads, 0);
     EXPECT_EQ(BatchPlan(1000, usable).threads, 0);  // a small input converts line by line
   }
-  EXPECT_EQ(BatchPlan(large, 2).threads, 0);  // one thread on two processors gains too little
+  // On two processors one conversion thread works beside the writing
+  // thread; from three on two, then one per processor beyond two.
+  EXPECT_EQ(BatchPlan(large, 1).threads, 0);
+  EXPECT_EQ(BatchPlan(large, 2).threads, 1);
   EXPECT_EQ(BatchPlan(large, 3).threads, 2);
+  EXPECT_EQ(BatchPlan(large, 4).threads, 2);
   EXPECT_EQ(BatchPlan(large, 15).threads, 6);
 }
 

@@ -99,6 +99,19 @@ Settings WithType(int type, bool plain) {
   return s;
 }
 
+// The writing thread converts no chunk of its own, converts chunks as a
+// conversion thread does while it would wait, or walks every other chunk
+// with the file's state: the seams between its rows and the conversion
+// threads' fall in other places each way.
+constexpr WritingThreadShare kShares[] = {WritingThreadShare::kNever, WritingThreadShare::kSharesWhileWaiting,
+                                          WritingThreadShare::kEveryOther};
+
+std::string ShareName(WritingThreadShare share) {
+  return share == WritingThreadShare::kNever                 ? "writing thread converts nothing"
+         : share == WritingThreadShare::kSharesWhileWaiting ? "writing thread converts shares while waiting"
+                                                              : "writing thread walks every other chunk";
+}
+
 void ExpectSameEverywhere(Kind kind, const std::string& name, const std::string& text) {
   for (int type = 1; type <= 5; ++type) {
     for (bool plain : {false, true}) {
@@ -106,15 +119,17 @@ void ExpectSameEverywhere(Kind kind, const std::string& name, const std::string&
       const Outcome expected = Convert(kind, text, settings, nullptr);
       for (std::size_t chunk : {std::size_t{1}, std::size_t{700}, std::size_t{4096}}) {
         for (int threads : {1, 3}) {
-          SCOPED_TRACE(name + ", type " + std::to_string(type) + (plain ? ", plain" : "") + ", chunk " +
-                       std::to_string(chunk) + ", threads " + std::to_string(threads));
-          ThreadPlan plan{threads, chunk, 3};
-          const Outcome actual = Convert(kind, text, settings, &plan);
-          ASSERT_EQ(actual.bytes.size(), expected.bytes.size());
-          ASSERT_TRUE(actual.bytes == expected.bytes) << HexDiff(expected.bytes, actual.bytes);
-          EXPECT_EQ(actual.records, expected.records);
-          EXPECT_EQ(actual.window, expected.window);
-          EXPECT_EQ(actual.notes, expected.notes);
+          for (WritingThreadShare share : kShares) {
+            SCOPED_TRACE(name + ", type " + std::to_string(type) + (plain ? ", plain" : "") + ", chunk " +
+                         std::to_string(chunk) + ", threads " + std::to_string(threads) + ", " + ShareName(share));
+            ThreadPlan plan{threads, chunk, 3, share};
+            const Outcome actual = Convert(kind, text, settings, &plan);
+            ASSERT_EQ(actual.bytes.size(), expected.bytes.size());
+            ASSERT_TRUE(actual.bytes == expected.bytes) << HexDiff(expected.bytes, actual.bytes);
+            EXPECT_EQ(actual.records, expected.records);
+            EXPECT_EQ(actual.window, expected.window);
+            EXPECT_EQ(actual.notes, expected.notes);
+          }
         }
       }
     }
@@ -202,16 +217,18 @@ TEST(ParallelConversion, NumbersPastWhatTheFormatsHoldAsLineByLine) {
                            Repeat(Crlf("0 @I1@ INDI\n1 NAME A /B/\n1 FAMS\n0 @I2@ INDI\n0 @F1@ FAM\n"), 70000) +
                            Crlf("0 TRLR\n");
   for (int type : {2, 5}) {
-    SCOPED_TRACE("type " + std::to_string(type));
     const Settings settings = WithType(type, false);
     const Outcome expected = Convert(Kind::kIgi, text, settings, nullptr);
     ASSERT_FALSE(expected.notes.empty());
-    ThreadPlan plan{3, 64 * 1024, 4};
-    const Outcome actual = Convert(Kind::kIgi, text, settings, &plan);
-    ASSERT_TRUE(actual.bytes == expected.bytes) << HexDiff(expected.bytes, actual.bytes);
-    EXPECT_EQ(actual.records, 140000);
-    EXPECT_EQ(actual.window, expected.window);
-    EXPECT_EQ(actual.notes, expected.notes);
+    for (WritingThreadShare share : kShares) {
+      SCOPED_TRACE("type " + std::to_string(type) + ", " + ShareName(share));
+      ThreadPlan plan{share == WritingThreadShare::kEveryOther ? 1 : 3, 64 * 1024, 4, share};
+      const Outcome actual = Convert(Kind::kIgi, text, settings, &plan);
+      ASSERT_TRUE(actual.bytes == expected.bytes) << HexDiff(expected.bytes, actual.bytes);
+      EXPECT_EQ(actual.records, 140000);
+      EXPECT_EQ(actual.window, expected.window);
+      EXPECT_EQ(actual.notes, expected.notes);
+    }
   }
 }
 

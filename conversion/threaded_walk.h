@@ -1,7 +1,13 @@
+#pragma once
+
+// The threaded conversion's workings, for one kind at a time: each kind is
+// compiled on its own (threaded_igi.cpp, threaded_ssdi.cpp), so that the
+// compiler inlines as much into each walk as into the line-by-line one.
 #include "conversion/threaded_conversion.h"
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <thread>
@@ -53,13 +59,16 @@ struct ShareResult {
 };
 
 // A conversion thread's writer: every record it writes is a row of its own.
+// Once the file is full (`file_full`), its rows stay empty: the file takes
+// no later row.
 template <typename Record>
 class RowEndingWriter final : public RecordWriter<Record> {
  public:
-  RowEndingWriter(RecordWriter<Record>& writer, MadeRows& rows) : writer_(writer), rows_(rows) {}
+  RowEndingWriter(RecordWriter<Record>& writer, MadeRows& rows, const std::atomic<bool>& file_full)
+      : writer_(writer), rows_(rows), file_full_(file_full) {}
   void WriteHeader() override { writer_.WriteHeader(); }
   void WriteRecord(const Record& record, RecordPlace place) override {
-    writer_.WriteRecord(record, place);
+    if (!file_full_.load(std::memory_order_relaxed)) writer_.WriteRecord(record, place);
     rows_.EndRow();
   }
   void WriteTrailer(std::int64_t) override {}  // the file's writer writes the trailer
@@ -67,6 +76,7 @@ class RowEndingWriter final : public RecordWriter<Record> {
  private:
   RecordWriter<Record>& writer_;
   MadeRows& rows_;
+  const std::atomic<bool>& file_full_;
 };
 
 // A conversion thread's output: rows counted from the start of its walk,
@@ -128,7 +138,7 @@ class ShareLines {
       : cursor_(cursor), result_(result), own_chunk_(own_chunk) {}
   [[gnu::always_inline]] bool Next(IndexLine& line) { return cursor_.Next(line); }
   bool AtEnd() { return cursor_.AtEnd(); }
-  talmo::Checkpoint Checkpoint(IndexLine&) {
+  [[gnu::noinline]] talmo::Checkpoint Checkpoint(IndexLine&) {
     const LinePlace place = cursor_.Place();
     const std::int64_t line_bytes = cursor_.LineBytes();
     result_.checkpoints.push_back({place, cursor_.LinesRead() - 1, cursor_.BytesRead() - line_bytes, line_bytes,
@@ -151,7 +161,16 @@ class ThreadedConversion {
         writer_(writer),
         meter_(meter),
         plan_(plan),
-        window_(plan.window != 0 ? plan.window : static_cast<std::size_t>(plan.threads) + 2) {}
+        window_chunks_(std::max<std::size_t>(2, plan.window != 0 ? plan.window : DefaultWindow(plan.threads))),
+        window_(window_chunks_) {}
+
+  // Chunks read ahead: one for each thread and two more, and at least six,
+  // so that with one conversion thread it can read on to the end of its
+  // share while this thread converts the chunk before (measured: up to a
+  // fifth faster than with three).
+  static std::size_t DefaultWindow(int threads) {
+    return std::max<std::size_t>(6, static_cast<std::size_t>(threads) + 2);
+  }
 
   ~ThreadedConversion() {
     // Reached as well when the writing ends the program early: every thread
@@ -201,36 +220,36 @@ class ThreadedConversion {
       conversion_.meter_.Show(cursor_.LinesRead(), cursor_.BytesRead());
     }
 
-    talmo::Checkpoint Checkpoint(IndexLine& line) {
+    [[gnu::noinline]] talmo::Checkpoint Checkpoint(IndexLine& line) {
       const LinePlace here = cursor_.Place();
-      const std::int64_t chunk = here.chunk;
-      // Results of chunks before the one before this are of no more use.
-      conversion_.board_.DropBefore(chunk - 1);
-      for (std::int64_t index : {chunk, chunk - 1}) {
-        if (index < 0) continue;
-        std::shared_ptr<ShareResult> result = conversion_.board_.Wait(index);
-        if (result == nullptr) continue;
-        if (result->failure) std::rethrow_exception(result->failure);
-        const auto& marks = result->checkpoints;
-        auto mark = std::lower_bound(marks.begin(), marks.end(), here,
-                                     [](const CheckpointMark& m, const LinePlace& at) { return m.place < at; });
-        if (mark == marks.end() || mark->place != here) continue;
-        if (result->reached_end) {
-          if (!Take(result, *mark, result->entries.size(), result->rows.Rows())) continue;
-          cursor_.CountRead(result->lines_read - mark->lines_before - 1,
-                            result->bytes_read - mark->bytes_before - mark->line_bytes);
-          Show();
-          return Checkpoint::kFinished;
-        }
-        const CheckpointMark& last = marks.back();
-        if (last.place <= here) continue;
-        if (!Take(result, *mark, last.entries, last.rows)) continue;
-        cursor_.CountRead(last.lines_before - mark->lines_before - 1,
-                          last.bytes_before - mark->bytes_before - mark->line_bytes);
-        cursor_.MoveTo(last.place, line);
-        return Checkpoint::kMoved;
+      if (here.chunk != chunk_) EnterChunk(here.chunk);
+      // A chunk this thread walks itself, or one whose result is gone.
+      if (result_ == nullptr) return Checkpoint::kGoOn;
+      // Only the conversion thread of this chunk can have met this line as
+      // a checkpoint with more to come: the share of the chunk before ends
+      // at its first checkpoint here.
+      const std::shared_ptr<ShareResult> result = result_;
+      const auto& marks = result->checkpoints;
+      auto mark = std::lower_bound(marks.begin(), marks.end(), here,
+                                   [](const CheckpointMark& m, const LinePlace& at) { return m.place < at; });
+      if (mark == marks.end() || mark->place != here) return Checkpoint::kGoOn;
+      if (result->reached_end) {
+        if (!Take(result, *mark, result->entries.size(), result->rows.Rows())) return Checkpoint::kGoOn;
+        cursor_.CountRead(result->lines_read - mark->lines_before - 1,
+                          result->bytes_read - mark->bytes_before - mark->line_bytes);
+        Show();
+        return Checkpoint::kFinished;
       }
-      return Checkpoint::kGoOn;
+      const CheckpointMark& last = marks.back();
+      if (last.place <= here) return Checkpoint::kGoOn;
+      if (!Take(result, *mark, last.entries, last.rows)) return Checkpoint::kGoOn;
+      cursor_.CountRead(last.lines_before - mark->lines_before - 1,
+                        last.bytes_before - mark->bytes_before - mark->line_bytes);
+      // The walk goes on in a later chunk: only the file's writer thread
+      // still needs these rows.
+      result_ = nullptr;
+      cursor_.MoveTo(last.place, line);
+      return Checkpoint::kMoved;
     }
 
    private:
@@ -257,40 +276,111 @@ class ThreadedConversion {
       return true;
     }
 
+    // At the first checkpoint in chunk `chunk`: decides whether this thread
+    // walks the chunk itself or takes a conversion thread's rows for it,
+    // waiting for them if need be.
+    void EnterChunk(std::int64_t chunk) {
+      chunk_ = chunk;
+      result_ = nullptr;
+      ShareBoard<ShareResult>& board = conversion_.board_;
+      // Results of chunks before this one are of no more use.
+      board.DropBefore(chunk);
+      while (!own_.empty() && own_.front() < chunk) own_.pop_front();
+      // Once the file holds all the rows its format can, every later row is
+      // counted, not written: the conversion threads need not make them.
+      if (conversion_.meter_.counts.records >= conversion_.writer_.RowCapacity())
+        conversion_.file_full_.store(true, std::memory_order_relaxed);
+      const WritingThreadShare share = conversion_.plan_.writing_share;
+      if (share != WritingThreadShare::kNever) ClaimUpTo(chunk);
+      if (!own_.empty() && own_.front() == chunk) return;
+      // The next free chunk is walked here while the conversion threads go on.
+      if (share == WritingThreadShare::kEveryOther && own_.empty()) ClaimNext();
+      if (share == WritingThreadShare::kSharesWhileWaiting) {
+        // Rather than wait for a conversion thread, this thread converts the
+        // chunk after as they do, when nobody has taken it.
+        while (!board.Posted(chunk, result_)) {
+          if (!ConvertShareAhead(chunk)) {
+            result_ = board.Wait(chunk);
+            break;
+          }
+        }
+      } else if (!board.Posted(chunk, result_)) {
+        result_ = board.Wait(chunk);
+      }
+      if (result_ != nullptr && result_->failure) std::rethrow_exception(result_->failure);
+    }
+
+    // Takes chunk `chunk` for this thread when no conversion thread has
+    // taken it (nor any after it); those before it are passed already.
+    void ClaimUpTo(std::int64_t chunk) {
+      std::int64_t next = conversion_.next_chunk_.load();
+      while (next <= chunk) {
+        if (conversion_.next_chunk_.compare_exchange_weak(next, chunk + 1)) {
+          own_.push_back(chunk);
+          return;
+        }
+      }
+    }
+    // While this thread waits at chunk `chunk`, converts the chunk after it
+    // as a conversion thread would, when nobody has taken it and the window
+    // lets it read the chunk after that too; false when there is none such.
+    // A chunk further on is left to the conversion threads: this thread
+    // would keep them waiting for it to take their rows (measured: two
+    // conversion threads on three processors were up to a quarter slower so).
+    bool ConvertShareAhead(std::int64_t chunk) {
+      const auto window = static_cast<std::int64_t>(conversion_.window_chunks_);
+      const std::int64_t limit = chunk + std::min<std::int64_t>(2, window - 1);
+      std::int64_t next = conversion_.next_chunk_.load();
+      while (next < limit) {
+        if (conversion_.next_chunk_.compare_exchange_weak(next, next + 1)) return conversion_.ConvertOneShare(next);
+      }
+      return false;
+    }
+    // Takes the next chunk no conversion thread has taken yet.
+    void ClaimNext() { own_.push_back(conversion_.next_chunk_.fetch_add(1)); }
+
     ThreadedConversion& conversion_;
     ChunkCursor& cursor_;
     typename Kind::RecordOutput& output_;
     StopSignal& stop_;
     const bool can_stop_;
     int until_show_ = ProgressMeter::kLinesPerShow;
+    std::int64_t chunk_ = -1;              // of the last checkpoint
+    std::shared_ptr<ShareResult> result_;  // the conversion thread's result for it
+    std::deque<std::int64_t> own_;         // chunks this thread walks itself, in order
   };
 
   // A conversion thread: takes the chunks in order, one at a time.
   void ConvertShares() {
-    for (;;) {
-      const std::int64_t index = next_chunk_.fetch_add(1);
-      ChunkWindow::Lookup found;
-      try {
-        found = window_.Get(index);
-      } catch (...) {
-        return;  // cancelled, or the reading failed: the writing thread reports it
-      }
-      if (found.state == ChunkWindow::State::kPastEnd) return;
-      std::shared_ptr<ShareResult> result = results_.Take();
-      result->Clear();
-      if (found.state == ChunkWindow::State::kHere) {
-        try {
-          ConvertShare(index, std::move(found.chunk), *result);
-        } catch (const ShareEnded&) {
-          // The rows after its last checkpoint are not used.
-        } catch (const WalkCancelled&) {
-          return;
-        } catch (...) {
-          result->failure = std::current_exception();
-        }
-      }
-      board_.Post(index, std::move(result));
+    while (ConvertOneShare(next_chunk_.fetch_add(1))) {
     }
+  }
+
+  // Converts chunk `index` as a conversion thread does and posts what it
+  // made; false when there is nothing more to convert.
+  bool ConvertOneShare(std::int64_t index) {
+    ChunkWindow::Lookup found;
+    try {
+      found = window_.Get(index);
+    } catch (...) {
+      return false;  // cancelled, or the reading failed: the writing thread reports it
+    }
+    if (found.state == ChunkWindow::State::kPastEnd) return false;
+    std::shared_ptr<ShareResult> result = results_.Take();
+    result->Clear();
+    if (found.state == ChunkWindow::State::kHere) {
+      try {
+        ConvertShare(index, std::move(found.chunk), *result);
+      } catch (const ShareEnded&) {
+        // The rows after its last checkpoint are not used.
+      } catch (const WalkCancelled&) {
+        return false;
+      } catch (...) {
+        result->failure = std::current_exception();
+      }
+    }
+    board_.Post(index, std::move(result));
+    return true;
   }
 
   void ConvertShare(std::int64_t index, std::shared_ptr<const LineChunk> chunk, ShareResult& result) {
@@ -319,7 +409,7 @@ class ThreadedConversion {
     // its row numbers), but its header bytes are not part of the rows.
     if (settings.WantHeaders || HeaderAlwaysWritten(settings.OutputType)) made->WriteHeader();
     result.rows.Clear();
-    RowEndingWriter<typename Kind::Record> rows(*made, result.rows);
+    RowEndingWriter<typename Kind::Record> rows(*made, result.rows, file_full_);
     typename Share<Kind>::Output output(rows, settings, result);
     ShareLines lines(cursor, result, index);
     typename Kind::template Rules<ShareLines> rules(lines, output);
@@ -333,10 +423,21 @@ class ThreadedConversion {
   const ThreadPlan plan_;
   // Chunks and results come back here when let go, for the next ones.
   Recycler<LineChunk> chunks_{[] { return std::make_unique<LineChunk>(0); }};
-  Recycler<ShareResult> results_{[] { return std::make_unique<ShareResult>(); }};
+  // A share's rows take room for twice its chunk from the start: grown by
+  // doubling on whichever thread fills it, the room would be spread over
+  // every thread's heap (measured: a megabyte more at the peak).
+  Recycler<ShareResult> results_{[this] {
+    auto result = std::make_unique<ShareResult>();
+    result->rows.Reserve(2 * plan_.chunk_bytes);
+    return result;
+  }};
+  const std::size_t window_chunks_;
   ChunkWindow window_;
   ShareBoard<ShareResult> board_;
   std::atomic<std::int64_t> next_chunk_{0};
+  // The file holds all the rows its format can: set by the writing thread,
+  // which takes no later row, and read by the conversion threads.
+  std::atomic<bool> file_full_{false};
   std::vector<std::thread> threads_;
 };
 
@@ -347,8 +448,5 @@ WalkEnd ConvertOnThreads(const FileToConvert& file, typename Kind::Writer& write
                          const ThreadPlan& plan) {
   return ThreadedConversion<Kind>(file, writer, meter, plan).Run();
 }
-
-template WalkEnd ConvertOnThreads<IgiKind>(const FileToConvert&, IgiWriter&, ProgressMeter&, const ThreadPlan&);
-template WalkEnd ConvertOnThreads<SsdiKind>(const FileToConvert&, SsdiWriter&, ProgressMeter&, const ThreadPlan&);
 
 }  // namespace talmo
