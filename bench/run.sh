@@ -4,7 +4,8 @@
 # file next to `wc -l` and `cat > /dev/null` over the same file, with the CPU
 # seconds it took and the peak resident memory; the same on one, two and
 # three processors (taskset, `wc -l` under the same CPU set); a run over many
-# small files (250 to 4000 files of 50 KB) next to `cat` of them all; then
+# small files (250 to 4000 files of 50 KB) next to `cat` of them all, on
+# every processor and on one and two; then
 # the peak memory for a 1 MB (and, with --big, a 1 GB) input. Prints
 # markdown tables. The interactive program in a real terminal is measured
 # beside it by bench/terminal.sh (needs tmux).
@@ -243,31 +244,36 @@ PY
 
 if [ -n "$file_counts" ]; then
   echo
-  echo "Many small files: IGI extracts of 50 KB into dBase tables, next to cat of them all:"
+  echo "Many small files: IGI extracts of 50 KB into dBase tables, next to cat of them all"
+  echo "(on every processor, then pinned to one and to two, cat under the same CPU set):"
   echo
   if [ -n "$ref" ]; then
-    echo "| files | MB | talmo s | CPU s | cat s | talmo / cat | ms per file | peak RSS MB | earlier build s | its CPU s |"
-    echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+    echo "| files | MB | CPUs | talmo s | CPU s | cat s | talmo / cat | ms per file | peak RSS MB | earlier build s | its CPU s |"
+    echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
   else
-    echo "| files | MB | talmo s | CPU s | cat s | talmo / cat | ms per file | peak RSS MB |"
-    echo "|---:|---:|---:|---:|---:|---:|---:|---:|"
+    echo "| files | MB | CPUs | talmo s | CPU s | cat s | talmo / cat | ms per file | peak RSS MB |"
+    echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
   fi
   for count in $file_counts; do
     dir=$(many_dir "$count")
     bytes=$(cat "$dir"/*.GED | wc -c)
-    cat_time=$(median_time cat "$dir"/*.GED)
-    measure_talmo "$dir" 1
-    row="| $count | $(awk -v n="$bytes" 'BEGIN { printf "%.0f", n / 1e6 }') | $(secs "$talmo_time") | $talmo_cpu |"
-    row="$row $(secs "$cat_time") | $(ratio "$talmo_time" "$cat_time") |"
-    row="$row $(awk -v t="$talmo_time" -v n="$count" 'BEGIN { printf "%.3f", t * 1000 / n }') | $(mb "$talmo_rss") |"
-    if [ -n "$ref" ]; then
-      saved_talmo=$talmo
-      talmo=$ref
+    for n in all 1 2; do
+      if [ "$n" = all ]; then pin=(); else pin=(taskset -c "$(cpu_set "$n")"); fi
+      cat_time=$(median_time cat "$dir"/*.GED)
       measure_talmo "$dir" 1
-      talmo=$saved_talmo
-      row="$row $(secs "$talmo_time") | $talmo_cpu |"
-    fi
-    echo "$row"
+      row="| $count | $(awk -v n="$bytes" 'BEGIN { printf "%.0f", n / 1e6 }') | $n | $(secs "$talmo_time") | $talmo_cpu |"
+      row="$row $(secs "$cat_time") | $(ratio "$talmo_time" "$cat_time") |"
+      row="$row $(awk -v t="$talmo_time" -v n="$count" 'BEGIN { printf "%.3f", t * 1000 / n }') | $(mb "$talmo_rss") |"
+      if [ -n "$ref" ]; then
+        saved_talmo=$talmo
+        talmo=$ref
+        measure_talmo "$dir" 1
+        talmo=$saved_talmo
+        row="$row $(secs "$talmo_time") | $talmo_cpu |"
+      fi
+      echo "$row"
+    done
+    pin=()
   done
 fi
 
