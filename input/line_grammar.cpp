@@ -1,9 +1,14 @@
 #include "input/line_grammar.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "text/short_copy.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace talmo {
 
@@ -41,23 +46,69 @@ bool IsDigitYear(const char* year) {
   return (four & kHigh) == kThrees && ((four + kSixes) & kHigh) == kThrees && four != kThrees;
 }
 
+#if defined(__SSE2__)
+// Bit i set when byte i of the 16 is a slash.
+inline std::uint64_t SlashBits(__m128i chunk) {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('/'))));
+}
+inline __m128i Load16(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+#endif
+
+// Bit i set when byte i of the `n` bytes (64 at most) at `text` is a slash.
+// From four bytes on, the bytes are looked at together, with loads that
+// overlap rather than reach past the end: a name costs a few instructions,
+// where a library search for each slash cost a call each.
+std::uint64_t SlashMask(const char* text, std::size_t n) {
+#if defined(__SSE2__)
+  if (n >= 16) {
+    std::uint64_t bits = 0;
+    for (std::size_t at = 0; at + 16 < n; at += 16) bits |= SlashBits(Load16(text + at)) << at;
+    return bits | SlashBits(Load16(text + n - 16)) << (n - 16);
+  }
+  if (n >= 4) {
+    // The first and the last 8 (or 4) bytes side by side.
+    const std::size_t half = n >= 8 ? 8 : 4;
+    std::uint64_t first = 0, last = 0;
+    std::memcpy(&first, text, half);
+    std::memcpy(&last, text + n - half, half);
+    const __m128i both = half == 8 ? _mm_set_epi64x(static_cast<long long>(last), static_cast<long long>(first))
+                                   : _mm_cvtsi64_si128(static_cast<long long>(first | last << 32));
+    const std::uint64_t bits = SlashBits(both);
+    const std::uint64_t low = (std::uint64_t{1} << half) - 1;
+    return (bits & low) | (bits >> half & low) << (n - half);
+  }
+#endif
+  std::uint64_t bits = 0;
+  for (std::size_t i = 0; i < n; ++i) bits |= std::uint64_t{text[i] == '/'} << i;
+  return bits;
+}
+
 }  // namespace
 
 NameParts SplitName(std::string_view name) {
-  // The library search straight, and the parts cut without the range checks
-  // of substr: the positions are in range by construction.
+  // The parts cut without the range checks of substr: the positions are in
+  // range by construction.
   NameParts parts;
   const char* const text = name.data();
   const std::size_t n = name.size();
-  const void* slash = n == 0 ? nullptr : std::memchr(text, '/', n);
-  if (slash == nullptr) return parts;
-  const std::size_t first = static_cast<std::size_t>(static_cast<const char*>(slash) - text);
+  std::size_t first, second;
+  if (n <= 64) {
+    std::uint64_t slashes = SlashMask(text, n);
+    if (slashes == 0) return parts;
+    first = static_cast<unsigned>(std::countr_zero(slashes));
+    slashes &= slashes - 1;
+    second = slashes == 0 ? n : static_cast<unsigned>(std::countr_zero(slashes));
+  } else {
+    const void* slash = std::memchr(text, '/', n);
+    if (slash == nullptr) return parts;
+    first = static_cast<std::size_t>(static_cast<const char*>(slash) - text);
+    const std::size_t after = first + 1;
+    slash = after == n ? nullptr : std::memchr(text + after, '/', n - after);
+    second = slash == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(slash) - text);
+  }
   if (first > 0) parts.given = std::string_view(text + 1, first - 1);
-  const std::size_t after = first + 1;
-  slash = after == n ? nullptr : std::memchr(text + after, '/', n - after);
-  if (slash == nullptr) return parts;
-  const std::size_t second = static_cast<std::size_t>(static_cast<const char*>(slash) - text);
-  parts.surname = std::string_view(text + after, second - after);
+  if (second == n) return parts;
+  parts.surname = std::string_view(text + first + 1, second - first - 1);
   return parts;
 }
 

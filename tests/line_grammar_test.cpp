@@ -150,6 +150,10 @@ TEST(SplitName, GivenNameBeforeTheSlashesSurnameBetween) {
       {" Abcdefg/Hijklmn/", "Abcdefg", "Hijklmn"},
       {" Abcdefghijklmnopq /R/", "Abcdefghijklmnopq ", "R"},
       {" Abcdefghijklmnop /Qrstuvwxyzabcdefg", "Abcdefghijklmnop ", ""},
+      // a byte one above a slash, and one that differs from it only in its top bit, are not slashes
+      {" Jo/.hn/.Smithson./", "Jo", ".hn"},
+      {" Abc\xAF\xAF\xAF" "defgh/Ij\xAF" "k/", "Abc\xAF\xAF\xAF" "defgh", "Ij\xAF" "k"},
+      {" A/B/", "A", "B"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "name '" << c.name << "'");
