@@ -181,7 +181,9 @@ TEST(QuillmereWriter, RecordNumberColumn) {
     const char* column;
   } cases[] = {{0, "0     "},      {1, "1     "},      {9, "9     "},       {10, "10    "},
                {99999, "99999 "}, {100000, "100000"}, {999999, "999999"}, {1000000, "100000"},
-               {1234567, "123456"}, {-5, "-5    "}};
+               {1234567, "123456"}, {-5, "-5    "},
+               // where one digit more begins
+               {100, "100   "}, {999, "999   "}, {1000, "1000  "}, {9999, "9999  "}, {10000, "10000 "}};
   for (const auto& c : cases) {
     char column[6];
     QuillmereFile::EncodeNumber(column, c.number);

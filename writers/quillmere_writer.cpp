@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <string_view>
@@ -144,20 +145,24 @@ void PutBlockCount(ByteSink& sink, std::int64_t blocks) {
 void QuillmereFile::EncodeNumber(char* at, std::int64_t number) {
   // Decimal and left-aligned; a number past 999999 is cut by the
   // six-character column like any other value.
-  char digits[24];
   if (number >= 0 && number <= 999999) {
-    // Every number of a file this program makes: its digits written from the
-    // last one back over six blanks, the column put in one go.
-    std::size_t length = 1;
-    for (std::int64_t rest = number / 10; rest != 0; rest /= 10) ++length;
-    std::memcpy(digits, "      ", kNumberWidth);
-    for (std::int64_t rest = number; length-- > 0; rest /= 10) digits[length] = static_cast<char>('0' + rest % 10);
-    std::memcpy(at, digits, kNumberWidth);
+    // Every number of a file this program makes: its length told by
+    // comparisons, its digits written from the last one back over six
+    // blanks in 32 bits (a division by ten is then a short multiply), the
+    // column put in one go.
+    auto rest = static_cast<std::uint32_t>(number);
+    std::size_t length = rest < 1000 ? (rest < 10 ? 1 : rest < 100 ? 2 : 3) : (rest < 10000 ? 4 : rest < 100000 ? 5 : 6);
+    char column[kNumberWidth];
+    std::memcpy(column, "      ", kNumberWidth);
+    for (; length-- > 0; rest /= 10) column[length] = static_cast<char>('0' + rest % 10);
+    std::memcpy(at, column, kNumberWidth);
     return;
   }
+  char digits[24];
   const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  const std::size_t length = static_cast<std::size_t>(end - digits);
-  for (std::size_t i = 0; i < kNumberWidth; ++i) at[i] = i < length ? digits[i] : ' ';
+  const std::size_t length = std::min(static_cast<std::size_t>(end - digits), kNumberWidth);
+  std::memcpy(at, "      ", kNumberWidth);
+  std::memcpy(at, digits, length);
 }
 
 QuillmereFile::QuillmereFile(ByteSink& sink, std::ostream* notes, NumberPlaces* places)
