@@ -105,7 +105,22 @@ int InputChannel::Fill(std::size_t wanted) {
 
 void InputChannel::Rescan() {
   chunk_ = pos_ & ~(kChunk - 1);
-  end_bits_ = LineEndBits(buffer_.get() + chunk_) & (~std::uint64_t{0} << (pos_ - chunk_));
+  end_bits_ = LineEndBits(buffer_.get() + chunk_) & (~std::uint64_t{0} << (pos_ - chunk_)) & FastEndBits(chunk_);
+}
+
+std::string_view InputChannel::LineNearBlockEnd(std::size_t pos, std::size_t chunk) {
+  for (;; chunk += kChunk) {
+    if (chunk >= end_) {
+      chunk_ = chunk;
+      return CarefulLine();
+    }
+    const std::uint64_t later =
+        LineEndBits(buffer_.get() + chunk) & ~std::uint64_t{pos > chunk} & FastEndBits(chunk);
+    if (later != 0) {
+      chunk_ = chunk;
+      return LineEndingAt(pos, chunk, later, true);
+    }
+  }
 }
 
 std::string_view InputChannel::CarefulLine() {

@@ -75,7 +75,9 @@ class InputChannel {
   // first byte is handed out where it lies: the byte after it (its pair or
   // not) can be looked at, and one byte is still left after the line end, so
   // the end test (AtEnd) never refills the block under the caller's text.
-  // Everything else goes the careful way.
+  // Everything else goes the careful way. The line end bits of the chunk a
+  // line is read from hold only such line ends (see FastEndBits), so the
+  // common line costs no test of the block's end.
   // The members are read once and written once: each line costs a few
   // loads and stores, not one for every step.
   [[gnu::always_inline]] std::string_view ReadLine() {
@@ -87,10 +89,7 @@ class InputChannel {
     std::uint64_t later;
     do {
       chunk += kChunk;
-      if (chunk >= end_) {
-        chunk_ = chunk;
-        return CarefulLine();
-      }
+      if (chunk + kChunk + 2 > end_) return LineNearBlockEnd(pos, chunk);
       // The second byte of a pair may be the first of these 64, already taken.
       later = LineEndBits(buffer_.get() + chunk) & ~std::uint64_t{pos > chunk};
     } while (later == 0);
@@ -98,29 +97,38 @@ class InputChannel {
     return LineEndingAt(pos, chunk, later, true);
   }
   // The line from `pos` to the first line end of `bits` (those of the chunk
-  // at `chunk`). Only a line whose end lies in a later chunk than its start
-  // (`may_be_long`) can be longer than 255: pos_ is never before chunk_.
+  // at `chunk`, all two bytes or more before the block's end). Only a line
+  // whose end lies in a later chunk than its start (`may_be_long`) can be
+  // longer than 255: pos_ is never before chunk_.
   [[gnu::always_inline]] std::string_view LineEndingAt(std::size_t pos, std::size_t chunk, std::uint64_t bits,
                                                        bool may_be_long) {
     const char* const buffer = buffer_.get();
     // Zero-extended: the count is never negative.
     const std::size_t at = chunk + static_cast<unsigned>(std::countr_zero(bits));
-    if (at + 2 >= end_) {
-      end_bits_ = bits;
-      return CarefulLine();
-    }
     bits &= bits - 1;
     std::size_t length = at - pos;
     if (may_be_long && length > kMaxLine) length = kMaxLine;  // the rest of a long line is skipped
     if (IsLineEndPair(buffer + at)) {
       pos_ = at + 2;
-      bits &= bits - 1;  // its bit, when it is among these 64
+      // Its bit, when it is among these 64: when it is not (past them, or
+      // too near the block's end to be kept), no later one is either.
+      bits &= bits - 1;
     } else {
       pos_ = at + 1;
     }
     end_bits_ = bits;
     return {buffer + pos, length};
   }
+  // The bits of the 64 bytes from `chunk` that a line handed out where it
+  // lies may end at: those two bytes or more before the block's end.
+  std::uint64_t FastEndBits(std::size_t chunk) const {
+    if (end_ < chunk + 3) return 0;
+    const std::size_t room = end_ - 2 - chunk;
+    return room >= kChunk ? ~std::uint64_t{0} : (std::uint64_t{1} << room) - 1;
+  }
+  // ReadLine from the chunk at `chunk` on, where the block ends within it or
+  // the next.
+  std::string_view LineNearBlockEnd(std::size_t pos, std::size_t chunk);
   // One line read byte by byte through the buffer, copied out; used near the
   // end of a block, where the block may be refilled before the caller is
   // done with the text.
@@ -143,8 +151,8 @@ class InputChannel {
   std::unique_ptr<char[]> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
-  // The CRs and LFs at or after pos_ in the 64 bytes from chunk_ (bits past
-  // end_ mean nothing).
+  // The CRs and LFs at or after pos_ in the 64 bytes from chunk_, but for
+  // those in the block's last two bytes (FastEndBits).
   std::size_t chunk_ = 0;
   std::uint64_t end_bits_ = 0;
   bool file_ended_ = false;  // physical end reached, or a character 26 seen

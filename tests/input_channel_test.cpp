@@ -330,6 +330,72 @@ TEST(InputChannel, ReadFailureLaterInALargeFileEndsTheProgram) {
 // Files bigger than any read-ahead buffer: lines of every length and every
 // kind of line end straddle the refills and the 64-byte scan blocks, long
 // lines end right at power-of-two offsets (a pair split by the offset).
+// Short lines of every kind of line end, read in pieces of sizes that put
+// the end of what is read so far at every place around a line end and its
+// pair: the lines near it are cut as the others are.
+TEST(InputChannel, ShortLinesAroundTheEndOfWhatIsReadSoFar) {
+  std::string bytes;
+  std::vector<std::string> expected;
+  std::string_view last_end;
+  std::uint32_t seed = 777;
+  while (bytes.size() < 12000) {
+    seed = seed * 1103515245u + 12345u;
+    std::string line(static_cast<std::size_t>((seed >> 8) % 9), static_cast<char>('a' + expected.size() % 26));
+    static constexpr std::string_view kEnds[] = {"\r\n", "\n\r", "\r", "\n"};
+    std::string_view end = kEnds[(seed >> 20) % std::size(kEnds)];
+    // An empty line after a lone CR or LF repeats it: another byte would
+    // pair with it.
+    if (line.empty() && last_end.size() == 1) end = last_end;
+    last_end = end;
+    bytes += line;
+    bytes += end;
+    expected.push_back(line);
+  }
+  const std::size_t reads[] = {1, 2, 3, 61, 67, 129, 4099};
+  for (std::size_t chunk : reads) {
+    SCOPED_TRACE(testing::Message() << "read " << chunk << " bytes at a time");
+    FakeFileSystem fs;
+    fs.chunk = chunk;
+    fs.files["IN"] = bytes;
+    InputChannel input(fs);
+    ASSERT_EQ(input.Open("IN"), 0);
+    EXPECT_EQ(ReadAll(input), expected);
+  }
+}
+
+// A line that starts in one 64-byte stretch and ends in the next, its line
+// end at every place around the end of the first read (4096 bytes here).
+TEST(InputChannel, LineEndingAroundTheEndOfARead) {
+  for (std::string_view end : {"\r\n", "\n\r", "\r", "\n"}) {
+    for (std::size_t end_at = 4090; end_at <= 4098; ++end_at) {
+      SCOPED_TRACE(testing::Message() << "line end " << end.size() << " bytes at " << end_at);
+      // Filler lines of 8 bytes up to 4000, then one of 8 to 15 bytes.
+      std::string bytes;
+      std::vector<std::string> expected;
+      while (bytes.size() < 4000) {
+        expected.push_back("FILLER");
+        bytes += "FILLER\r\n";
+      }
+      const std::size_t filler = end_at - 70 - bytes.size();
+      expected.push_back(std::string(filler, 'f'));
+      bytes += expected.back() + "\r\n";
+      expected.push_back(std::string(68, 'L'));
+      bytes += expected.back();
+      ASSERT_EQ(bytes.size(), end_at);
+      bytes += end;
+      expected.push_back("NEXT");
+      bytes += "NEXT\r\nLAST";
+      expected.push_back("LAST");
+      FakeFileSystem fs;
+      fs.chunk = 4096;
+      fs.files["IN"] = bytes;
+      InputChannel input(fs);
+      ASSERT_EQ(input.Open("IN"), 0);
+      EXPECT_EQ(ReadAll(input), expected);
+    }
+  }
+}
+
 TEST(InputChannel, LargeFileReadsEveryLineWhateverTheRefills) {
   std::string bytes;
   std::vector<std::string> expected;
