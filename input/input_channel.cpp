@@ -33,7 +33,7 @@ int InputChannel::Open(std::string_view name) {
   file_ended_ = false;
   first_read_ = true;
   holds_start_ = true;
-  lines_read_ = bytes_read_ = 0;
+  lines_read_ = text_read_ = 0;
   input_size_ = 1;
   name_ = name;
   int code = fs_.OpenReadStamped(name, handle_, stamp_);
@@ -46,7 +46,7 @@ int InputChannel::Open(std::string_view name) {
 }
 
 int InputChannel::Restart() {
-  lines_read_ = bytes_read_ = 0;
+  lines_read_ = text_read_ = 0;
   if (handle_ < 0) return kIoOk;
   if (!holds_start_) {
     const int code = fs_.Seek(handle_, 0);

@@ -47,7 +47,7 @@ class InputChannel {
   [[gnu::always_inline]] std::string_view NextLine() {
     std::string_view line = ReadLine();
     ++lines_read_;
-    bytes_read_ += static_cast<std::int64_t>(line.size()) + 2;
+    text_read_ += static_cast<std::int64_t>(line.size());
     return line;
   }
   // The next line, not counted.
@@ -64,7 +64,7 @@ class InputChannel {
   }
 
   std::int64_t LinesRead() const { return lines_read_; }
-  std::int64_t BytesRead() const { return bytes_read_; }
+  std::int64_t BytesRead() const { return text_read_ + 2 * lines_read_; }
   std::int64_t InputSize() const { return input_size_; }
 
  private:
@@ -163,7 +163,7 @@ class InputChannel {
   FileStamp stamp_;
   char line_[256];
   std::int64_t lines_read_ = 0;
-  std::int64_t bytes_read_ = 0;
+  std::int64_t text_read_ = 0;  // the lines' characters: BytesRead adds their line ends
   std::int64_t input_size_ = 1;
 };
 
