@@ -83,31 +83,38 @@ std::uint64_t SlashMask(const char* text, std::size_t n) {
   return bits;
 }
 
+// The parts of a name longer than 64 characters, with the library search:
+// kept out of SplitName, which then needs no registers saved.
+[[gnu::noinline]] NameParts SplitLongName(const char* text, std::size_t n) {
+  NameParts parts;
+  const void* slash = std::memchr(text, '/', n);
+  if (slash == nullptr) return parts;
+  const std::size_t first = static_cast<std::size_t>(static_cast<const char*>(slash) - text);
+  if (first > 0) parts.given = std::string_view(text + 1, first - 1);
+  const std::size_t after = first + 1;
+  slash = after == n ? nullptr : std::memchr(text + after, '/', n - after);
+  if (slash == nullptr) return parts;
+  const std::size_t second = static_cast<std::size_t>(static_cast<const char*>(slash) - text);
+  parts.surname = std::string_view(text + after, second - after);
+  return parts;
+}
+
 }  // namespace
 
 NameParts SplitName(std::string_view name) {
   // The parts cut without the range checks of substr: the positions are in
   // range by construction.
-  NameParts parts;
   const char* const text = name.data();
   const std::size_t n = name.size();
-  std::size_t first, second;
-  if (n <= 64) {
-    std::uint64_t slashes = SlashMask(text, n);
-    if (slashes == 0) return parts;
-    first = static_cast<unsigned>(std::countr_zero(slashes));
-    slashes &= slashes - 1;
-    second = slashes == 0 ? n : static_cast<unsigned>(std::countr_zero(slashes));
-  } else {
-    const void* slash = std::memchr(text, '/', n);
-    if (slash == nullptr) return parts;
-    first = static_cast<std::size_t>(static_cast<const char*>(slash) - text);
-    const std::size_t after = first + 1;
-    slash = after == n ? nullptr : std::memchr(text + after, '/', n - after);
-    second = slash == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(slash) - text);
-  }
+  if (n > 64) return SplitLongName(text, n);
+  std::uint64_t slashes = SlashMask(text, n);
+  NameParts parts;
+  if (slashes == 0) return parts;
+  const std::size_t first = static_cast<unsigned>(std::countr_zero(slashes));
   if (first > 0) parts.given = std::string_view(text + 1, first - 1);
-  if (second == n) return parts;
+  slashes &= slashes - 1;
+  if (slashes == 0) return parts;
+  const std::size_t second = static_cast<unsigned>(std::countr_zero(slashes));
   parts.surname = std::string_view(text + first + 1, second - first - 1);
   return parts;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "input/line_grammar.h"
 
@@ -155,7 +156,21 @@ TEST(SplitName, GivenNameBeforeTheSlashesSurnameBetween) {
       {" Abc\xAF\xAF\xAF" "defgh/Ij\xAF" "k/", "Abc\xAF\xAF\xAF" "defgh", "Ij\xAF" "k"},
       {" A/B/", "A", "B"},
   };
-  for (const Case& c : cases) {
+  // Names of 64 characters and more, the second slash last.
+  const std::string given(40, 'G');
+  const std::string name64 = " " + given + "/" + std::string(21, 'S') + "/";
+  const std::string name65 = " " + given + "/" + std::string(22, 'S') + "/";
+  const std::string name200 = " " + given + "/" + std::string(157, 'S') + "/";
+  const Case long_cases[] = {
+      {name64, given, std::string_view(name64).substr(42, 21)},
+      {name65, given, std::string_view(name65).substr(42, 22)},
+      {name200, given, std::string_view(name200).substr(42, 157)},
+      {std::string_view(name200).substr(0, 199), given, ""},
+  };
+  ASSERT_EQ(name64.size(), 64u);
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.insert(all.end(), std::begin(long_cases), std::end(long_cases));
+  for (const Case& c : all) {
     SCOPED_TRACE(testing::Message() << "name '" << c.name << "'");
     NameParts parts = SplitName(c.name);
     EXPECT_EQ(parts.given, c.given);
