@@ -119,33 +119,42 @@ NameParts SplitName(std::string_view name) {
   return parts;
 }
 
+namespace {
+
+// A day and month shorter than six characters, padded with blanks on the
+// left in `room`: six at most, moved inline.
+[[gnu::always_inline]] inline std::string_view PaddedDayMonth(std::string_view day_month, DayMonthRoom& room) {
+  if (day_month.size() >= 6) return day_month;
+  const std::size_t pad = room.size() - day_month.size();
+  std::memcpy(room.data(), "      ", room.size());
+  CopyShort(room.data() + pad, day_month.data(), day_month.size());
+  return std::string_view(room.data(), room.size());
+}
+
+// Any other date than the common one: trimmed at both ends, and its year
+// read as the decimal conversion reads it. Kept out of SplitDate, which then
+// saves fewer registers.
+[[gnu::noinline]] DateParts SplitTrimmedDate(std::string_view date, DayMonthRoom& room) {
+  std::string_view s = TrimControls(date);
+  if (s.size() < 4) return {};
+  std::string_view year = s.substr(s.size() - 4);
+  if (!ReadsAsYear(year.data())) return {};
+  const std::string_view day_month = TrimControls(s.substr(0, s.size() - 4));
+  return {TrimControls(year), PaddedDayMonth(day_month, room)};
+}
+
+}  // namespace
+
 DateParts SplitDate(std::string_view date, DayMonthRoom& room) {
-  std::string_view year;
-  std::string_view day_month;
-  if (date.size() >= 4 && static_cast<unsigned char>(date[0]) > 32 && IsDigitYear(date.data() + date.size() - 4)) {
-    // The common date: nothing to trim at either end, and a year of four
-    // digits, which reads as itself. Only the day and month's end is
-    // trimmed: it starts with the date's first character.
-    std::size_t end = date.size() - 4;
-    year = date.substr(end);
-    while (end > 0 && static_cast<unsigned char>(date[end - 1]) <= 32) --end;
-    day_month = date.substr(0, end);
-  } else {
-    std::string_view s = TrimControls(date);
-    if (s.size() < 4) return {};
-    year = s.substr(s.size() - 4);
-    if (!ReadsAsYear(year.data())) return {};
-    day_month = TrimControls(s.substr(0, s.size() - 4));
-    year = TrimControls(year);
-  }
-  if (day_month.size() < 6) {
-    // Blanks on the left, then the characters: six at most, moved inline.
-    const std::size_t pad = room.size() - day_month.size();
-    std::memcpy(room.data(), "      ", room.size());
-    CopyShort(room.data() + pad, day_month.data(), day_month.size());
-    day_month = std::string_view(room.data(), room.size());
-  }
-  return {year, day_month};
+  if (date.size() < 4 || static_cast<unsigned char>(date[0]) <= 32 || !IsDigitYear(date.data() + date.size() - 4))
+    return SplitTrimmedDate(date, room);
+  // The common date: nothing to trim at either end, and a year of four
+  // digits, which reads as itself. Only the day and month's end is trimmed:
+  // it starts with the date's first character.
+  std::size_t end = date.size() - 4;
+  const std::string_view year(date.data() + end, 4);
+  while (end > 0 && static_cast<unsigned char>(date[end - 1]) <= 32) --end;
+  return {year, PaddedDayMonth(std::string_view(date.data(), end), room)};
 }
 
 }  // namespace talmo
