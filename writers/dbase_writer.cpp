@@ -46,6 +46,7 @@ DbaseWriter::DbaseWriter(ByteSink& sink, const FieldSet& fields, Clock& clock)
     pieces_.push_back({i, length});
     record_length_ += length;
   }
+  row_.assign(record_length_, ' ');
 }
 
 void DbaseWriter::WriteHeader() {
@@ -76,8 +77,8 @@ void DbaseWriter::WriteHeader() {
 void DbaseWriter::WriteRow(const FieldValues& values, RecordPlace) {
   // Every record has the same length, so the row is blanked and the values
   // are copied in place; a short value keeps the blanks after it.
-  bytes_.assign(record_length_, ' ');
-  char* out = bytes_.data();
+  char* out = row_.data();
+  std::memset(out, ' ', row_.size());
   *out++ = kLiveRecord;
   for (const Piece& piece : pieces_) {
     const std::string_view value = values[piece.field];
@@ -85,7 +86,7 @@ void DbaseWriter::WriteRow(const FieldValues& values, RecordPlace) {
     CopyShort(out, value.data(), used);
     out += piece.length;
   }
-  sink_.Put(bytes_);
+  sink_.Put(row_);
 }
 
 void DbaseWriter::WriteTrailer(std::int64_t rows) {
