@@ -17,23 +17,20 @@ namespace talmo {
 
 class MadeRows final : public ByteSink, public NumberPlaces {
  public:
-  void Put(std::string_view bytes) override {
-    const auto base = static_cast<std::uint32_t>(bytes_.size());
-    for (std::size_t i = first_pending_; i < offsets_.size(); ++i) offsets_[i] += base;
-    first_pending_ = offsets_.size();
-    bytes_.append(bytes);
-  }
+  void Put(std::string_view bytes) override { bytes_.append(bytes); }
   void Seek(std::int64_t) override {}  // only trailers seek, and threads write none
   // One writer makes the rows, so every number has the same encoder. A
   // share's offsets and numbers are small: an offset is kept in four bytes,
   // and a number once for the places in a row that carry it (a worksheet
   // row's number stands in every one of its cells).
+  // The next Put's bytes start where the bytes end now.
   void NoteInNextPut(std::span<const std::uint32_t> offsets, std::int64_t value, NumberEncoder encode) override {
     encode_ = encode;
     const auto number = static_cast<std::uint32_t>(value);
     if (runs_.empty() || runs_.back().value != number)
       runs_.push_back({static_cast<std::uint32_t>(offsets_.size()), number});
-    offsets_.insert(offsets_.end(), offsets.begin(), offsets.end());
+    const auto base = static_cast<std::uint32_t>(bytes_.size());
+    for (const std::uint32_t offset : offsets) offsets_.push_back(base + offset);
   }
 
   // The bytes put so far are the end of a row.
@@ -77,7 +74,6 @@ class MadeRows final : public ByteSink, public NumberPlaces {
     row_ends_.clear();
     offsets_.clear();
     runs_.clear();
-    first_pending_ = 0;
   }
 
  private:
@@ -92,7 +88,6 @@ class MadeRows final : public ByteSink, public NumberPlaces {
   std::vector<std::uint32_t> offsets_;  // of the places, in order
   std::vector<Run> runs_;
   NumberEncoder encode_ = nullptr;
-  std::size_t first_pending_ = 0;  // places noted for the next Put
 };
 
 }  // namespace talmo
