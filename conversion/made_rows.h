@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,7 +26,10 @@ class MadeRows final : public ByteSink, public NumberPlaces {
   // row's number stands in every one of its cells).
   // The next Put's bytes start where the bytes end now.
   void NoteInNextPut(std::span<const std::uint32_t> offsets, std::int64_t value, NumberEncoder encode) override {
-    encode_ = encode;
+    if (encode != encode_) {
+      encode_ = encode;
+      width_ = EncodedWidth(encode);
+    }
     const auto number = static_cast<std::uint32_t>(value);
     if (runs_.empty() || runs_.back().value != number)
       runs_.push_back({static_cast<std::uint32_t>(offsets_.size()), number});
@@ -57,7 +61,10 @@ class MadeRows final : public ByteSink, public NumberPlaces {
       if (encode_ == &EncodeWord16) {
         for (; i < run_end && offsets_[i] < end; ++i) EncodeWord16(bytes + offsets_[i], number);
       } else {
-        for (; i < run_end && offsets_[i] < end; ++i) encode_(bytes + offsets_[i], number);
+        // Encoded once; the run's other places take the same bytes.
+        const char* const first = bytes + offsets_[i];
+        encode_(bytes + offsets_[i], number);
+        for (++i; i < run_end && offsets_[i] < end; ++i) std::memcpy(bytes + offsets_[i], first, width_);
       }
       ++run;
     }
@@ -88,6 +95,7 @@ class MadeRows final : public ByteSink, public NumberPlaces {
   std::vector<std::uint32_t> offsets_;  // of the places, in order
   std::vector<Run> runs_;
   NumberEncoder encode_ = nullptr;
+  std::size_t width_ = 0;  // of encode_'s places
 };
 
 }  // namespace talmo
