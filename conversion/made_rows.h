@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,7 +35,8 @@ class MadeRows final : public ByteSink, public NumberPlaces {
     if (runs_.empty() || runs_.back().value != number)
       runs_.push_back({static_cast<std::uint32_t>(offsets_.size()), number});
     const auto base = static_cast<std::uint32_t>(bytes_.size());
-    for (const std::uint32_t offset : offsets) offsets_.push_back(base + offset);
+    std::uint32_t* const to = offsets_.Append(offsets.size());
+    for (std::size_t i = 0; i < offsets.size(); ++i) to[i] = base + offsets[i];
   }
 
   // The bytes put so far are the end of a row.
@@ -46,7 +48,8 @@ class MadeRows final : public ByteSink, public NumberPlaces {
   // Adds `shift` to every number that stands in bytes [begin, end) and
   // writes it anew.
   void Renumber(std::size_t begin, std::size_t end, std::int64_t shift) {
-    std::size_t i = static_cast<std::size_t>(std::lower_bound(offsets_.begin(), offsets_.end(), begin) - offsets_.begin());
+    std::size_t i =
+        static_cast<std::size_t>(std::lower_bound(offsets_.begin(), offsets_.end(), begin) - offsets_.begin());
     // The run of places that carries place i's number.
     std::size_t run = static_cast<std::size_t>(
         std::upper_bound(runs_.begin(), runs_.end(), i, [](std::size_t at, const Run& r) { return at < r.first; }) -
@@ -54,17 +57,19 @@ class MadeRows final : public ByteSink, public NumberPlaces {
     if (run == 0) return;  // no place at or after `begin`
     --run;
     char* const bytes = bytes_.data();
-    const std::size_t count = offsets_.size();
-    while (i < count && offsets_[i] < end) {
-      const std::size_t run_end = run + 1 < runs_.size() ? runs_[run + 1].first : count;
+    const std::uint32_t* const offsets = offsets_.begin();
+    // The places before `end`.
+    const auto stop = static_cast<std::size_t>(std::lower_bound(offsets + i, offsets_.end(), end) - offsets);
+    while (i < stop) {
+      const std::size_t run_end = std::min<std::size_t>(run + 1 < runs_.size() ? runs_[run + 1].first : stop, stop);
       const std::int64_t number = static_cast<std::int64_t>(runs_[run].value) + shift;
       if (encode_ == &EncodeWord16) {
-        for (; i < run_end && offsets_[i] < end; ++i) EncodeWord16(bytes + offsets_[i], number);
+        for (; i < run_end; ++i) EncodeWord16(bytes + offsets[i], number);
       } else {
         // Encoded once; the run's other places take the same bytes.
-        const char* const first = bytes + offsets_[i];
-        encode_(bytes + offsets_[i], number);
-        for (++i; i < run_end && offsets_[i] < end; ++i) std::memcpy(bytes + offsets_[i], first, width_);
+        const char* const first = bytes + offsets[i];
+        encode_(bytes + offsets[i], number);
+        for (++i; i < run_end; ++i) std::memcpy(bytes + offsets[i], first, width_);
       }
       ++run;
     }
@@ -92,7 +97,36 @@ class MadeRows final : public ByteSink, public NumberPlaces {
 
   std::string bytes_;
   std::vector<std::uint32_t> row_ends_;
-  std::vector<std::uint32_t> offsets_;  // of the places, in order
+  // Offsets appended many at a time (a worksheet row's cells), with one room
+  // check for all.
+  class Offsets {
+   public:
+    std::uint32_t* Append(std::size_t n) {
+      if (capacity_ - size_ < n) Grow(size_ + n);
+      std::uint32_t* const at = data_.get() + size_;
+      size_ += n;
+      return at;
+    }
+    std::size_t size() const { return size_; }
+    const std::uint32_t* begin() const { return data_.get(); }
+    const std::uint32_t* end() const { return data_.get() + size_; }
+    void clear() { size_ = 0; }
+
+   private:
+    void Grow(std::size_t wanted) {
+      const std::size_t capacity = std::max<std::size_t>({wanted, 2 * capacity_, 1024});
+      std::unique_ptr<std::uint32_t[]> data(new std::uint32_t[capacity]);
+      if (size_ > 0) std::memcpy(data.get(), data_.get(), size_ * sizeof(std::uint32_t));
+      data_ = std::move(data);
+      capacity_ = capacity;
+    }
+
+    std::unique_ptr<std::uint32_t[]> data_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+  };
+
+  Offsets offsets_;  // of the places, in order
   std::vector<Run> runs_;
   NumberEncoder encode_ = nullptr;
   std::size_t width_ = 0;  // of encode_'s places
