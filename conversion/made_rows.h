@@ -1,10 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
-#include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,9 +16,44 @@
 // the file's numbers.
 namespace talmo {
 
+// Plain values appended many at a time (a row's bytes, a worksheet row's
+// number places), with one room check for all and nothing set before.
+template <typename T>
+class Appended {
+ public:
+  T* Append(std::size_t n) {
+    if (capacity_ - size_ < n) Reserve(size_ + n);
+    T* const at = data_.get() + size_;
+    size_ += n;
+    return at;
+  }
+  // Room for `n` at least, keeping what is there.
+  void Reserve(std::size_t n) {
+    if (n <= capacity_) return;
+    const std::size_t capacity = std::max<std::size_t>({n, 2 * capacity_, 1024});
+    std::unique_ptr<T[]> data(new T[capacity]);
+    if (size_ > 0) std::memcpy(data.get(), data_.get(), size_ * sizeof(T));
+    data_ = std::move(data);
+    capacity_ = capacity;
+  }
+  std::size_t size() const { return size_; }
+  T* data() { return data_.get(); }
+  const T* data() const { return data_.get(); }
+  const T* begin() const { return data_.get(); }
+  const T* end() const { return data_.get() + size_; }
+  void clear() { size_ = 0; }
+
+ private:
+  std::unique_ptr<T[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
 class MadeRows final : public ByteSink, public NumberPlaces {
  public:
-  void Put(std::string_view bytes) override { bytes_.append(bytes); }
+  void Put(std::string_view bytes) override {
+    if (!bytes.empty()) std::memcpy(bytes_.Append(bytes.size()), bytes.data(), bytes.size());
+  }
   void Seek(std::int64_t) override {}  // only trailers seek, and threads write none
   // One writer makes the rows, so every number has the same encoder. A
   // share's offsets and numbers are small: an offset is kept in four bytes,
@@ -76,10 +110,10 @@ class MadeRows final : public ByteSink, public NumberPlaces {
   }
 
   std::string_view Bytes(std::size_t begin, std::size_t end) const {
-    return std::string_view(bytes_).substr(begin, end - begin);
+    return {bytes_.data() + begin, end - begin};
   }
   // Room for `bytes` bytes of rows.
-  void Reserve(std::size_t bytes) { bytes_.reserve(bytes); }
+  void Reserve(std::size_t bytes) { bytes_.Reserve(bytes); }
   // Empty again, keeping the room.
   void Clear() {
     bytes_.clear();
@@ -95,38 +129,9 @@ class MadeRows final : public ByteSink, public NumberPlaces {
     std::uint32_t value;
   };
 
-  std::string bytes_;
+  Appended<char> bytes_;
   std::vector<std::uint32_t> row_ends_;
-  // Offsets appended many at a time (a worksheet row's cells), with one room
-  // check for all.
-  class Offsets {
-   public:
-    std::uint32_t* Append(std::size_t n) {
-      if (capacity_ - size_ < n) Grow(size_ + n);
-      std::uint32_t* const at = data_.get() + size_;
-      size_ += n;
-      return at;
-    }
-    std::size_t size() const { return size_; }
-    const std::uint32_t* begin() const { return data_.get(); }
-    const std::uint32_t* end() const { return data_.get() + size_; }
-    void clear() { size_ = 0; }
-
-   private:
-    void Grow(std::size_t wanted) {
-      const std::size_t capacity = std::max<std::size_t>({wanted, 2 * capacity_, 1024});
-      std::unique_ptr<std::uint32_t[]> data(new std::uint32_t[capacity]);
-      if (size_ > 0) std::memcpy(data.get(), data_.get(), size_ * sizeof(std::uint32_t));
-      data_ = std::move(data);
-      capacity_ = capacity;
-    }
-
-    std::unique_ptr<std::uint32_t[]> data_;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
-  };
-
-  Offsets offsets_;  // of the places, in order
+  Appended<std::uint32_t> offsets_;  // of the places, in order
   std::vector<Run> runs_;
   NumberEncoder encode_ = nullptr;
   std::size_t width_ = 0;  // of encode_'s places
