@@ -37,6 +37,7 @@ class Appended {
     capacity_ = capacity;
   }
   std::size_t size() const { return size_; }
+  const T& operator[](std::size_t i) const { return data_[i]; }
   T* data() { return data_.get(); }
   const T* data() const { return data_.get(); }
   const T* begin() const { return data_.get(); }
@@ -61,13 +62,11 @@ class MadeRows final : public ByteSink, public NumberPlaces {
   // row's number stands in every one of its cells).
   // The next Put's bytes start where the bytes end now.
   void NoteInNextPut(std::span<const std::uint32_t> offsets, std::int64_t value, NumberEncoder encode) override {
-    if (encode != encode_) {
-      encode_ = encode;
-      width_ = EncodedWidth(encode);
-    }
+    if (encode != encode_) [[unlikely]]
+      SetEncoder(encode);
     const auto number = static_cast<std::uint32_t>(value);
-    if (runs_.empty() || runs_.back().value != number)
-      runs_.push_back({static_cast<std::uint32_t>(offsets_.size()), number});
+    if (runs_.size() == 0 || runs_.end()[-1].value != number)
+      *runs_.Append(1) = {static_cast<std::uint32_t>(offsets_.size()), number};
     const auto base = static_cast<std::uint32_t>(bytes_.size());
     std::uint32_t* const to = offsets_.Append(offsets.size());
     for (std::size_t i = 0; i < offsets.size(); ++i) to[i] = base + offsets[i];
@@ -129,10 +128,17 @@ class MadeRows final : public ByteSink, public NumberPlaces {
     std::uint32_t value;
   };
 
+  // Out of line, so that noting a row's places stays short: the encoder
+  // changes only with the first note.
+  [[gnu::noinline]] void SetEncoder(NumberEncoder encode) {
+    encode_ = encode;
+    width_ = EncodedWidth(encode);
+  }
+
   Appended<char> bytes_;
   std::vector<std::uint32_t> row_ends_;
   Appended<std::uint32_t> offsets_;  // of the places, in order
-  std::vector<Run> runs_;
+  Appended<Run> runs_;
   NumberEncoder encode_ = nullptr;
   std::size_t width_ = 0;  // of encode_'s places
 };
