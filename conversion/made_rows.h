@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "output/byte_sink.h"
@@ -20,6 +21,8 @@ namespace talmo {
 // number places), with one room check for all and nothing set before.
 template <typename T>
 class Appended {
+  static_assert(std::is_trivially_copyable_v<T>, "moved with memcpy when the room grows");
+
  public:
   T* Append(std::size_t n) {
     if (capacity_ - size_ < n) Reserve(size_ + n);
