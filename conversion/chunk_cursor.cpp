@@ -49,7 +49,15 @@ bool ChunkCursor::NothingFollows() {
   return false;
 }
 
-std::string_view ChunkCursor::LastLine() {
+std::string_view ChunkCursor::EndOfChunk() {
+  if (pos_ >= size_) {
+    if (!Advance()) {
+      // Reading past the end gives empty lines.
+      Count(0);
+      return {};
+    }
+    return CutLine();
+  }
   const std::size_t start = pos_;
   line_start_ = static_cast<std::uint32_t>(start);
   std::size_t length = size_ - start;

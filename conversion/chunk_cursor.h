@@ -29,12 +29,6 @@ class ChunkCursor {
               std::int64_t last_index);
 
   [[gnu::always_inline]] bool Next(IndexLine& line) {
-    if (pos_ >= size_ && !Advance()) {
-      // Reading past the end gives empty lines.
-      Count(0);
-      line = SplitLine(std::string_view{});
-      return true;
-    }
     line = SplitLine(CutLine());
     return true;
   }
@@ -61,32 +55,50 @@ class ChunkCursor {
   static constexpr std::size_t kMaxLine = 255;
   static constexpr std::size_t kScan = kLineEndScanBytes;
 
-  // The current line from pos_, which is inside the chunk.
+  // The next line, reading on into the next chunk at the end of this one
+  // (reading past the end of the file gives empty lines). The members are
+  // read once and written once: each line costs a few loads and stores, not
+  // one for every step. No CR or LF stands in the chunk's room after its
+  // bytes (line_chunk.h), so a line end found is always inside
+  // the chunk and the byte after it can always be looked at.
   [[gnu::always_inline]] std::string_view CutLine() {
-    while (end_bits_ == 0) {
-      scan_ += kScan;
-      if (scan_ >= size_) return LastLine();
-      // The second byte of a pair may be the first of these 64, already taken.
-      end_bits_ = LineEndBits(bytes_ + scan_) & ~std::uint64_t{pos_ > scan_};
+    const std::size_t pos = pos_;
+    std::uint64_t bits = end_bits_;
+    std::size_t at;
+    std::size_t length;
+    if (bits != 0) {
+      // In the 64 bytes the line starts in: it is shorter than 255.
+      at = scan_ + static_cast<unsigned>(__builtin_ctzll(bits));
+      length = at - pos;
+    } else {
+      std::size_t scan = scan_;
+      do {
+        scan += kScan;
+        if (scan >= size_) return EndOfChunk();
+        // The second byte of a pair may be the first of these 64, already taken.
+        bits = LineEndBits(bytes_ + scan) & ~std::uint64_t{pos > scan};
+      } while (bits == 0);
+      scan_ = scan;
+      at = scan + static_cast<unsigned>(__builtin_ctzll(bits));
+      length = at - pos;
+      if (length > kMaxLine) length = kMaxLine;  // the rest of a long line is skipped
     }
-    const std::size_t at = scan_ + static_cast<std::size_t>(__builtin_ctzll(end_bits_));
-    if (at >= size_) return LastLine();
-    end_bits_ &= end_bits_ - 1;
-    const std::size_t start = pos_;
-    line_start_ = static_cast<std::uint32_t>(start);
-    std::size_t length = at - start;
-    if (length > kMaxLine) length = kMaxLine;  // the rest of a long line is skipped
-    pos_ = at + 1;
+    bits &= bits - 1;
     // A chunk never ends inside a pair, so its other byte is in this chunk.
-    if (pos_ < size_ && IsLineEndPair(bytes_ + at)) {
-      ++pos_;
-      end_bits_ &= end_bits_ - 1;  // its bit, when it is among these 64
+    if (IsLineEndPair(bytes_ + at)) {
+      pos_ = at + 2;
+      bits &= bits - 1;  // its bit, when it is among these 64
+    } else {
+      pos_ = at + 1;
     }
+    end_bits_ = bits;
+    line_start_ = static_cast<std::uint32_t>(pos);
     Count(length);
-    return {bytes_ + start, length};
+    return {bytes_ + pos, length};
   }
-  // The chunk's last line has no line end: it runs to the end of the file.
-  std::string_view LastLine();
+  // No line end after pos_ in this chunk: its last line, which has none and
+  // runs to the end of the file, or the first line of the next chunk.
+  [[gnu::noinline]] std::string_view EndOfChunk();
   [[gnu::always_inline]] void Count(std::size_t length) {
     line_bytes_ = static_cast<std::int64_t>(length) + 2;
     ++lines_read_;

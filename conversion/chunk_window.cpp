@@ -103,6 +103,8 @@ class ChunkFiller {
     }
     if (size == 0) return nullptr;
     chunk->size = size;
+    // A chunk taken back may hold an earlier chunk's bytes there.
+    std::memset(bytes + size, 0, LineChunk::kScanRoom);
     return chunk;
   }
 

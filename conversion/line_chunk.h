@@ -15,7 +15,8 @@ namespace talmo {
 
 struct LineChunk {
   // The line end scan reads 64 bytes at a time, so the bytes have that much
-  // zeroed room after `size`.
+  // room after `size`, zeroed when the chunk is filled: no line end is ever
+  // found there.
   static constexpr std::size_t kScanRoom = 64;
 
   explicit LineChunk(std::size_t capacity) { Reserve(capacity); }

@@ -34,14 +34,6 @@ class IgiRecordOutput final : public IgiOutput {
   }
   void Trailer() override { writer_.WriteTrailer(counts_.records); }
 
-  // The counts of an entry written elsewhere ('B' a birth, 'M' a marriage).
-  void CountEntry(char kind) {
-    if (kind == 'B')
-      CountBirth();
-    else
-      CountMarriage();
-  }
-
  private:
   void CountBirth() {
     ++counts_.births;
@@ -66,8 +58,6 @@ class SsdiRecordOutput final : public SsdiOutput {
     ++counts_.records;
   }
   void Trailer() override { writer_.WriteTrailer(counts_.records); }
-  // The count of a record written elsewhere.
-  void CountEntry(char) { ++counts_.records; }
 
  private:
   SsdiWriter& writer_;

@@ -29,31 +29,29 @@ namespace {
 // A checkpoint a conversion thread met, with what its walk had done before
 // the checkpoint's line.
 struct CheckpointMark {
-  LinePlace place;           // where its line starts
-  std::int64_t lines_before;  // lines read before it
-  std::int64_t bytes_before;  // and their bytes
-  std::int64_t line_bytes;    // the bytes of its own line
-  std::size_t entries;        // entries finished before it
-  std::size_t rows;           // rows made before it
+  LinePlace place;          // where its line starts
+  std::int64_t line_bytes;  // the bytes of its own line
+  // The lines read before it and their bytes, and the records (the rows
+  // made), births and marriages finished before it.
+  ProgressCounts before;
 };
 
 // What a conversion thread made of its chunk.
 struct ShareResult {
   std::vector<CheckpointMark> checkpoints;  // in line order
   bool reached_end = false;                 // the walk went on to the end of the input
-  std::int64_t lines_read = 0;              // by the whole walk, from the chunk's first line
-  std::int64_t bytes_read = 0;
+  // By the whole walk, from the chunk's first line: its output counts the
+  // records, births and marriages here.
+  ProgressCounts made;
   MadeRows rows;
-  std::vector<char> entries;  // each finished entry's kind: 'B' birth, 'M' marriage, 'R' SSDI record
   std::exception_ptr failure;
 
   // Empty again, keeping the room.
   void Clear() {
     checkpoints.clear();
     reached_end = false;
-    lines_read = bytes_read = 0;
+    made = ProgressCounts{};
     rows.Clear();
-    entries.clear();
     failure = nullptr;
   }
 };
@@ -79,75 +77,31 @@ class RowEndingWriter final : public RecordWriter<Record> {
   const std::atomic<bool>& file_full_;
 };
 
-// A conversion thread's output: rows counted from the start of its walk,
-// and the kind of each entry.
-class IgiShareOutput final : public IgiOutput {
- public:
-  IgiShareOutput(IgiWriter& writer, const Settings& settings, ShareResult& result)
-      : written_(writer, settings.DuplicateSpouses, counts_), result_(result) {}
-  void Birth(const IgiRecord& record) override {
-    written_.Birth(record);
-    result_.entries.push_back('B');
-  }
-  void Marriage(IgiRecord& record) override {
-    written_.Marriage(record);
-    result_.entries.push_back('M');
-  }
-  void Trailer() override {}
-
- private:
-  ProgressCounts counts_;
-  IgiRecordOutput written_;
-  ShareResult& result_;
-};
-
-class SsdiShareOutput final : public SsdiOutput {
- public:
-  SsdiShareOutput(SsdiWriter& writer, const Settings&, ShareResult& result)
-      : written_(writer, counts_), result_(result) {}
-  void Record(const SsdiRecord& record) override {
-    written_.Record(record);
-    result_.entries.push_back('R');
-  }
-  void Trailer() override {}
-
- private:
-  ProgressCounts counts_;
-  SsdiRecordOutput written_;
-  ShareResult& result_;
-};
-
-template <typename Kind>
-struct Share;
-template <>
-struct Share<IgiKind> {
-  using Output = IgiShareOutput;
-};
-template <>
-struct Share<SsdiKind> {
-  using Output = SsdiShareOutput;
-};
-
-// A conversion thread's lines: its chunk and the next one. The share ends
-// at the first checkpoint in the next chunk.
+// A conversion thread's lines: its chunk (number `own_chunk`) and the next
+// one. The share ends at the first checkpoint in the next chunk. The cursor
+// is the lines' own, so that reading a line reaches it without a pointer.
 class ShareLines {
  public:
   static constexpr bool kCheckpoints = true;
 
-  ShareLines(ChunkCursor& cursor, ShareResult& result, std::int64_t own_chunk)
-      : cursor_(cursor), result_(result), own_chunk_(own_chunk) {}
-  [[gnu::always_inline]] bool Next(IndexLine& line) { return cursor_.Next(line); }
-  bool AtEnd() { return cursor_.AtEnd(); }
+  ShareLines(ChunkWindow& window, std::int64_t own_chunk, std::shared_ptr<const LineChunk> chunk,
+             ShareResult& result)
+      : cursor(window, own_chunk, std::move(chunk), own_chunk + 1), result_(result), own_chunk_(own_chunk) {}
+  [[gnu::always_inline]] bool Next(IndexLine& line) { return cursor.Next(line); }
+  bool AtEnd() { return cursor.AtEnd(); }
   [[gnu::noinline]] talmo::Checkpoint Checkpoint(IndexLine&) {
-    const LinePlace place = cursor_.Place();
-    const std::int64_t line_bytes = cursor_.LineBytes();
-    result_.checkpoints.push_back({place, cursor_.LinesRead() - 1, cursor_.BytesRead() - line_bytes, line_bytes,
-                                   result_.entries.size(), result_.rows.Rows()});
+    const LinePlace place = cursor.Place();
+    const std::int64_t line_bytes = cursor.LineBytes();
+    ProgressCounts before = result_.made;
+    before.lines_read = cursor.LinesRead() - 1;
+    before.bytes_read = cursor.BytesRead() - line_bytes;
+    result_.checkpoints.push_back({place, line_bytes, before});
     return place.chunk > own_chunk_ ? Checkpoint::kEndShare : Checkpoint::kGoOn;
   }
 
+  ChunkCursor cursor;
+
  private:
-  ChunkCursor& cursor_;
   ShareResult& result_;
   std::int64_t own_chunk_;
 };
@@ -185,8 +139,7 @@ class ThreadedConversion {
     threads_.emplace_back([this] { ReadChunks(file_.input, window_, plan_.chunk_bytes, chunks_); });
     for (int i = 0; i < plan_.threads; ++i) threads_.emplace_back([this] { ConvertShares(); });
 
-    ChunkCursor cursor(window_);
-    WritingLines lines(*this, cursor, output);
+    WritingLines lines(*this);
     typename Kind::template Rules<WritingLines> rules(lines, output);
     const WalkEnd end = rules.Start() ? rules.Run() : WalkEnd::kStopped;
     lines.Show();
@@ -201,8 +154,8 @@ class ThreadedConversion {
    public:
     static constexpr bool kCheckpoints = true;
 
-    WritingLines(ThreadedConversion& conversion, ChunkCursor& cursor, typename Kind::RecordOutput& output)
-        : conversion_(conversion), cursor_(cursor), output_(output), stop_(conversion.file_.stop),
+    explicit WritingLines(ThreadedConversion& conversion)
+        : conversion_(conversion), cursor_(conversion.window_), stop_(conversion.file_.stop),
           can_stop_(stop_.can_stop) {}
 
     [[gnu::always_inline]] bool Next(IndexLine& line) {
@@ -234,17 +187,13 @@ class ThreadedConversion {
                                    [](const CheckpointMark& m, const LinePlace& at) { return m.place < at; });
       if (mark == marks.end() || mark->place != here) return Checkpoint::kGoOn;
       if (result->reached_end) {
-        if (!Take(result, *mark, result->entries.size(), result->rows.Rows())) return Checkpoint::kGoOn;
-        cursor_.CountRead(result->lines_read - mark->lines_before - 1,
-                          result->bytes_read - mark->bytes_before - mark->line_bytes);
+        if (!Take(result, *mark, result->made)) return Checkpoint::kGoOn;
         Show();
         return Checkpoint::kFinished;
       }
       const CheckpointMark& last = marks.back();
       if (last.place <= here) return Checkpoint::kGoOn;
-      if (!Take(result, *mark, last.entries, last.rows)) return Checkpoint::kGoOn;
-      cursor_.CountRead(last.lines_before - mark->lines_before - 1,
-                        last.bytes_before - mark->bytes_before - mark->line_bytes);
+      if (!Take(result, *mark, last.before)) return Checkpoint::kGoOn;
       // The walk goes on in a later chunk: only the file's writer thread
       // still needs these rows.
       result_ = nullptr;
@@ -253,26 +202,33 @@ class ThreadedConversion {
     }
 
    private:
-    // Takes the entries from `mark` up to entry `entries` (row `rows`) into
-    // the file: their rows with the file's numbers, then their counts. False
-    // when the rows cannot be taken as made (a share with more rows than
-    // the format holds at all), to be walked here instead.
-    bool Take(const std::shared_ptr<ShareResult>& result, const CheckpointMark& mark, std::size_t entries,
-              std::size_t rows) {
+    // Takes what the share made from `mark` up to the moment `end` (before
+    // a later checkpoint's line, or the end of its walk) into the file: the
+    // rows with the file's numbers, then the counts of the lines and
+    // entries. False when the rows cannot be taken as made (a share with
+    // more rows than the format holds at all), to be walked here instead.
+    bool Take(const std::shared_ptr<ShareResult>& result, const CheckpointMark& mark, const ProgressCounts& end) {
       MadeRows& made = result->rows;
-      const std::int64_t row_count = static_cast<std::int64_t>(rows - mark.rows);
+      const ProgressCounts& from = mark.before;
+      const std::int64_t row_count = end.records - from.records;
       const std::int64_t capacity = conversion_.writer_.RowCapacity();
       if (row_count > capacity) return false;
-      const std::int64_t file_rows = conversion_.meter_.counts.records;
+      ProgressCounts& counts = conversion_.meter_.counts;
+      const std::int64_t file_rows = counts.records;
       const std::int64_t fitting = std::clamp<std::int64_t>(capacity - file_rows, 0, row_count);
       if (fitting > 0) {
-        const std::size_t begin = made.RowBegin(mark.rows);
-        const std::size_t end = made.RowEnd(mark.rows + static_cast<std::size_t>(fitting) - 1);
-        made.Renumber(begin, end, file_rows - static_cast<std::int64_t>(mark.rows));
+        const auto first = static_cast<std::size_t>(from.records);
+        const std::size_t begin = made.RowBegin(first);
+        const std::size_t end_byte = made.RowEnd(first + static_cast<std::size_t>(fitting) - 1);
+        made.Renumber(begin, end_byte, file_rows - from.records);
         // The result is kept until the file's writer thread has written its bytes.
-        conversion_.file_.output.PutKept(result, made.Bytes(begin, end));
+        conversion_.file_.output.PutKept(result, made.Bytes(begin, end_byte));
       }
-      for (std::size_t i = mark.entries; i < entries; ++i) output_.CountEntry(result->entries[i]);
+      counts.records += row_count;
+      counts.births += end.births - from.births;
+      counts.marriages += end.marriages - from.marriages;
+      // The mark's own line is read here already.
+      cursor_.CountRead(end.lines_read - from.lines_read - 1, end.bytes_read - from.bytes_read - mark.line_bytes);
       return true;
     }
 
@@ -340,8 +296,7 @@ class ThreadedConversion {
     void ClaimNext() { own_.push_back(conversion_.next_chunk_.fetch_add(1)); }
 
     ThreadedConversion& conversion_;
-    ChunkCursor& cursor_;
-    typename Kind::RecordOutput& output_;
+    ChunkCursor cursor_;
     StopSignal& stop_;
     const bool can_stop_;
     int until_show_ = ProgressMeter::kLinesPerShow;
@@ -384,15 +339,16 @@ class ThreadedConversion {
   }
 
   void ConvertShare(std::int64_t index, std::shared_ptr<const LineChunk> chunk, ShareResult& result) {
-    ChunkCursor cursor(window_, index, std::move(chunk), index + 1);
+    ShareLines lines(window_, index, std::move(chunk), result);
+    ChunkCursor& cursor = lines.cursor;
     // The counts the writing thread takes are those of the lines read,
     // however the walk ends.
     struct Finish {
       ChunkCursor& cursor;
       ShareResult& result;
       ~Finish() {
-        result.lines_read = cursor.LinesRead();
-        result.bytes_read = cursor.BytesRead();
+        result.made.lines_read = cursor.LinesRead();
+        result.made.bytes_read = cursor.BytesRead();
       }
     } finish{cursor, result};
     // The walk starts at the chunk's first level-0 line.
@@ -410,8 +366,8 @@ class ThreadedConversion {
     if (settings.WantHeaders || HeaderAlwaysWritten(settings.OutputType)) made->WriteHeader();
     result.rows.Clear();
     RowEndingWriter<typename Kind::Record> rows(*made, result.rows, file_full_);
-    typename Share<Kind>::Output output(rows, settings, result);
-    ShareLines lines(cursor, result, index);
+    // Its records are counted from the start of the walk.
+    typename Kind::RecordOutput output = Kind::MakeOutput(rows, settings, result.made);
     typename Kind::template Rules<ShareLines> rules(lines, output);
     rules.StartAt(line);
     if (rules.Run() == WalkEnd::kInputEnded) result.reached_end = true;
