@@ -166,27 +166,8 @@ int MemoryFileSystem::OpenRead(std::string_view name, FileHandle& handle) {
   return kIoOk;
 }
 
-int MemoryFileSystem::Create(std::string_view name, FileHandle& handle) {
-  std::lock_guard lock(mutex_);
-  handle = -1;
-  std::string key = Canonical(name);
-  if (key.empty()) return kIoPathNotFound;
-  if (!DirectoryExists(ParentKey(key))) return kIoPathNotFound;
-  auto it = nodes_.find(key);
-  if (key.size() == 3 || (it != nodes_.end() && it->second.directory)) return kIoAccessDenied;
-  if (it == nodes_.end()) {
-    nodes_[key] = {false, next_order_++, {}, next_change_++};
-  } else {
-    it->second.bytes.clear();
-    it->second.changes = next_change_++;
-  }
-  handle = Add(std::move(key), true);
-  return kIoOk;
-}
-
-int MemoryFileSystem::ReplaceWhole(std::string_view name, std::string_view bytes) {
-  std::lock_guard lock(mutex_);
-  std::string key = Canonical(name);
+int MemoryFileSystem::Store(std::string_view name, std::string_view bytes, std::string& key) {
+  key = Canonical(name);
   if (key.empty()) return kIoPathNotFound;
   if (!DirectoryExists(ParentKey(key))) return kIoPathNotFound;
   auto it = nodes_.find(key);
@@ -198,6 +179,22 @@ int MemoryFileSystem::ReplaceWhole(std::string_view name, std::string_view bytes
     it->second.changes = next_change_++;
   }
   return kIoOk;
+}
+
+int MemoryFileSystem::Create(std::string_view name, FileHandle& handle) {
+  std::lock_guard lock(mutex_);
+  handle = -1;
+  std::string key;
+  const int code = Store(name, {}, key);
+  if (code != kIoOk) return code;
+  handle = Add(std::move(key), true);
+  return kIoOk;
+}
+
+int MemoryFileSystem::ReplaceWhole(std::string_view name, std::string_view bytes) {
+  std::lock_guard lock(mutex_);
+  std::string key;
+  return Store(name, bytes, key);
 }
 
 MemoryFileSystem::Node* MemoryFileSystem::NodeFor(FileHandle handle, OpenFile*& open) {

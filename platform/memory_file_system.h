@@ -85,6 +85,9 @@ class MemoryFileSystem final : public FileSystem {
   void MakeParents(const std::string& key);
   Node* NodeFor(FileHandle handle, OpenFile*& open);
   FileHandle Add(std::string key, bool writable);
+  // Makes the file `name` (its key in `key`) hold `bytes`, created or
+  // replaced; answers what a path that cannot be written gets.
+  int Store(std::string_view name, std::string_view bytes, std::string& key);
 
   mutable std::mutex mutex_;
   std::map<std::string, Node> nodes_;
