@@ -1,18 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "config/config_file.h"
 #include "config/settings.h"
-#include "control/driver.h"
 #include "output/output_channel.h"
-#include "platform/clock.h"
 #include "platform/faulty_file_system.h"
-#include "platform/key_source.h"
 #include "platform/memory_file_system.h"
-#include "platform/program_exit.h"
 #include "test_support.h"
 
 // A disk that fails while the output channel's writer thread writes a full
@@ -20,6 +14,8 @@
 namespace talmo {
 namespace {
 
+using test::BatchOutcome;
+using test::RunBatchOn;
 using test::Sample;
 
 // The sample's records many times over, between its header and its trailer.
@@ -30,25 +26,6 @@ std::string LargeExtract() {
   std::string bytes = sample.substr(0, body);
   while (bytes.size() < 12 * OutputChannel::kBufferSize) bytes += sample.substr(body, trailer - body);
   return bytes + sample.substr(trailer);
-}
-
-struct Outcome {
-  int status = -1;
-  std::string output;
-};
-
-Outcome RunBatch(FileSystem& fs) {
-  CellScreen screen;
-  NoKeys keys;
-  FixedClock clock({1997, 3, 14});
-  std::ostringstream notes;
-  Driver driver({fs, screen, keys, clock, &notes});
-  std::vector<std::string> parameters = {"/GO"};
-  try {
-    return {driver.Run(parameters), ""};
-  } catch (const ProgramExit& exit) {
-    return {exit.status, exit.output};
-  }
 }
 
 void PutFiles(MemoryFileSystem& disk, const std::string& config, const std::string& large) {
@@ -66,7 +43,7 @@ TEST(FailingDisk, FailedBackgroundWriteEndsTheRunBeforeTheNextFile) {
 
   MemoryFileSystem clean;
   PutFiles(clean, config, large);
-  ASSERT_EQ(RunBatch(clean).status, 0);
+  ASSERT_EQ(RunBatchOn(clean).status, 0);
   const std::string full = *clean.Find("A:BIG.TXT");
   ASSERT_GT(full.size(), 3 * OutputChannel::kBufferSize) << "the output must fill several buffers";
 
@@ -74,7 +51,7 @@ TEST(FailingDisk, FailedBackgroundWriteEndsTheRunBeforeTheNextFile) {
   PutFiles(disk, config, large);
   FaultyFileSystem fs(disk);
   fs.Add({FileOp::kWrite, 2, kIoWriteError, "BIG.TXT"});
-  Outcome outcome = RunBatch(fs);
+  BatchOutcome outcome = RunBatchOn(fs);
   EXPECT_EQ(outcome.output, "Error writing file\n\n");
   EXPECT_EQ(outcome.status, 101);
   EXPECT_EQ(fs.FaultsFired(), 1);
