@@ -109,6 +109,13 @@ input_dir() {
   echo "$dir"
 }
 
+# Sets dir, file and bytes to the throughput input of `kind`.
+take_input() {
+  dir=$(input_dir "$1" "$size_bytes")
+  file=$(ls "$dir"/*.GED)
+  bytes=$(stat -c %s "$file")
+}
+
 # Leaves only the input file in the folder.
 clean_dir() { find "$1" -maxdepth 1 -type f ! -name '*.GED' -delete; }
 
@@ -184,9 +191,7 @@ echo
 echo "| kind | output type | talmo MB/s | talmo s | CPU s | wc -l MB/s | cat MB/s | talmo / wc -l | peak RSS MB |"
 echo "|---|---|---:|---:|---:|---:|---:|---:|---:|"
 for kind in igi ssdi; do
-  dir=$(input_dir "$kind" "$size_bytes")
-  file=$(ls "$dir"/*.GED)
-  bytes=$(stat -c %s "$file")
+  take_input "$kind"
   cat "$file" > /dev/null  # warm
   for type in 1 2 3 4 5; do
     # The reference tools are timed next to each conversion, so all three
@@ -207,9 +212,7 @@ echo
 echo "| kind | output type | CPUs | talmo MB/s | talmo s | CPU s | wc -l MB/s | talmo / wc -l | peak RSS MB |"
 echo "|---|---|---:|---:|---:|---:|---:|---:|---:|"
 for kind in igi ssdi; do
-  dir=$(input_dir "$kind" "$size_bytes")
-  file=$(ls "$dir"/*.GED)
-  bytes=$(stat -c %s "$file")
+  take_input "$kind"
   for type in 1 2 3 4 5; do
     for n in 1 2 3; do
       pin=(taskset -c "$(cpu_set "$n")")
