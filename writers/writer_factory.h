@@ -3,6 +3,7 @@
 #include <iosfwd>
 #include <memory>
 
+#include "text/character_set.h"
 #include "writers/number_places.h"
 #include "writers/record_writer.h"
 
@@ -20,6 +21,9 @@ struct WriterContext {
   Clock& clock;                      // the date in a dBase header
   std::ostream* notes = nullptr;     // where a writer says what a format could not hold
   NumberPlaces* places = nullptr;    // set for rows made ahead of their numbers (number_places.h)
+  // The extract's declared character set (its header's CHAR line), which
+  // the Unicode outputs decode values from.
+  CharacterSet characters = CharacterSet::kUndeclared;
 };
 
 std::unique_ptr<IgiWriter> MakeIgiWriter(const WriterContext& context);
