@@ -19,10 +19,11 @@ ConversionResult Convert(const FileToConvert& file, typename Kind::Writer& write
 
   ProgressMeter meter(file.progress);
   // The stop is asked after every line: a file that can be stopped is
-  // walked line by line, and the processors are not even counted for it.
-  const ThreadPlan plan = file.stop.can_stop     ? ThreadPlan{}
-                          : file.plan != nullptr ? *file.plan
-                                                 : BatchPlan(file.input.InputSize());
+  // walked line by line, and the processors are not even counted for it;
+  // so is a file whose library makes it (thread_plan.h).
+  const ThreadPlan plan = file.stop.can_stop || MakesItsOwnFile(settings.OutputType) ? ThreadPlan{}
+                          : file.plan != nullptr                                    ? *file.plan
+                                                                                    : BatchPlan(file.input.InputSize());
   ConversionResult result;
   if (plan.threads > 0) {
     const WalkEnd end = ConvertOnThreads<Kind>(file, writer, meter, plan);

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the program needs to build, when they are
-# missing: the compiler and build tools, and ncursesw for the terminal.
-exec bash "$(dirname "$0")/install-packages.sh" cmake ninja-build g++ libncurses-dev pkg-config
+# missing: the compiler and build tools, ncursesw for the terminal and
+# libxlsxwriter for the Excel workbooks.
+exec bash "$(dirname "$0")/install-packages.sh" cmake ninja-build g++ libncurses-dev libxlsxwriter-dev pkg-config

@@ -8,7 +8,7 @@
 #include "writers/record_writer.h"
 
 // The writer for the output type in the settings, for one output file. An
-// output type outside 1 to 5 gives a writer that writes nothing.
+// output type that names no format gives a writer that writes nothing.
 namespace talmo {
 
 class ByteSink;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "output/byte_sink.h"
+#include "text/unicode_values.h"
+#include "writers/row_writer.h"
+
+// CSV as RFC 4180 has it, in UTF-8: a byte order mark, then with headers
+// the titles as the first record, then a record per row, each ended by
+// CR LF; fields separated by commas, a field quoted (its quotes doubled)
+// when it holds a comma, a quote, CR or LF. Every value is decoded from the
+// extract's character set and trimmed, never cut to a width. No end-of-file
+// byte. A row depends on nothing before it, so conversion threads can make
+// rows of their own.
+namespace talmo {
+
+class CsvWriter final : public RowWriter {
+ public:
+  CsvWriter(ByteSink& sink, const FieldSet& fields, bool titles, CharacterSet characters);
+  // The byte order mark, and the titles when wanted: called for every file.
+  void WriteHeader() override;
+  void WriteRow(const FieldValues& values, RecordPlace place) override;
+  void WriteTrailer(std::int64_t rows) override;
+
+ private:
+  void Append(std::string_view field);
+
+  ByteSink& sink_;
+  FieldSet fields_;
+  bool titles_;
+  UnicodeValues unicode_;
+  std::string row_;
+};
+
+}  // namespace talmo
