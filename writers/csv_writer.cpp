@@ -10,6 +10,7 @@ constexpr std::string_view kRecordEnd = "\r\n";
 CsvWriter::CsvWriter(ByteSink& sink, const FieldSet& fields, bool titles, CharacterSet characters)
     : sink_(sink), fields_(fields), titles_(titles), unicode_(characters) {
   row_.reserve(4096);
+  for (int i = 0; i < fields_.count; ++i) columns_ += fields_.Wanted(i) ? 1 : 0;
 }
 
 void CsvWriter::Append(std::string_view field) {
@@ -27,7 +28,7 @@ void CsvWriter::Append(std::string_view field) {
 
 void CsvWriter::WriteHeader() {
   row_.assign(kByteOrderMark);
-  if (titles_) {
+  if (titles_ && columns_ > 0) {
     bool first = true;
     for (int i = 0; i < fields_.count; ++i) {
       if (!fields_.Wanted(i)) continue;
@@ -41,6 +42,8 @@ void CsvWriter::WriteHeader() {
 }
 
 void CsvWriter::WriteRow(const FieldValues& values, RecordPlace) {
+  // A record without cells makes no line.
+  if (columns_ == 0) return;
   row_.clear();
   const int count = fields_.count;
   const bool* const wanted = fields_.wanted;

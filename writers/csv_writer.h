@@ -29,6 +29,7 @@ class CsvWriter final : public RowWriter {
   ByteSink& sink_;
   FieldSet fields_;
   bool titles_;
+  int columns_ = 0;  // wanted fields
   UnicodeValues unicode_;
   std::string row_;
 };
