@@ -18,7 +18,7 @@ std::string UsageText(std::string_view config_path) {
       "            4 delimited text, 5 Lotus 1-2-3, 6 CSV, 7 Excel workbook, 8 SQLite\n"
       "            database; or its extension: DBF, DAT, WKS, CSV, XLSX, DB\n"
       "  I=mask    this run's input file(s), e.g. I=C:\\GED\\*.GED\n"
-      "  O=path    this run's output path\n"
+      "  O=path    this run's output path, e.g. O=C:\\OUT\\\n"
       "            T=, I= and O= leave the configuration file as it is\n"
       "  /?, -h, --help  this text;  --version  the program's version\n"
       "\n"

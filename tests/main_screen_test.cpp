@@ -59,7 +59,7 @@ std::optional<std::string> DirectoryListHeader(const CellScreen& s) {
   return edge.substr(first, last - first + 1);
 }
 
-bool OutputTypeListShown(const CellScreen& s) { return Row(s, 10, 25, 25) == "┌" && Row(s, 16, 55, 55) == "┘"; }
+bool OutputTypeListShown(const CellScreen& s) { return Row(s, 10, 25, 25) == "┌" && Row(s, 19, 55, 55) == "┘"; }
 
 TEST(MainScreenTest, DrawsTheFormWithItsHeadersPromptsAndFields) {
   MainFixture m;
@@ -134,8 +134,9 @@ TEST(MainScreenTest, TheOutputTypeListOpensOnTheCurrentTypeAndPicksWithEnter) {
   const CellScreen& list = m.Before(2);
   ASSERT_TRUE(OutputTypeListShown(list));
   const char* texts[] = {"dBase               <.DBF>", "Quillmere           <.DAT>", "Formatted Text      <.TXT>",
-                         "Delimited Text      <.TXT>", "Lotus 1-2-3         <.WKS>"};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(Row(list, 11 + i, 26, 54), Padded(texts[i], 29)) << i;
+                         "Delimited Text      <.TXT>", "Lotus 1-2-3         <.WKS>", "CSV (UTF-8)         <.CSV>",
+                         "Excel workbook      <.XLSX>", "SQLite database     <.DB>"};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(Row(list, 11 + i, 26, 54), Padded(texts[i], 29)) << i;
   EXPECT_TRUE(RowHasAttr(list, 12, 26, 54, m.palette.Attr(Role::kHighlight)));
   EXPECT_FALSE(RowHasAttr(list, 11, 26, 54, m.palette.Attr(Role::kHighlight)));
 
@@ -159,9 +160,13 @@ TEST(MainScreenTest, OutputTypeListKeysAndFirstLetters) {
       {kOutputDbase, {'l'}, kOutputWorksheet},
       {kOutputDbase, {'X', kKeyEsc}, kOutputDbase},  // no such entry: the list stays open
       {kOutputDelimitedText, {kKeyDown, kKeyEsc}, kOutputDelimitedText},  // Esc is no pick
-      {kOutputDbase, {kKeyEnd, kKeyEnter}, kOutputWorksheet},
+      {kOutputDbase, {'c'}, kOutputCsv},
+      {kOutputDbase, {'E'}, kOutputXlsx},
+      {kOutputCsv, {'s'}, kOutputSqlite},
+      {kOutputSqlite, {kKeyUp, kKeyEnter}, kOutputXlsx},
+      {kOutputDbase, {kKeyEnd, kKeyEnter}, kOutputSqlite},
       {kOutputWorksheet, {kKeyHome, kKeyEnter}, kOutputDbase},
-      {kOutputDbase, {kKeyPageDown, kKeyEnter}, kOutputWorksheet},
+      {kOutputDbase, {kKeyPageDown, kKeyEnter}, kOutputSqlite},
       {kOutputQuillmere, {kKeyUp, kKeyEnter}, kOutputDbase},
   };
   for (const Case& c : cases) {
