@@ -20,28 +20,6 @@ std::string TemporaryDirectory() {
   return dir != nullptr && *dir != '\0' ? dir : "/tmp";
 }
 
-// XML cannot hold most control characters: Excel writes them as _xHHHH_,
-// which readers turn back into the character.
-bool HasControl(std::string_view text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') return true;
-  return false;
-}
-
-void EscapeControls(std::string_view text, std::string& out) {
-  out.clear();
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 && c != '\t' && c != '\n' && c != '\r') {
-      char code[8];
-      std::snprintf(code, sizeof code, "_x%04X_", u);
-      out += code;
-    } else {
-      out += c;
-    }
-  }
-}
-
 }  // namespace
 
 XlsxWriter::XlsxWriter(ByteSink& sink, const FieldSet& fields, bool titles, CharacterSet characters,
@@ -117,14 +95,9 @@ void XlsxWriter::WriteRow(const FieldValues& values, RecordPlace) {
   for (std::size_t c = 0; c < columns_.size(); ++c) {
     std::string_view value = unicode_.Decode(values[columns_[c]]);
     if (value.empty()) continue;
-    // The decoded view is not terminated; the library takes C strings.
-    if (HasControl(value)) {
-      std::string escaped;
-      EscapeControls(value, escaped);
-      cell_ = std::move(escaped);
-    } else {
-      cell_.assign(value);
-    }
+    // The decoded view is not terminated; the library takes C strings (and
+    // writes a control character as Excel's _xHHHH_, which XML can hold).
+    cell_.assign(value);
     if (worksheet_write_string(sheet_, row, static_cast<lxw_col_t>(c), cell_.c_str(), nullptr) != LXW_NO_ERROR)
       Fail();
   }

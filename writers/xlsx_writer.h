@@ -63,7 +63,7 @@ class XlsxWriter final : public RowWriter {
   lxw_format* bold_ = nullptr;
   int sheets_ = 0;
   std::int64_t next_row_ = 0;  // in the current sheet
-  std::string cell_;           // a value with its control characters escaped
+  std::string cell_;           // a value, terminated
 };
 
 }  // namespace talmo
