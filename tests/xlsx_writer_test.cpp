@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
 
 #include "config/settings.h"
+#include "conversion/thread_plan.h"
+#include "input/input_channel.h"
+#include "platform/memory_file_system.h"
 #include "output/byte_sink.h"
 #include "conversion_fixture.h"
 #include "test_support.h"
@@ -122,6 +126,32 @@ TEST_F(Workbook, AStoppedFileStaysEmptyAndLeavesNoTemporary) {
     EXPECT_EQ(LeftIn(tmp), 1);
   }
   EXPECT_EQ(sink.bytes(), "");
+  EXPECT_EQ(LeftIn(tmp), 0);
+}
+
+// Conversion threads would each make a workbook of their own: a plan with
+// threads still converts a workbook line by line, into one whole file.
+TEST_F(Workbook, IsNeverMadeByConversionThreads) {
+  EXPECT_TRUE(MakesItsOwnFile(kOutputXlsx));
+  EXPECT_FALSE(MakesItsOwnFile(kOutputCsv));
+  const std::string sample = test::Sample("KOWALSKI.GED");
+  const std::size_t body = sample.find("\r\n0 @") + 2, trailer = sample.rfind("0 TRLR");
+  const std::string extract =
+      sample.substr(0, body) + test::Repeat(sample.substr(body, trailer - body), 50) + "0 TRLR\r\n";
+  settings.OutputType = kOutputXlsx;
+  WantOnly(settings.SsdiWanted, {SsdiField::SURNAME});
+  MemoryFileSystem fs;
+  fs.SetFile("A:IN.GED", extract);
+  InputChannel input(fs);
+  ASSERT_EQ(input.Open("A:IN.GED"), 0);
+  test::WindowedConversion conversion;
+  const ThreadPlan plan{3, 700, 3, WritingThreadShare::kSharesWhileWaiting};
+  const ConversionResult result = conversion.Run(IndexKind::SSDI, settings, input, &plan);
+  EXPECT_EQ(result.counts.records, 200);
+  const std::string rows = ReadBack(out, conversion.sink.bytes());
+  EXPECT_TRUE(rows.starts_with("Sheet1 A2 A1:A201\nSurname\nKowalski\nKowalski\nNovak\nDelgado Ruiz\nKowalski\n"))
+      << rows;
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 202);
   EXPECT_EQ(LeftIn(tmp), 0);
 }
 
