@@ -57,22 +57,21 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 # $out/NAME.times.
 run() {
   local name=$1; shift
-  /usr/bin/time -f "%e %M" -o "$out/$name.one" "${pin[@]}" "$@" >/dev/null 2>"$out/$name.err"
+  /usr/bin/time -f "%e %M" -o "$out/$name.one" "${pin[@]}" "$@" </dev/null >/dev/null 2>"$out/$name.err" ||
+    { echo "$name failed:" >&2; cat "$out/$name.err" >&2; exit 1; }
   cat "$out/$name.one" >>"$out/$name.times"
 }
-talmo_run() {  # TYPE
-  TALMO_DRIVE_A=$out/in "$talmo" /GO "C=$out/TALMO.CFG" "T=$1" </dev/null
-}
+talmo_run=(env "TALMO_DRIVE_A=$out/in" "$talmo" /GO "C=$out/TALMO.CFG")
 
 rm -f "$out"/*.times "$out/in/SSDI.CSV"
-talmo_run CSV >/dev/null 2>&1  # the floor's rows; also makes the configuration
+"${talmo_run[@]}" T=CSV </dev/null >/dev/null 2>&1  # the floor's rows; also makes the configuration
 cp "$out/in/SSDI.CSV" "$out/rows.csv"
 # The widths of the wanted SSDI fields with the default configuration.
 widths="15 20 6 4 50 6 4 50 11 5 20 5 20"
 for _ in $(seq "$runs"); do
-  run delimited talmo_run 4
-  run csv talmo_run CSV
-  run xlsx talmo_run XLSX
+  run delimited "${talmo_run[@]}" T=4
+  run csv "${talmo_run[@]}" T=CSV
+  run xlsx "${talmo_run[@]}" T=XLSX
   # shellcheck disable=SC2086
   run floor "$floor" "$out/rows.csv" "$out/floor.xlsx" $widths
 done

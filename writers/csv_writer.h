@@ -24,14 +24,20 @@ class CsvWriter final : public RowWriter {
   void WriteTrailer(std::int64_t rows) override;
 
  private:
-  void Append(std::string_view field);
+  // `end` in the row, with `room` bytes after it (and the LF of the record's
+  // end after the last field).
+  char* Reserve(char* end, std::size_t room) {
+    return static_cast<std::size_t>(row_.data() + row_.size() - end) > room ? end : Grow(end, room);
+  }
+  char* Grow(char* end, std::size_t room);
+  void PutRecord(char* end);
 
   ByteSink& sink_;
   FieldSet fields_;
   bool titles_;
   int columns_ = 0;  // wanted fields
   UnicodeValues unicode_;
-  std::string row_;
+  std::string row_;  // room for the longest row so far
 };
 
 }  // namespace talmo
