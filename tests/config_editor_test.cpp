@@ -168,6 +168,35 @@ TEST(ConfigEditorTest, WidthAndGapRanges) {
   }
 }
 
+// A width or gap shows all its digits while it is edited, and a refused
+// number is replaced by the next one typed, never extended by it.
+TEST(ConfigEditorTest, ThreeDigitsStayInViewAndARefusedNumberIsReplaced) {
+  Editor e;
+  std::size_t keys = 0;
+  auto press = [&](std::initializer_list<std::uint16_t> list) {
+    for (std::uint16_t key : list) e.keys.Push(key);
+    keys += list.size();
+    return keys - 1;  // the snapshot before the last key
+  };
+  e.GoTo(IgiWidth(1));
+  keys = static_cast<std::size_t>(IgiWidth(1) - 1);
+  press({'0', kKeyTab, ' '});
+  const std::size_t after_256 = press({'2', '5', '6', kKeyTab});
+  const std::size_t second_refusal = press({' '});
+  const std::size_t after_123 = press({'1', '2', '3', kKeyTab});
+  press({kKeyF4});
+  e.Run();
+
+  // IGI field 1's row is screen row 14; its width is in columns 52 to 54.
+  const CellScreen& shown_256 = e.keys.snapshots.at(after_256);
+  EXPECT_EQ(ScreenText(shown_256, 14, 52, 55), "256 ");
+  EXPECT_EQ(shown_256.CursorState(), (CellScreen::Cursor{true, 14, 55}));
+  EXPECT_TRUE(Shows(e.keys.snapshots.at(second_refusal), "Enter a number from 1 to 255"));
+  EXPECT_EQ(ScreenText(e.keys.snapshots.at(after_123), 14, 52, 55), "123 ");
+  EXPECT_EQ(e.settings.IgiLayout[0].Width, 123);
+  EXPECT_EQ(ScreenText(e.Last(), 14, 52, 55), "123 ");
+}
+
 TEST(ConfigEditorTest, DelimitersTakeTenCharactersOfAnyKind) {
   Editor e;
   e.GoTo(3);
