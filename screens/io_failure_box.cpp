@@ -12,10 +12,12 @@ namespace {
 
 constexpr std::size_t kLineRoom = CellScreen::kColumns - 6;
 
-// A name too long for the box keeps its end, where the file's own name is.
-std::string KeepEnd(std::string text) {
-  if (text.size() <= kLineRoom) return text;
-  return "..." + text.substr(text.size() - (kLineRoom - 3));
+// `before`, the name and `after` on one line of the box; a name too long for
+// it keeps its end, where the file's own name is.
+std::string NameLine(const std::string& before, const std::string& name, const std::string& after) {
+  const std::size_t room = kLineRoom - before.size() - after.size();
+  if (name.size() <= room) return before + name + after;
+  return before + "..." + name.substr(name.size() - (room - 3)) + after;
 }
 
 }  // namespace
@@ -23,8 +25,8 @@ std::string KeepEnd(std::string text) {
 void ShowIoFailure(CellScreen& screen, KeySource& keys, const Palette& palette, const ProgramExit& failure,
                    std::ostream* notes) {
   if (notes != nullptr) *notes << failure.errors;
-  std::vector<std::string> lines = {KeepEnd("Cannot " + failure.operation + " " + failure.file)};
-  if (!failure.host_file.empty()) lines.push_back(KeepEnd("(" + failure.host_file + ")"));
+  std::vector<std::string> lines = {NameLine("Cannot " + failure.operation + " ", failure.file, "")};
+  if (!failure.host_file.empty()) lines.push_back(NameLine("(", failure.host_file, ")"));
   ShowMessageLines(screen, keys, palette, " " + failure.message + " ", lines);
 }
 
