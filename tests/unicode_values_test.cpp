@@ -75,6 +75,9 @@ TEST(UnicodeValues, Utf8IsValidatedAndComposed) {
                     // Decomposed input comes out composed.
                     {"Dolore\xCC\x80s", "Dolorès"},
                     {"u\xCC\x88\xCC\x81", "ǘ"},
+                    // Marks after a letter of two bytes, and in two places.
+                    {"\xC3\xB8\xCC\x81", "ǿ"},
+                    {"\xC5\x81" "e\xCC\x81 x o\xCC\x88 y", "Łé x ö y"},
                     // Marks in the wrong canonical order are put in order.
                     {"a\xCC\x81\xCC\xA3", "ạ\xCC\x81"},
                     // Each ill-formed part becomes one U+FFFD.

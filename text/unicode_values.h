@@ -47,6 +47,7 @@ class UnicodeValues {
   std::u32string marks_;  // ANSEL marks waiting for their letter
   std::array<char32_t, 128> upper_half_{};
   bool upper_half_made_ = false;
+  bool composable_ = false;  // decoded_ may hold what composing changes
 };
 
 }  // namespace talmo

@@ -76,16 +76,19 @@ bool IsValidUtf8(std::string_view text) {
 
 void AppendValidUtf8(std::string& out, std::string_view text) {
   std::size_t ill_formed = 0;
+  std::size_t valid_from = 0;  // the well-formed run not yet appended
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t length = WellFormedAt(text, at, ill_formed);
     if (length == 0) {
+      out.append(text.substr(valid_from, at - valid_from));
       AppendUtf8(out, kReplacementCharacter);
       at += ill_formed;
+      valid_from = at;
     } else {
-      out.append(text.substr(at, length));
       at += length;
     }
   }
+  out.append(text.substr(valid_from));
 }
 
 }  // namespace talmo
