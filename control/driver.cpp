@@ -160,7 +160,7 @@ void Driver::TellPassedOver() {
   std::vector<std::string> lines = passed_over_;
   if (lines.size() > kMessageLines) {
     lines.resize(kMessageLines - 1);
-    lines.push_back("... and " + std::to_string(count - lines.size()) + " more");
+    lines.push_back("... and " + std::to_string(count - lines.size()) + " more, named on standard error");
   }
   ShowMessageLines(host_.screen, *keys_, palette_,
                    " " + std::to_string(count) + (count == 1 ? " file" : " files") + " passed over ", lines);

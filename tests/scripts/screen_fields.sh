@@ -44,6 +44,14 @@ wait_for() {
   fail "never saw: $1"
 }
 row() { screen_text | sed -n "$1p"; }
+# Waits as wait_for does for the cursor at "column row", counted from 0.
+wait_cursor() {
+  for _ in $(seq 150); do
+    [ "$(tm display -p -t "$pane" '#{cursor_x} #{cursor_y}')" = "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "$2: the cursor is at $(tm display -p -t "$pane" '#{cursor_x} #{cursor_y}'), not $1"
+}
 raw() { tm send-keys -t "$pane" -l "$1"; }
 key() { tm send-keys -t "$pane" "$@"; }
 tab=$'\t'
@@ -124,7 +132,7 @@ three_digit_width() {
   raw "$tab$tab$tab$tab$tab"
   raw 123
   wait_for '^.{9}│  Surname +Y {11}123 {9}1 '
-  [ "$(tm display -p -t "$pane" '#{cursor_x} #{cursor_y}')" = "54 13" ] || fail "cursor not after the three digits ($1)"
+  wait_cursor "54 13" "not after the three digits ($1)"
   raw "$tab$back_tab"  # 123 accepted, and the width entered again
   raw 0
   raw "$tab"
@@ -194,7 +202,7 @@ failures_go_back() {
   wait_for '│ Cannot open A:\\NONE\.CFG +│'
   key Space
   wait_for '^.{9}│  Do you want Headers\? : N '
-  [ "$(tm display -p -t "$pane" '#{cursor_x} #{cursor_y}')" = "53 6" ] || fail "not back on the second field"
+  wait_cursor "53 6" "not back on the second field"
   key F2
   wait_for ' Save Configuration '
   raw 'A:\NODIR\TALMO.CFG'
