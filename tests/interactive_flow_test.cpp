@@ -349,6 +349,23 @@ TEST_F(InteractiveFlow, FilesPassedOverAreToldBeforeProcessingComplete) {
   EXPECT_EQ(Output("A:SMITH.DBF"), test::Sample("SMITH.GED"));
 }
 
+TEST_F(InteractiveFlow, MoreFilesPassedOverThanTheBoxHoldsAreCounted) {
+  for (int i = 1; i <= 22; ++i) Put("A:F" + std::to_string(10 + i) + ".DBF", "x");
+  settings_.InputMask = "A:*.DBF";
+  SaveSettings();
+  keys_.Then({Key(' ')});
+  keys_.Then({kKeyF4});
+  keys_.Then({Key(' ')});
+  keys_.Then({kKeyEnter});
+  EXPECT_EQ(Run(), kExitFilesPassedOver);
+  ASSERT_EQ(keys_.waits.size(), 4u);
+  const CellScreen& told = keys_.waits[2];
+  EXPECT_NE(Row(told, 2).find(" 22 files passed over "), std::string::npos);
+  EXPECT_NE(Row(told, 3).find(" F11.DBF skipped: "), std::string::npos);
+  EXPECT_NE(Row(told, 21).find(" F29.DBF skipped: "), std::string::npos);
+  EXPECT_NE(Row(told, 22).find(" ... and 3 more, named on standard error "), std::string::npos);
+}
+
 // F4 towards a directory that does not exist: the failure is told, and the
 // main screen comes back with the session's settings, from which the user
 // mends the path and converts.
