@@ -21,6 +21,7 @@ namespace talmo {
 
 class ByteSink;
 class Clock;
+class FileSystem;
 class InputChannel;
 
 struct FileToConvert {
@@ -36,6 +37,9 @@ struct FileToConvert {
   std::string_view output_name;
   // How to convert on threads; null chooses by the machine and the size.
   const ThreadPlan* plan = nullptr;
+  // Where `output` is the file `output_name` of this file system; null
+  // when it is memory of the caller's.
+  FileSystem* fs = nullptr;
 };
 
 struct ConversionResult {

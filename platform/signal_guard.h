@@ -28,6 +28,13 @@ void SetTerminalRestore(void (*restore)());
 void SetIncompleteOutput(std::string_view name);
 void ClearIncompleteOutput();
 
+// A file of the program's that is no output yet and that a signal removes
+// (unlink(2) only): a database being built beside its output. One at a
+// time; cleared when the file takes its place or is removed. A path longer
+// than PATH_MAX is not kept (the file then stays, under its hidden name).
+void SetUnfinishedFile(std::string_view path);
+void ClearUnfinishedFile();
+
 // Names the output file for as long as it is being written.
 class IncompleteOutputScope {
  public:
