@@ -43,11 +43,11 @@ std::string Quoted(std::string_view name) {
 // any failure, so SQLite need not be able to undo or to survive a crash:
 // no rollback journal, no syncs while it is built (the file is synced once,
 // before it takes the output's place), one lock for the whole build. Pages
-// of 64 KiB make the fewest pages and interior cells for rows appended in
-// rowid order (measured against 4 and 16 KiB); the page cache stays at
-// SQLite's 2 MB whatever the page size.
+// of 16 KiB took the fewest instructions for rows appended in rowid order
+// (measured against 4 and 64 KiB, within 2 %), and keep the smallest
+// database at 32 KiB; the page cache stays at SQLite's 2 MB.
 constexpr const char* kSettings =
-    "PRAGMA page_size = 65536;"
+    "PRAGMA page_size = 16384;"
     "PRAGMA journal_mode = OFF;"
     "PRAGMA synchronous = OFF;"
     "PRAGMA locking_mode = EXCLUSIVE;";
@@ -61,10 +61,12 @@ SqliteWriter::SqliteWriter(const WriterContext& context, const FieldSet& fields,
       host_path_(context.host_path),
       output_name_(context.output_name),
       fs_(context.fs),
-      notes_(context.notes),
-      unicode_(context.characters) {
-  for (int i = 0; i < fields_.count; ++i)
-    if (fields_.Wanted(i)) columns_.push_back(i);
+      notes_(context.notes) {
+  for (int i = 0; i < fields_.count; ++i) {
+    if (!fields_.Wanted(i)) continue;
+    columns_.push_back(i);
+    decoders_.emplace_back(context.characters);
+  }
 }
 
 SqliteWriter::~SqliteWriter() {
@@ -123,12 +125,13 @@ void SqliteWriter::WriteRow(const FieldValues& values, RecordPlace) {
   Begin();
   if (insert_ == nullptr) return;
   for (std::size_t i = 0; i < columns_.size(); ++i) {
-    const std::string_view value = unicode_.Decode(values[columns_[i]]);
+    const std::string_view value = decoders_[i].Decode(values[columns_[i]]);
     const int column = static_cast<int>(i) + 1;
-    // The decoded text lives until the next Decode: SQLite copies it.
+    // The text stays where it is until the row is inserted: SQLite need
+    // not copy it.
     Check(value.empty() ? sqlite3_bind_null(insert_, column)
                         : sqlite3_bind_text(insert_, column, value.data(), static_cast<int>(value.size()),
-                                            SQLITE_TRANSIENT),
+                                            SQLITE_STATIC),
           SQLITE_OK, "write");
   }
   Check(sqlite3_step(insert_), SQLITE_DONE, "write");

@@ -56,8 +56,10 @@ class SqliteWriter final : public RowWriter {
   std::string output_name_;
   FileSystem* fs_;
   std::ostream* notes_;
-  UnicodeValues unicode_;
-  std::vector<int> columns_;  // the wanted fields
+  // The wanted fields, each with a decoder of its own, so that a row's
+  // decoded values all stay in place until it is inserted.
+  std::vector<int> columns_;
+  std::vector<UnicodeValues> decoders_;
   UnfinishedFile file_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
