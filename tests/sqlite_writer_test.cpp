@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "config/settings.h"
+#include "control/driver.h"
 #include "conversion/file_conversion.h"
+#include "conversion/files_ahead.h"
 #include "conversion_fixture.h"
 #include "output/output_channel.h"
 #include "platform/host_file_system.h"
@@ -281,6 +283,30 @@ TEST(SqliteDatabase, ReplacesAHostFileWholeKeepingItsModeAndLeavesNothingBeside)
   ASSERT_EQ(stat((dir / "TEXT.DB").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(test::NamesIn(dir.path()), (std::vector<std::string>{"NEW.DB", "OTHER.DB", "TEXT.DB"}));
+}
+
+TEST(SqliteDatabase, APassMakesEveryDatabaseInItsTurnWithNoFileAhead) {
+  // SQLite makes a database's file itself, on the pass's own thread.
+  MemoryFileSystem disk;
+  disk.SetFile("A:\\TALMO.CFG", test::DefaultConfigBytes(kOutputSqlite));
+  for (int i = 0; i < 6; ++i)
+    disk.SetFile("A:\\F" + std::to_string(i) + ".GED", Sample(i % 2 == 0 ? "SMITH.GED" : "KOWALSKI.GED"));
+  CellScreen screen;
+  NoKeys keys;
+  FixedClock clock({2026, 12, 22});
+  std::ostringstream notes;
+  const AheadPlan plan{.workers = 2};
+  Driver driver({disk, screen, keys, clock, &notes, false, nullptr, nullptr, nullptr, &plan});
+  const std::vector<std::string> parameters = {"/GO"};
+  EXPECT_EQ(driver.Run(parameters), 0) << notes.str();
+  EXPECT_EQ(driver.files_converted_ahead(), 0);
+  for (int i = 0; i < 6; ++i) {
+    const std::string* bytes = disk.Find("A:F" + std::to_string(i) + ".DB");
+    ASSERT_NE(bytes, nullptr) << i;
+    Database db = Database::FromBytes(*bytes);
+    EXPECT_EQ(db.Column(i % 2 == 0 ? "SELECT count(*) FROM igi" : "SELECT count(*) FROM ssdi"),
+              std::vector<std::string>{i % 2 == 0 ? "5" : "4"});
+  }
 }
 
 }  // namespace
