@@ -6,7 +6,8 @@
 // terminal back, says on standard error which output file is left
 // incomplete, and ends with status 128 + the signal number. The file is
 // neither deleted nor finished: it keeps what had been written, as a file
-// stopped from the keyboard does.
+// stopped from the keyboard does. A database still being built beside its
+// output is removed, so the output stays the empty file it was.
 //
 // This is the one process-wide piece of the program: a signal handler can
 // reach nothing else. It holds only what the handler needs, ready to be

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -258,7 +259,10 @@ TEST(SqliteDatabase, ReplacesAHostFileWholeKeepingItsModeAndLeavesNothingBeside)
   }
   test::WriteFile(dir / "TEXT.DB", std::string(10000, 'x'));
   chmod((dir / "TEXT.DB").c_str(), 0640);
-  for (const char* name : {"OTHER.DB", "TEXT.DB", "NEW.DB"}) {
+  // A link is followed: the file it leads to is replaced, the link stays.
+  test::WriteFile(dir / "TARGET.DB", "");
+  ASSERT_EQ(symlink("TARGET.DB", (dir / "LINK.DB").c_str()), 0);
+  for (const char* name : {"OTHER.DB", "TEXT.DB", "NEW.DB", "LINK.DB"}) {
     SCOPED_TRACE(name);
     const std::string output_name = std::string("A:") + name;
     MemoryFileSystem memory;
@@ -282,7 +286,12 @@ TEST(SqliteDatabase, ReplacesAHostFileWholeKeepingItsModeAndLeavesNothingBeside)
   struct stat st {};
   ASSERT_EQ(stat((dir / "TEXT.DB").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
-  EXPECT_EQ(test::NamesIn(dir.path()), (std::vector<std::string>{"NEW.DB", "OTHER.DB", "TEXT.DB"}));
+  struct stat link {};
+  ASSERT_EQ(lstat((dir / "LINK.DB").c_str(), &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode));
+  EXPECT_EQ(Database(dir / "TARGET.DB").Column("SELECT count(*) FROM igi"), std::vector<std::string>{"5"});
+  EXPECT_EQ(test::NamesIn(dir.path()),
+            (std::vector<std::string>{"LINK.DB", "NEW.DB", "OTHER.DB", "TARGET.DB", "TEXT.DB"}));
 }
 
 TEST(SqliteDatabase, APassMakesEveryDatabaseInItsTurnWithNoFileAhead) {
