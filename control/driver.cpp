@@ -187,7 +187,8 @@ void Driver::ConvertFiles() {
     }
     const int workers =
         names.size() > 1 && !MakesItsOwnFile(settings_.OutputType) ? FilesAhead::WorkersFor(*host_.ahead) : 0;
-    if (workers > 0) ahead.emplace(host_.fs, settings_, host_.clock, std::move(names), workers, *host_.ahead);
+    if (workers > 0)
+      ahead.emplace(host_.fs, settings_, host_.clock, std::move(names), workers, *host_.ahead, host_.writers);
   }
   // The outputs this pass has made, by identity, with the input each came from.
   std::unordered_map<std::string, std::string> written;
@@ -234,7 +235,8 @@ void Driver::ConvertOneFile(const std::string& input_name, const std::string& ou
   ProgressWindow window(host_.screen, palette_);
   window.Open();
   channels.Open(input_name, output_name);
-  IndexKind kind = DetectIndexKind(channels.input);
+  const ExtractHeader header = ReadExtractHeader(channels.input);
+  IndexKind kind = header.kind;
   if (kind == IndexKind::Unknown) {
     // The question may wait for minutes: neither file is held open
     // meanwhile. Both are opened again after it, the output emptied.
@@ -265,7 +267,7 @@ void Driver::ConvertOneFile(const std::string& input_name, const std::string& ou
       result.counts = done->counts;
     } else {
       result = ConvertFile({kind, settings_, channels.input, channels.output, window, stop, host_.clock, notes_,
-                            file_name, output_name, host_.threads, &host_.fs});
+                            file_name, output_name, host_.threads, header.characters, host_.writers, &host_.fs});
     }
     if (notes_ != nullptr) {
       // One line, written at once (standard error writes every piece).

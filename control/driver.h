@@ -25,6 +25,7 @@
 namespace talmo {
 
 struct Channels;
+class WriterSource;
 
 // The real terminal, when the program has one: taken over for the screens
 // and given back as it was found.
@@ -66,6 +67,8 @@ struct Host {
   // the tests' runs on in-memory and failing disks do. The clock is then
   // asked from those threads too.
   const AheadPlan* ahead = nullptr;
+  // The writers of every file; null: the output type's (tests watch them).
+  const WriterSource* writers = nullptr;
 };
 
 class Driver {

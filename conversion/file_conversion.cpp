@@ -42,14 +42,14 @@ ConversionResult Convert(const FileToConvert& file, typename Kind::Writer& write
 
 template <typename Kind>
 ConversionResult ConvertWithItsWriter(const FileToConvert& file) {
-  WriterContext context{file.output, file.settings, file.clock, file.notes};
+  WriterContext context{file.output, file.settings, file.clock, file.notes, nullptr, file.characters};
   const std::string host_path = file.fs != nullptr && MakesItsOwnFile(file.settings.OutputType)
                                     ? file.fs->HostName(file.output_name)
                                     : std::string();
   context.host_path = host_path;
   context.output_name = file.output_name;
   context.fs = file.fs;
-  std::unique_ptr<typename Kind::Writer> writer = Kind::MakeWriter(context);
+  std::unique_ptr<typename Kind::Writer> writer = Kind::MakeWriter(file.writers, context);
   const ConversionResult result = Convert<Kind>(file, *writer);
   // The file ends here, also when it was stopped before its trailer.
   writer->Finish();

@@ -277,7 +277,7 @@ TEST(SqliteDatabase, ReplacesAHostFileWholeKeepingItsModeAndLeavesNothingBeside)
     const Settings settings = SqliteSettings();
     const ThreadPlan line_by_line;
     ConvertFile({IndexKind::IGI, settings, input, output, progress, never, clock, nullptr, "IN.GED", output_name,
-                 &line_by_line, &fs});
+                 &line_by_line, CharacterSet::kUndeclared, nullptr, &fs});
     ASSERT_EQ(output.Close(), 0);
     Database db(dir / name);
     EXPECT_EQ(db.Column("SELECT name FROM sqlite_schema"), std::vector<std::string>{"igi"});
