@@ -106,10 +106,13 @@ struct Converted {
   std::string notes;
 };
 
-Converted Convert(IndexKind kind, const std::string& extract, const Settings& settings, StopSignal* stop = nullptr) {
+Converted Convert(IndexKind kind, const std::string& extract, const Settings& settings, StopSignal* stop = nullptr,
+                  CharacterSet characters = CharacterSet::kUndeclared) {
   ConversionRig rig(extract, settings, stop, {2026, 12, 22});
   Converted c;
-  c.result = ConvertFile(rig.File(kind));
+  FileToConvert file = rig.File(kind);
+  file.characters = characters;
+  c.result = ConvertFile(file);
   c.bytes = rig.sink.bytes();
   c.notes = rig.notes.str();
   return c;
@@ -183,17 +186,33 @@ TEST(SqliteDatabase, DuplicateSpouseRecordsFollowTheSetting) {
             (std::vector<std::string>{"John", "Sarah", "Thomas", "Hannah"}));
 }
 
-TEST(SqliteDatabase, UnicodeValuesStayAsWrittenAndTrimmed) {
-  std::string extract = Sample("SMITH.GED");
-  auto replace = [&extract](std::string_view from, std::string_view to) {
-    extract.replace(extract.find(from), from.size(), to);
+TEST(SqliteDatabase, ValuesAreUtf8FromTheDeclaredSetAndTrimmed) {
+  struct Case {
+    const char* set;
+    const char* name;
+    const char* place;
   };
-  replace("1 CHAR ANSEL", "1 CHAR UTF-8");
-  replace("John /Smith/", "Dolorès Ñúñez /Müller-Åström/");
-  replace("Saint Mary Redcliffe, Bristol, Gloucester, England", "  Łódź, Polska  ");
-  Database db = Database::FromBytes(Convert(IndexKind::IGI, extract, SqliteSettings()).bytes);
-  EXPECT_EQ(db.Query("SELECT SURNAME, GIVEN_NAME, PLACE, length(PLACE) FROM igi WHERE rowid = 1"),
-            (Rows{{"Müller-Åström", "Dolorès Ñúñez", "Łódź, Polska", "12"}}));
+  // ANSEL puts a combining mark before its letter (E1 grave, E2 acute).
+  const Case cases[] = {
+      {"UTF-8", "Dolorès Ñúñez /Müller-Åström/", "  Łódź, Polska  "},
+      {"ANSEL", "Dolor\xE1" "es N\xE2" "u\xE4" "nez /M\xE8" "uller/", "  \xA1\xE2od\xE2z, Polska  "},
+  };
+  const Rows want[] = {{{"Müller-Åström", "Dolorès Ñúñez", "Łódź, Polska", "12"}},
+                       {{"Müller", "Dolorès Núñez", "Łódź, Polska", "12"}}};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].set);
+    std::string extract = Sample("SMITH.GED");
+    auto replace = [&extract](std::string_view from, std::string_view to) {
+      extract.replace(extract.find(from), from.size(), to);
+    };
+    replace("1 CHAR ANSEL", std::string("1 CHAR ") + cases[i].set);
+    replace("John /Smith/", cases[i].name);
+    replace("Saint Mary Redcliffe, Bristol, Gloucester, England", cases[i].place);
+    const Converted converted =
+        Convert(IndexKind::IGI, extract, SqliteSettings(), nullptr, CharacterSetNamed(cases[i].set));
+    Database db = Database::FromBytes(converted.bytes);
+    EXPECT_EQ(db.Query("SELECT SURNAME, GIVEN_NAME, PLACE, length(PLACE) FROM igi WHERE rowid = 1"), want[i]);
+  }
 }
 
 TEST(SqliteDatabase, AStoppedFileKeepsTheRowsConvertedBeforeTheStop) {

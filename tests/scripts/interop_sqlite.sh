@@ -16,13 +16,15 @@ cp "$TALMO_SOURCE_DIR"/samples/*.GED "$work/"
 # An extract in UTF-8, its place with blanks around it.
 sed -e 's/^1 CHAR ANSEL/1 CHAR UTF-8/' -e 's|^1 NAME John /Smith/|1 NAME Dolorès /Müller-Åström/|' \
   -e 's/^2 PLAC Saint Mary Redcliffe.*/2 PLAC   Łódź, Polska  /' "$work/SMITH.GED" > "$work/UTF.GED"
+# One in ANSEL, where a combining mark comes before its letter (E1 grave).
+LC_ALL=C sed -e 's|^1 NAME John /Smith/|1 NAME Dolor\xE1es /Smith/|' "$work/SMITH.GED" > "$work/ANSEL.GED"
 printf 'not a database, and longer than one page of it%.0s' {1..2000} > "$work/SMITH.DB"
 sqlite3 "$work/KOWALSKI.DB" 'CREATE TABLE people (name TEXT); INSERT INTO people VALUES ("left over");'
 /usr/bin/python3 "$TALMO_SOURCE_DIR/tools/make_config.py" "$work/TALMO.CFG" 8
 (cd "$work" && TALMO_DRIVE_A="$work" timeout 120 "$TALMO_BINARY" /GO "C=$work/TALMO.CFG" 2>"$work/err.txt") ||
   fail "the run failed: $(cat "$work/err.txt")"
 
-for db in SMITH KOWALSKI UTF; do
+for db in SMITH KOWALSKI UTF ANSEL; do
   [ "$(sqlite3 "$work/$db.DB" 'PRAGMA integrity_check')" = ok ] || fail "$db.DB: integrity check"
 done
 [ "$(sqlite3 "$work/SMITH.DB" .tables)" = igi ] || fail "SMITH.DB tables: $(sqlite3 "$work/SMITH.DB" .tables)"
@@ -62,6 +64,7 @@ check("KOWALSKI.DB rows", rows("KOWALSKI.DB", "SELECT SURNAME, GIVEN_NAME, BIRTH
        ("Delgado Ruiz", "Rosa", "Texas", "453-30-6187", "78201")])
 check("UTF.DB first row", rows("UTF.DB", "SELECT SURNAME, GIVEN_NAME, PLACE FROM igi WHERE rowid = 1"),
       [("Müller-Åström", "Dolorès", "Łódź, Polska")])
+check("ANSEL.DB first row", rows("ANSEL.DB", "SELECT GIVEN_NAME FROM igi WHERE rowid = 1"), [("Dolorès",)])
 for f in failures:
     print("python sqlite3:", f)
 sys.exit(1 if failures else 0)
