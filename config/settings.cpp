@@ -44,6 +44,7 @@ std::string_view OutputExtension(int output_type) {
     case kOutputFormattedText:
     case kOutputDelimitedText: return "TXT";
     case kOutputWorksheet: return "WKS";
+    case kOutputSqlite: return "DB";
     default: return {};
   }
 }

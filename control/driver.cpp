@@ -212,7 +212,8 @@ void Driver::ConvertFiles() {
       ahead_index[i] = names.size();
       names.push_back(input_directory + entries[i].name);
     }
-    const int workers = names.size() > 1 ? FilesAhead::WorkersFor(*host_.ahead) : 0;
+    const int workers =
+        names.size() > 1 && !MakesItsOwnFile(settings_.OutputType) ? FilesAhead::WorkersFor(*host_.ahead) : 0;
     if (workers > 0)
       ahead.emplace(host_.fs, settings_, host_.clock, std::move(names), workers, *host_.ahead, host_.writers);
   }
@@ -298,7 +299,7 @@ void Driver::ConvertOneFile(const std::string& input_name, const std::string& ou
       result.counts = done->counts;
     } else {
       result = ConvertFile({kind, settings_, channels.input, channels.output, window, stop, host_.clock, notes_,
-                            file_name, output_name, host_.threads, header.characters, host_.writers});
+                            file_name, output_name, host_.threads, header.characters, host_.writers, &host_.fs});
     }
     if (notes_ != nullptr) {
       // One line, written at once (standard error writes every piece).
