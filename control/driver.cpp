@@ -313,8 +313,10 @@ void Driver::ConvertOneFile(const std::string& input_name, const std::string& ou
 }
 
 IndexKind Driver::AskIndexKind(const std::string& input_name) {
-  const int choice = Ask({"IGI", "SSID", "Skip to next file"},
-                         " " + FileNamePart(input_name) + " is of unknown type.  Please choose one. ", 3, 3);
+  std::string question(1, ' ');
+  question += FileNamePart(input_name);
+  question += " is of unknown type.  Please choose one. ";
+  const int choice = Ask({"IGI", "SSID", "Skip to next file"}, question, 3, 3);
   if (choice == 1) return IndexKind::IGI;
   if (choice == 2) return IndexKind::SSDI;
   return IndexKind::Unknown;
