@@ -162,8 +162,10 @@ void Driver::TellPassedOver() {
     lines.resize(kMessageLines - 1);
     lines.push_back("... and " + std::to_string(count - lines.size()) + " more, named on standard error");
   }
-  ShowMessageLines(host_.screen, *keys_, palette_,
-                   " " + std::to_string(count) + (count == 1 ? " file" : " files") + " passed over ", lines);
+  std::string header(1, ' ');
+  header += std::to_string(count);
+  header += count == 1 ? " file passed over " : " files passed over ";
+  ShowMessageLines(host_.screen, *keys_, palette_, header, lines);
 }
 
 int Driver::Ask(std::array<std::string, 3> labels, std::string_view prompt, int count, int default_choice) {
@@ -314,8 +316,10 @@ void Driver::ConvertOneFile(const std::string& input_name, const std::string& ou
 }
 
 IndexKind Driver::AskIndexKind(const std::string& input_name) {
-  const int choice = Ask({"IGI", "SSID", "Skip to next file"},
-                         " " + FileNamePart(input_name) + " is of unknown type.  Please choose one. ", 3, 3);
+  std::string question(1, ' ');
+  question += FileNamePart(input_name);
+  question += " is of unknown type.  Please choose one. ";
+  const int choice = Ask({"IGI", "SSID", "Skip to next file"}, question, 3, 3);
   if (choice == 1) return IndexKind::IGI;
   if (choice == 2) return IndexKind::SSDI;
   return IndexKind::Unknown;

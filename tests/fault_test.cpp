@@ -10,11 +10,11 @@
 #include "config/settings.h"
 #include "control/driver.h"
 #include "platform/clock.h"
-#include "platform/faulty_file_system.h"
 #include "platform/key_source.h"
-#include "platform/memory_file_system.h"
 #include "platform/program_exit.h"
 #include "test_support.h"
+#include "tests/support/faulty_file_system.h"
+#include "tests/support/memory_file_system.h"
 
 // A failing disk at every file operation of a batch run: the run ends at
 // once with the operation's message and a non-zero status, the failed call
