@@ -5,6 +5,7 @@
 #include "conversion/record_kinds.h"
 #include "conversion/threaded_conversion.h"
 #include "input/input_channel.h"
+#include "platform/file_system.h"
 
 namespace talmo {
 
@@ -41,8 +42,18 @@ ConversionResult Convert(const FileToConvert& file, typename Kind::Writer& write
 
 template <typename Kind>
 ConversionResult ConvertWithItsWriter(const FileToConvert& file) {
-  std::unique_ptr<typename Kind::Writer> writer = Kind::MakeWriter({file.output, file.settings, file.clock, file.notes});
-  return Convert<Kind>(file, *writer);
+  WriterContext context{file.output, file.settings, file.clock, file.notes, nullptr, file.characters};
+  const std::string host_path = file.fs != nullptr && MakesItsOwnFile(file.settings.OutputType)
+                                    ? file.fs->HostName(file.output_name)
+                                    : std::string();
+  context.host_path = host_path;
+  context.output_name = file.output_name;
+  context.fs = file.fs;
+  std::unique_ptr<typename Kind::Writer> writer = Kind::MakeWriter(file.writers, context);
+  const ConversionResult result = Convert<Kind>(file, *writer);
+  // The file ends here, also when it was stopped before its trailer.
+  writer->Finish();
+  return result;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "conversion/index_kind.h"
 #include "conversion/stop_signal.h"
 #include "conversion/thread_plan.h"
+#include "text/character_set.h"
 #include "writers/record_writer.h"
 
 // Converting one input file into one output file: the one entry to the
@@ -21,7 +22,9 @@ namespace talmo {
 
 class ByteSink;
 class Clock;
+class FileSystem;
 class InputChannel;
+class WriterSource;
 
 struct FileToConvert {
   IndexKind kind = IndexKind::IGI;  // IGI or SSDI
@@ -36,6 +39,12 @@ struct FileToConvert {
   std::string_view output_name;
   // How to convert on threads; null chooses by the machine and the size.
   const ThreadPlan* plan = nullptr;
+  // The set the header declares, which the Unicode outputs decode from.
+  CharacterSet characters = CharacterSet::kUndeclared;
+  const WriterSource* writers = nullptr;  // null: the output type's
+  // Where `output` is the file `output_name` of this file system; null
+  // when it is memory of the caller's.
+  FileSystem* fs = nullptr;
 };
 
 struct ConversionResult {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "platform/memory_file_system.h"
 #include "screen_rows.h"
+#include "tests/support/memory_file_system.h"
 #include "ui/form.h"
 #include "ui/palette.h"
 
@@ -145,6 +145,21 @@ TEST(MainScreenTest, TheOutputTypeListOpensOnTheCurrentTypeAndPicksWithEnter) {
   EXPECT_FALSE(OutputTypeListShown(after));
   EXPECT_EQ(OutputTypeField(after), Padded("Delimited Text      <.TXT>", 40));
   EXPECT_EQ(after.CursorState().row, 23);
+}
+
+// The type is stored when the form ends; until then the list follows the
+// entry the field shows, so Enter on it keeps what was picked.
+TEST(MainScreenTest, TheOutputTypeListOpensAgainOnTheEntryPickedBefore) {
+  MainFixture m;
+  m.Press({kKeyTab, kKeyEnter, kKeyEnd, kKeyEnter, kKeyShiftTab, kKeyEnter, kKeyEnter, kKeyF4});
+  EXPECT_EQ(m.Run(), kMainGo);
+  EXPECT_EQ(m.settings.OutputType, kOutputSqlite);
+
+  const CellScreen& reopened = m.Before(6);
+  ASSERT_TRUE(OutputTypeListShown(reopened));
+  EXPECT_TRUE(RowHasAttr(reopened, 18, 26, 54, m.palette.Attr(Role::kHighlight)));
+  EXPECT_FALSE(RowHasAttr(reopened, 11, 26, 54, m.palette.Attr(Role::kHighlight)));
+  EXPECT_EQ(OutputTypeField(m.Last()), Padded("SQLite database     <.DB>", 40));
 }
 
 TEST(MainScreenTest, OutputTypeListKeysAndFirstLetters) {

@@ -11,7 +11,7 @@
 #include "config/settings.h"
 #include "conversion/thread_plan.h"
 #include "input/input_channel.h"
-#include "platform/memory_file_system.h"
+#include "tests/support/memory_file_system.h"
 #include "output/byte_sink.h"
 #include "conversion_fixture.h"
 #include "test_support.h"
@@ -83,6 +83,7 @@ TEST_F(Workbook, AFullSheetGoesOnInTheNextWithItsTitlesAndSaysSo) {
     writer.WriteHeader();
     for (int i = 0; i < 5; ++i) Row(writer, "S" + std::to_string(i), i == 1 ? "" : "G", i);
     writer.WriteTrailer(5);
+    writer.Finish();
   }
   EXPECT_EQ(ReadBack(out, sink.bytes()),
             "Sheet1 A2 A1:B3\nSurname|Given name\nS0|G\nS1|\n"
@@ -101,6 +102,7 @@ TEST_F(Workbook, WithoutTitlesASheetIsAllRecords) {
     writer.WriteHeader();
     for (int i = 0; i < 3; ++i) Row(writer, "S" + std::to_string(i), "G", i);
     writer.WriteTrailer(3);
+    writer.Finish();
   }
   EXPECT_EQ(ReadBack(out, sink.bytes()), "Sheet1 None None\nS0|G\nS1|G\nSheet2 None None\nS2|G\n");
 }
@@ -112,20 +114,32 @@ TEST_F(Workbook, ControlCharactersAndMarkupMakeAWorkbookThatOpens) {
     writer.WriteHeader();
     Row(writer, "a\x01z<&>", "\"q\"", 0);
     writer.WriteTrailer(1);
+    writer.Finish();
   }
   // Excel's escape of a control character, which openpyxl leaves as it is.
   EXPECT_EQ(ReadBack(out, sink.bytes()), "Sheet1 None None\na_x0001_z<&>|\"q\"\n");
 }
 
-TEST_F(Workbook, AStoppedFileStaysEmptyAndLeavesNoTemporary) {
-  MemorySink sink;
+TEST_F(Workbook, AStoppedFileKeepsItsRowsAndAnUnfinishedOneLeavesNoTemporary) {
+  MemorySink stopped;
   {
-    XlsxWriter writer(sink, IgiFieldSet(settings), true, CharacterSet::kUtf8, &notes);
+    XlsxWriter writer(stopped, IgiFieldSet(settings), true, CharacterSet::kUtf8, &notes);
     writer.WriteHeader();
     Row(writer, "S", "G", 0);
     EXPECT_EQ(LeftIn(tmp), 1);
+    writer.Finish();  // no trailer
+    EXPECT_EQ(LeftIn(tmp), 0);
   }
-  EXPECT_EQ(sink.bytes(), "");
+  EXPECT_EQ(ReadBack(out, stopped.bytes()), "Sheet1 A2 A1:B2\nSurname|Given name\nS|G\n");
+
+  // Ended by an error before its end: nothing reaches the sink.
+  MemorySink abandoned;
+  {
+    XlsxWriter writer(abandoned, IgiFieldSet(settings), true, CharacterSet::kUtf8, &notes);
+    writer.WriteHeader();
+    Row(writer, "S", "G", 0);
+  }
+  EXPECT_EQ(abandoned.bytes(), "");
   EXPECT_EQ(LeftIn(tmp), 0);
 }
 

@@ -15,15 +15,9 @@ for type in 1:dbase 2:quillmere 3:formatted 4:delimited 5:worksheet 6:csv 7:xlsx
   cp samples/*.GED "$dir/"
   # The configuration file is made with the defaults; T= sets the type for
   # the run alone.
-  status=0
-  TALMO_DRIVE_A="$dir" "$program" /GO "C=$dir/TALMO.CFG" "T=$number" </dev/null || status=$?
+  TALMO_DRIVE_A="$dir" "$program" /GO "C=$dir/TALMO.CFG" "T=$number" </dev/null
   echo "== $name:"
   (cd "$dir" && ls -l --time-style=+ | awk 'NR>1 {print "   " $5 "\t" $6}')
-  # A format whose writer has not landed in this build makes empty files.
-  if [ "$status" -ne 0 ]; then
-    [ "$name" = sqlite ] || exit "$status"
-    echo "   (the SQLite type ended with status $status in this build)"
-  fi
 done
 
 echo

@@ -6,6 +6,7 @@
 #include "writers/delimited_text_writer.h"
 #include "writers/formatted_text_writer.h"
 #include "writers/quillmere_writer.h"
+#include "writers/sqlite_writer.h"
 #include "writers/worksheet_writer.h"
 #include "writers/xlsx_writer.h"
 
@@ -22,7 +23,8 @@ std::unique_ptr<RowWriter> MakeRowWriter(const WriterContext& c, const FieldSet&
     case kOutputCsv: return std::make_unique<CsvWriter>(c.sink, fields, c.settings.WantHeaders, c.characters);
     case kOutputXlsx:
       return std::make_unique<XlsxWriter>(c.sink, fields, c.settings.WantHeaders, c.characters, c.notes);
-    case kOutputSqlite: return nullptr;  // the SQLite writer goes here
+    case kOutputSqlite:
+      return std::make_unique<SqliteWriter>(c, fields, fields.count == kIgiFieldCount ? "igi" : "ssdi");
     default: return nullptr;
   }
 }
@@ -44,6 +46,9 @@ class RowAdapter final : public RecordWriter<Record> {
   }
   void WriteTrailer(std::int64_t rows) override {
     if (rows_) rows_->WriteTrailer(rows);
+  }
+  void Finish() override {
+    if (rows_) rows_->Finish();
   }
   std::int64_t RowCapacity() const override { return rows_ ? rows_->RowCapacity() : Base::RowCapacity(); }
 

@@ -13,6 +13,7 @@ namespace talmo {
 
 class ByteSink;
 class Clock;
+class FileSystem;
 struct Settings;
 
 struct WriterContext {
@@ -24,6 +25,12 @@ struct WriterContext {
   // The extract's declared character set (its header's CHAR line), which
   // the Unicode outputs decode values from.
   CharacterSet characters = CharacterSet::kUndeclared;
+  // The output as a file of this machine, for a writer whose library makes
+  // the file itself: its path there (empty when the output is in memory),
+  // and its name and file system, which name it when that fails.
+  std::string_view host_path = {};
+  std::string_view output_name = {};
+  FileSystem* fs = nullptr;
 };
 
 std::unique_ptr<IgiWriter> MakeIgiWriter(const WriterContext& context);

@@ -1,11 +1,7 @@
 #include "writers/xlsx_writer.h"
 
-#include <unistd.h>
 #include <xlsxwriter.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <ostream>
 
 #include "platform/io_check.h"
@@ -13,14 +9,6 @@
 
 namespace talmo {
 
-namespace {
-
-std::string TemporaryDirectory() {
-  const char* dir = std::getenv("TMPDIR");
-  return dir != nullptr && *dir != '\0' ? dir : "/tmp";
-}
-
-}  // namespace
 
 XlsxWriter::XlsxWriter(ByteSink& sink, const FieldSet& fields, bool titles, CharacterSet characters,
                        std::ostream* notes, std::int64_t sheet_rows)
@@ -29,26 +17,23 @@ XlsxWriter::XlsxWriter(ByteSink& sink, const FieldSet& fields, bool titles, Char
     if (fields_.Wanted(i)) columns_.push_back(i);
 }
 
+// A workbook never finished (the program ends on an error) is closed only
+// to free it; its file is removed with file_.
 XlsxWriter::~XlsxWriter() {
-  // Closing writes the file, which nobody will read: a stopped file.
   if (workbook_ != nullptr) workbook_close(workbook_);
-  if (!path_.empty()) ::unlink(path_.c_str());
 }
 
-void XlsxWriter::Fail() const { ReportIoError(kIoWriteError, {"write", path_, nullptr}); }
+void XlsxWriter::Fail() const { ReportIoError(kIoWriteError, {"write", file_.path(), nullptr}); }
 
 void XlsxWriter::WriteHeader() {
-  if (workbook_ != nullptr) return;
-  std::string path = TemporaryDirectory() + "/talmo-xlsx-XXXXXX";
-  const int fd = ::mkstemp(path.data());
-  if (fd < 0) ReportIoError(kIoWriteError, {"create", path, nullptr});
-  ::close(fd);
-  path_ = path;
-  std::string tmpdir = TemporaryDirectory();
+  if (workbook_ != nullptr || finished_) return;
+  CheckIo(file_.Create(""), {"create", "a temporary workbook", nullptr});
+  // The library's own temporary files (one per sheet) go beside it.
+  std::string tmpdir = file_.path().substr(0, file_.path().find_last_of('/') + 1);
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
   options.tmpdir = tmpdir.data();
-  workbook_ = workbook_new_opt(path_.c_str(), &options);
+  workbook_ = workbook_new_opt(file_.path().c_str(), &options);
   if (workbook_ == nullptr) Fail();
   bold_ = workbook_add_format(workbook_);
   format_set_bold(bold_);
@@ -81,7 +66,7 @@ void XlsxWriter::EndSheet() {
 }
 
 void XlsxWriter::WriteRow(const FieldValues& values, RecordPlace) {
-  if (workbook_ == nullptr) WriteHeader();
+  WriteHeader();
   if (columns_.empty()) return;
   if (next_row_ >= sheet_rows_) {
     EndSheet();
@@ -103,24 +88,18 @@ void XlsxWriter::WriteRow(const FieldValues& values, RecordPlace) {
   }
 }
 
-void XlsxWriter::WriteTrailer(std::int64_t) {
-  if (workbook_ == nullptr) WriteHeader();
+void XlsxWriter::WriteTrailer(std::int64_t) {}
+
+void XlsxWriter::Finish() {
+  if (finished_) return;
+  WriteHeader();
+  finished_ = true;
   EndSheet();
   lxw_workbook* const workbook = workbook_;
   workbook_ = nullptr;
   if (workbook_close(workbook) != LXW_NO_ERROR) Fail();
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path_.c_str(), "rb"), &std::fclose);
-  if (!file) ReportIoError(kIoReadError, {"open", path_, nullptr});
-  std::string block(1 << 16, '\0');
-  for (;;) {
-    const std::size_t got = std::fread(block.data(), 1, block.size(), file.get());
-    if (got > 0) sink_.Put(std::string_view(block.data(), got));
-    if (got < block.size()) break;
-  }
-  if (std::ferror(file.get())) ReportIoError(kIoReadError, {"read", path_, nullptr});
-  file.reset();
-  ::unlink(path_.c_str());
-  path_.clear();
+  const std::string path = file_.path();
+  CheckIo(file_.ReadBack([this](std::string_view bytes) { sink_.Put(bytes); }), {"read", path, nullptr});
 }
 
 }  // namespace talmo

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "output/byte_sink.h"
+#include "platform/unfinished_file.h"
 #include "text/unicode_values.h"
 #include "writers/row_writer.h"
 
@@ -24,8 +25,9 @@ struct lxw_format;
 //
 // The library writes a file of its own, so the workbook is made in a
 // temporary file ($TMPDIR or /tmp), whose bytes go into the sink when the
-// file ends; the temporary is removed whatever happens. A stopped file
-// (no trailer) stays empty. Rows are made in order on one thread.
+// file ends, also when it was stopped (it keeps the rows written before
+// the stop); the temporary is removed whatever happens, a signal included.
+// Rows are made in order on one thread.
 namespace talmo {
 
 class XlsxWriter final : public RowWriter {
@@ -42,8 +44,9 @@ class XlsxWriter final : public RowWriter {
   // Makes the workbook and its first sheet: called for every file.
   void WriteHeader() override;
   void WriteRow(const FieldValues& values, RecordPlace place) override;
-  // Closes the workbook and copies it into the sink.
   void WriteTrailer(std::int64_t rows) override;
+  // Closes the workbook and copies it into the sink.
+  void Finish() override;
 
  private:
   void AddSheet();
@@ -57,10 +60,11 @@ class XlsxWriter final : public RowWriter {
   std::ostream* notes_;
   std::int64_t sheet_rows_;
   std::vector<int> columns_;  // the wanted fields' indexes, a column each
-  std::string path_;          // the temporary file; empty once removed
+  UnfinishedFile file_;       // the workbook until its bytes are in the sink
   lxw_workbook* workbook_ = nullptr;
   lxw_worksheet* sheet_ = nullptr;
   lxw_format* bold_ = nullptr;
+  bool finished_ = false;
   int sheets_ = 0;
   std::int64_t next_row_ = 0;  // in the current sheet
   std::string cell_;           // a value, terminated
