@@ -8,6 +8,7 @@
 
 #include "platform/cell_screen.h"
 #include "platform/display_attribute.h"
+#include "platform/input_decoder.h"
 #include "platform/key_decoder.h"
 #include "platform/key_source.h"
 
@@ -79,6 +80,7 @@ class Terminal final : public KeySource {
   // until at least one key is queued. False when the terminal is gone.
   bool Fill(bool wait);
   void TakeInput(int kind, std::uint32_t value);
+  void Queue(const TerminalInput& input);
   void Resized();
   void DrawCell(int index, Cell cell);
   void DrawNotice();
@@ -98,6 +100,7 @@ class Terminal final : public KeySource {
   bool cursor_known_ = false;
 
   std::deque<Input> queue_;
+  InputDecoder decoder_;
   MouseDecoder mouse_decoder_;
   MouseEvent last_mouse_;
   int countdown_ = 1;

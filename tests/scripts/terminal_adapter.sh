@@ -83,8 +83,15 @@ grep -q $'\e\\[93m\e\\[44mBLUE' <<<"$colours" || fail "0x1E not yellow on blue"
 [ "$(tm display -p -t "$pane" '#{cursor_x} #{cursor_y} #{cursor_flag}')" = "4 21 1" ] ||
   fail "cursor not shown at row 22, column 5"
 
-# --- Keys, each echoed as its code.
-for key in Up Down Left Right Home End PPage NPage IC DC BSpace Tab BTab Enter Escape F1 F5 C-v C-e a A 1 Space; do
+# --- Keys, each echoed as its code. Esc alone is Esc only when nothing
+# follows at once (Esc then a key at once is Alt+key), so it goes on its own.
+for key in Up Down Left Right Home End PPage NPage IC DC BSpace Tab BTab Enter; do
+  tm send-keys -t "$pane" "$key"
+done
+wait_for '^Last key: 1C0D'
+tm send-keys -t "$pane" Escape
+wait_for '^Last key: 011B'
+for key in F1 F5 C-v C-e a A 1 Space; do
   tm send-keys -t "$pane" "$key"
 done
 tm send-keys -t "$pane" -l 'é€ñ'  # the euro sign is not in code page 437: no key
