@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/host_names.h"
+
 namespace talmo {
 
 namespace {
@@ -18,18 +20,31 @@ std::string DirectoryKey(std::string_view dir) {
   return dir.empty() ? std::string(".") : std::string(dir);
 }
 
+bool IsAscii(std::string_view name) {
+  for (char c : name)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// Names are the same when their keys are (host_names.h); for the common
+// ASCII name that is ASCII case folding, done without making the key.
 std::size_t FoldedHash(std::string_view name) {
   std::size_t hash = 14695981039346656037ull;  // FNV-1a
+  if (!IsAscii(name)) {
+    for (char c : NameKey(name)) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return hash;
+  }
   for (char c : name) hash = (hash ^ static_cast<unsigned char>(UpperAscii(c))) * 1099511628211ull;
   return hash;
 }
 
 bool FoldedEqual(std::string_view a, const char* b) {
-  for (char c : a) {
-    if (*b == '\0' || UpperAscii(c) != UpperAscii(*b)) return false;
-    ++b;
-  }
-  return *b == '\0';
+  const std::string_view held(b);
+  if (!IsAscii(a) || !IsAscii(held)) return NameKey(a) == NameKey(held);
+  if (a.size() != held.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (UpperAscii(a[i]) != UpperAscii(held[i])) return false;
+  return true;
 }
 
 // The first entry of `dir` equal to `name` ignoring case, read straight

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/host_names.h"
 #include "platform/io_result.h"
 #include "platform/program_exit.h"
 
@@ -26,10 +27,12 @@ std::string IoMessage(int code) {
 }
 
 std::string IoFailureLine(int code, const IoSubject& subject) {
-  std::string line = "talmo: cannot " + std::string(subject.operation) + " " + std::string(subject.name);
+  // Both in UTF-8, as the terminal or log shows them.
+  const std::string name = HostFormOf(subject.name);
+  std::string line = "talmo: cannot " + std::string(subject.operation) + " " + name;
   // The host form only where it tells more than the name itself.
   const std::string host = subject.fs != nullptr ? subject.fs->HostName(subject.name) : std::string();
-  if (!host.empty() && host != subject.name) line += " (" + host + ")";
+  if (!host.empty() && host != name) line += " (" + host + ")";
   return line + ": " + IoMessage(code) + "\n";
 }
 
