@@ -67,6 +67,9 @@ TEST(IoCheck, FailureLineNamesTheOperationAndTheFileInBothForms) {
       // Where it would only repeat the name, it is left out.
       {{"read", "/no/such/T.CFG", &fs}, 100, "talmo: cannot read /no/such/T.CFG: Error reading file\n"},
       {{"close", "A:X.GED", nullptr}, 4, "talmo: cannot close A:X.GED: Error #4\n"},
+      // Both forms in UTF-8, a name of code page 437 too.
+      {{"create", "C:CAF\x90.DBF", &fs}, 3, "talmo: cannot create C:CAFÉ.DBF (/home/ann/CAFÉ.DBF): Path not found\n"},
+      {{"read", "/no/caf\x82.CFG", &fs}, 100, "talmo: cannot read /no/café.CFG: Error reading file\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
