@@ -91,14 +91,16 @@ done
 wait_for '^Last key: 1C0D'
 tm send-keys -t "$pane" Escape
 wait_for '^Last key: 011B'
-for key in F1 F5 C-v C-e a A 1 Space; do
+# Ctrl-J is LF, not Enter; Ctrl-S and Ctrl-Q are keys, not flow control;
+# Alt+key gives nothing.
+for key in F1 F5 F12 C-v C-e C-j C-s C-q M-a a A 1 Space; do
   tm send-keys -t "$pane" "$key"
 done
 tm send-keys -t "$pane" -l 'é€ñ'  # the euro sign is not in code page 437: no key
 expected_keys='4800 5000 4B00 4D00 4700 4F00 4900 5100 5200 5300 0E08 0F09 0F00 1C0D 011B 3B00 '
-expected_keys+='3F00 2F16 1205 1E61 1E41 0231 3920 0082 00A4'
+expected_keys+='3F00 8600 2F16 1205 240A 1F13 1011 1E61 1E41 0231 3920 0082 00A4'
 wait_for '^Last key: 00A4'
-got=$(screen_text | sed -n 12,13p | tr '\n' ' ' | sed 's/ *$//')
+got=$(screen_text | sed -n 12,14p | tr '\n' ' ' | sed 's/ *$//')
 [ "$got" = "$expected_keys" ] || fail "decoded keys differ:
 got      $got
 expected $expected_keys"

@@ -187,7 +187,11 @@ too_small() {
   sleep 1
   screen_text | grep -qE 'Processing|Quit TALMO' && fail "keys typed on the small terminal acted"
   ls "$dir"/*.DBF >/dev/null 2>&1 && fail "F4 on the small terminal converted"
-  quit
+  # Ctrl-C still ends the program.
+  tm resize-window -t "$pane" -x 60 -y 20
+  wait_for '^TALMO needs a terminal of at least 80x25'
+  keys C-c
+  wait_for '^talmo-status=130$'
 }
 
 # --- Host names in UTF-8: é as itself, what code page 437 lacks as ?.
