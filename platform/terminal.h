@@ -25,6 +25,13 @@
 // changes (a conversion calls KeyWaiting once per line read). Only cells
 // that changed since the last copy are sent.
 //
+// Keys are read as the terminal sends them, escape sequences and all, by
+// an InputDecoder (input_decoder.h) that knows the common terminals' forms
+// as well as those the terminal type lists. While the screens run, flow
+// control (Ctrl-S, Ctrl-Q) and the translation of CR and LF are off, so
+// those keys reach the program; Ctrl-C still raises SIGINT. While the
+// terminal is smaller than the screen, nothing typed counts.
+//
 // Resizes arrive through the handler ncurses sets for SIGWINCH when it
 // finds none, so the program must not take that signal for itself. A
 // handler for the signals that end the program gives the terminal back with
