@@ -29,22 +29,29 @@ bool IsAscii(std::string_view name) {
 // Names are the same when their keys are (host_names.h); for the common
 // ASCII name that is ASCII case folding, done without making the key.
 std::size_t FoldedHash(std::string_view name) {
-  std::size_t hash = 14695981039346656037ull;  // FNV-1a
-  if (!IsAscii(name)) {
-    for (char c : NameKey(name)) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return hash;
+  constexpr std::size_t kStart = 14695981039346656037ull;  // FNV-1a
+  std::size_t hash = kStart;
+  for (char c : name) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      hash = kStart;
+      for (char k : NameKey(name)) hash = (hash ^ static_cast<unsigned char>(k)) * 1099511628211ull;
+      return hash;
+    }
+    hash = (hash ^ static_cast<unsigned char>(UpperAscii(c))) * 1099511628211ull;
   }
-  for (char c : name) hash = (hash ^ static_cast<unsigned char>(UpperAscii(c))) * 1099511628211ull;
   return hash;
 }
 
 bool FoldedEqual(std::string_view a, const char* b) {
-  const std::string_view held(b);
-  if (!IsAscii(a) || !IsAscii(held)) return NameKey(a) == NameKey(held);
-  if (a.size() != held.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (UpperAscii(a[i]) != UpperAscii(held[i])) return false;
-  return true;
+  const char* held = b;
+  for (char c : a) {
+    if (static_cast<unsigned char>(c) >= 0x80 || static_cast<unsigned char>(*b) >= 0x80)
+      return NameKey(a) == NameKey(held);
+    if (*b == '\0' || UpperAscii(c) != UpperAscii(*b)) return false;
+    ++b;
+  }
+  if (*b == '\0') return true;
+  return !IsAscii(b) && NameKey(a) == NameKey(held);
 }
 
 // The first entry of `dir` equal to `name` ignoring case, read straight

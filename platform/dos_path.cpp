@@ -16,7 +16,10 @@ namespace talmo {
 namespace {
 
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-char Upper437(char c) { return static_cast<char>(UpperCase437(static_cast<std::uint8_t>(c))); }
+char Upper437(char c) {
+  const auto code = static_cast<std::uint8_t>(c);
+  return code < 0x80 ? UpperAscii(c) : static_cast<char>(UpperCase437(code));
+}
 
 bool Exists(const std::string& path) {
   struct stat st {};
