@@ -57,7 +57,7 @@ int Driver::Run(std::span<const std::string> parameters) {
   if (command_line_.show_usage || command_line_.show_version) {
     // Asked before anything is loaded or created.
     if (host_.out != nullptr)
-      *host_.out << (command_line_.show_usage ? UsageText(command_line_.config_path) : VersionText());
+      *host_.out << (command_line_.show_usage ? UsageText(HostFormOf(command_line_.config_path)) : VersionText());
     return 0;
   }
   // An installed program's configuration directory is made when first used;
