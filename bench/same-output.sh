@@ -9,11 +9,6 @@
 #
 #   bench/same-output.sh REFERENCE_TALMO NEW_TALMO TALMO_GEN [SIZE_BYTES]
 #
-# With REFERENCE_BEFORE_LF_ENDS=1 (a reference built before a lone LF, and
-# an LF CR pair, ended a line) the outputs of LFONLY, LFCR and MIXEND, and
-# of RNDIGI and RNDSSDI, whose lines hold such LFs, may differ by design:
-# they are listed, not failed.
-#
 # Exits 0 when every output is the same. Work files go to bench/out/same/ and
 # are kept only when some output differs.
 set -euo pipefail
@@ -112,14 +107,9 @@ for cfg in "$work"/cfg/*.CFG; do
     binary=$ref
     [ $bin = new ] && binary=$new
     TALMO_DRIVE_A=$dir "$binary" /GO "C=$cfg" > "$dir.stdout" 2> "$dir.all-stderr" || echo "exit $?" >> "$dir.stdout"
-    # The line a run notes for each file it converted is left out: builds
-    # from before it was added compare too.
+    # The line a run notes for each file it converted is left out, so that
+    # a reference that does not write it compares too.
     grep -Ev '^[^ ]+ \((IGI|SSDI)\) -> [^ ]+: [0-9]+ records?(, stopped)?$' "$dir.all-stderr" > "$dir.stderr" || true
-    # So are the notes on the files whose lines end differently now.
-    if [ "${REFERENCE_BEFORE_LF_ENDS:-0}" = 1 ]; then
-      grep -Ev '^(LFONLY|LFCR|MIXEND|RNDIGI|RNDSSDI)\.' "$dir.stderr" > "$dir.stderr.kept" || true
-      mv "$dir.stderr.kept" "$dir.stderr"
-    fi
   done
   a=$work/ref-$(basename "$cfg" .CFG)
   b=$work/new-$(basename "$cfg" .CFG)
@@ -127,13 +117,8 @@ for cfg in "$work"/cfg/*.CFG; do
     g=$b${f#"$a"}
     compared=$((compared + 1))
     if ! cmp -s "$f" "$g"; then
-      case "${REFERENCE_BEFORE_LF_ENDS:-0}:$(basename "$f")" in
-        1:LFONLY.* | 1:LFCR.* | 1:MIXEND.* | 1:RNDIGI.* | 1:RNDSSDI.*)
-          echo "changed by design (LF ends a line): $(basename "$cfg") ${f#"$work"/}" ;;
-        *)
-          echo "DIFFERS: $(basename "$cfg") ${f#"$work"/}"
-          status=1 ;;
-      esac
+      echo "DIFFERS: $(basename "$cfg") ${f#"$work"/}"
+      status=1
     fi
   done
   if [ "$(ls "$a" | wc -l)" != "$(ls "$b" | wc -l)" ]; then

@@ -15,15 +15,18 @@
 #include "conversion/kind_detection.h"
 #include "platform/host_names.h"
 #include "platform/path_rules.h"
+#include "platform/program_exit.h"
 #include "text/text_services.h"
 #include "platform/signal_guard.h"
 #include "screens/choice_box.h"
 #include "screens/config_editor.h"
+#include "screens/io_failure_box.h"
 #include "screens/main_screen.h"
 #include "screens/progress_window.h"
 #include "screens/stop_prompt.h"
 #include "screens/title_screen.h"
 #include "ui/form.h"
+#include "ui/message_box.h"
 
 namespace talmo {
 
@@ -130,14 +133,38 @@ void Driver::Interactive() {
   for (;;) {
     const std::uint16_t command = MainScreen(screen, *keys_, palette_, host_.fs, settings_);
     if (command == kMainEditConfig) {
-      EditConfiguration(screen, *keys_, palette_, host_.fs, settings_, config_path_);
+      EditConfiguration(screen, *keys_, palette_, host_.fs, settings_, config_path_, notes_);
     } else if (command == kMainGo) {
-      ConvertFiles();
-      if (!AskConvertMore()) return;
+      if (ConvertOnScreen() && !AskConvertMore()) return;
     } else if (command == kQuitCommand) {
       if (ConfirmQuit()) return;
     }
   }
+}
+
+bool Driver::ConvertOnScreen() {
+  std::optional<ProgramExit> failure;
+  try {
+    ConvertFiles();
+  } catch (const ProgramExit& exit) {
+    failure = exit;
+  }
+  TellPassedOver();
+  if (!failure) return true;
+  ShowIoFailure(host_.screen, *keys_, palette_, *failure, notes_);
+  return false;
+}
+
+void Driver::TellPassedOver() {
+  if (passed_over_.empty()) return;
+  const std::size_t count = passed_over_.size();
+  std::vector<std::string> lines = passed_over_;
+  if (lines.size() > kMessageLines) {
+    lines.resize(kMessageLines - 1);
+    lines.push_back("... and " + std::to_string(count - lines.size()) + " more, named on standard error");
+  }
+  ShowMessageLines(host_.screen, *keys_, palette_,
+                   " " + std::to_string(count) + (count == 1 ? " file" : " files") + " passed over ", lines);
 }
 
 int Driver::Ask(std::array<std::string, 3> labels, std::string_view prompt, int count, int default_choice) {
@@ -187,12 +214,19 @@ void Driver::ConvertFiles() {
       names.push_back(input_directory + entries[i].name);
     }
     const int workers = names.size() > 1 ? FilesAhead::WorkersFor(*host_.ahead) : 0;
-    if (workers > 0) ahead.emplace(host_.fs, settings_, host_.clock, std::move(names), workers, *host_.ahead);
+    if (workers > 0)
+      ahead.emplace(host_.fs, settings_, host_.clock, std::move(names), workers, *host_.ahead, host_.writers);
   }
   // The outputs this pass has made, by identity, with the input each came from.
   std::unordered_map<std::string, std::string> written;
   auto note = [this](const std::string& line) {
     if (notes_ != nullptr) *notes_ << HostFormOf(line) + "\n";  // names in UTF-8
+  };
+  passed_over_.clear();
+  auto pass_over = [&](const std::string& line) {
+    note(line);
+    passed_over_.push_back(line);
+    files_passed_over_ = true;
   };
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const DirEntry& entry = entries[i];
@@ -211,13 +245,12 @@ void Driver::ConvertFiles() {
     // over an output this pass has written.
     std::string output_identity = host_.fs.FileIdentity(output_name);
     if (!output_identity.empty() && inputs.contains(output_identity)) {
-      note(FileNamePart(input_name) + " skipped: its output " + output_name + " is an input file");
-      files_passed_over_ = true;
+      pass_over(FileNamePart(input_name) + " skipped: its output " + output_name + " is an input file");
       continue;
     }
     if (auto made = written.find(output_identity); !output_identity.empty() && made != written.end()) {
-      note(Shown(entry.name) + " skipped: its output " + output_name + " was already written from " + made->second);
-      files_passed_over_ = true;
+      pass_over(Shown(entry.name) + " skipped: its output " + output_name + " was already written from " +
+                made->second);
       continue;
     }
     {
@@ -234,7 +267,8 @@ void Driver::ConvertOneFile(const std::string& input_name, const std::string& ou
   ProgressWindow window(host_.screen, palette_);
   window.Open();
   channels.Open(input_name, output_name);
-  IndexKind kind = DetectIndexKind(channels.input);
+  const ExtractHeader header = ReadExtractHeader(channels.input);
+  IndexKind kind = header.kind;
   if (kind == IndexKind::Unknown) {
     // The question may wait for minutes: neither file is held open
     // meanwhile. Both are opened again after it, the output emptied.
@@ -265,7 +299,7 @@ void Driver::ConvertOneFile(const std::string& input_name, const std::string& ou
       result.counts = done->counts;
     } else {
       result = ConvertFile({kind, settings_, channels.input, channels.output, window, stop, host_.clock, notes_,
-                            file_name, output_name, host_.threads});
+                            file_name, output_name, host_.threads, header.characters, host_.writers});
     }
     if (notes_ != nullptr) {
       // One line, written at once (standard error writes every piece).

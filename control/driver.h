@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/settings.h"
 #include "control/command_line.h"
@@ -25,6 +26,7 @@
 namespace talmo {
 
 struct Channels;
+class WriterSource;
 
 // The real terminal, when the program has one: taken over for the screens
 // and given back as it was found.
@@ -66,6 +68,8 @@ struct Host {
   // the tests' runs on in-memory and failing disks do. The clock is then
   // asked from those threads too.
   const AheadPlan* ahead = nullptr;
+  // The writers of every file; null: the output type's (tests watch them).
+  const WriterSource* writers = nullptr;
 };
 
 class Driver {
@@ -73,7 +77,8 @@ class Driver {
   explicit Driver(Host host);
 
   // Runs the program on its parameters; returns the exit status. An I/O
-  // failure ends it early by throwing ProgramExit.
+  // failure ends it early by throwing ProgramExit, except in the screens'
+  // conversions, loads and saves, which tell it and go on.
   int Run(std::span<const std::string> parameters);
 
   // The conversion pass with the current settings.
@@ -92,6 +97,12 @@ class Driver {
   // The run after the command line, with the screens on `keys_`.
   int RunOnScreen();
   void Interactive();
+  // The pass started from the main screen. The files it passed over are
+  // told before anything else is asked; an I/O failure, where a batch run
+  // ends, is told in a box, and the answer is false: back to the main
+  // screen, with the session's settings.
+  bool ConvertOnScreen();
+  void TellPassedOver();
   bool AskConvertMore();
   bool ConfirmQuit();
   // A question of the choice box: the answer's number, from 1.
@@ -105,7 +116,8 @@ class Driver {
   Settings settings_;
   CommandLine command_line_;
   std::string output_extension_;
-  bool files_passed_over_ = false;  // a guard of the pass passed an input over
+  bool files_passed_over_ = false;  // a guard of a pass passed an input over
+  std::vector<std::string> passed_over_;  // the last pass's lines saying which, and why
   int files_converted_ahead_ = 0;
 };
 

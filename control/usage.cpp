@@ -28,7 +28,8 @@ std::string UsageText(std::string_view config_path) {
       "Exit status: 0 after a normal end; after a file error the error's number\n"
       "(2 file not found, 3 path not found, 5 access denied, 100 read error,\n"
       "101 write error, 150 write-protected, 152 drive not ready, 1 for others),\n"
-      "with the message on standard output and the file named on standard error;\n"
+      "with the message on standard output and the file named on standard error\n"
+      "(the screens show a failed conversion, load or save in a box and go on);\n"
       "99 when files were passed over so that no output replaced another file;\n"
       "128 + N after signal N; 1 without /GO and without a terminal.\n";
   return text;

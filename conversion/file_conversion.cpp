@@ -40,7 +40,8 @@ ConversionResult Convert(const FileToConvert& file, typename Kind::Writer& write
 
 template <typename Kind>
 ConversionResult ConvertWithItsWriter(const FileToConvert& file) {
-  std::unique_ptr<typename Kind::Writer> writer = Kind::MakeWriter({file.output, file.settings, file.clock, file.notes});
+  std::unique_ptr<typename Kind::Writer> writer =
+      Kind::MakeWriter(file.writers, {file.output, file.settings, file.clock, file.notes, nullptr, file.characters});
   return Convert<Kind>(file, *writer);
 }
 

@@ -8,6 +8,7 @@
 #include "conversion/index_kind.h"
 #include "conversion/stop_signal.h"
 #include "conversion/thread_plan.h"
+#include "text/character_set.h"
 #include "writers/record_writer.h"
 
 // Converting one input file into one output file: the one entry to the
@@ -22,6 +23,7 @@ namespace talmo {
 class ByteSink;
 class Clock;
 class InputChannel;
+class WriterSource;
 
 struct FileToConvert {
   IndexKind kind = IndexKind::IGI;  // IGI or SSDI
@@ -36,6 +38,9 @@ struct FileToConvert {
   std::string_view output_name;
   // How to convert on threads; null chooses by the machine and the size.
   const ThreadPlan* plan = nullptr;
+  // The set the header declares, which the Unicode outputs decode from.
+  CharacterSet characters = CharacterSet::kUndeclared;
+  const WriterSource* writers = nullptr;  // null: the output type's
 };
 
 struct ConversionResult {

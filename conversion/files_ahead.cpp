@@ -22,8 +22,14 @@ int FilesAhead::WorkersFor(const AheadPlan& plan) {
 }
 
 FilesAhead::FilesAhead(FileSystem& fs, const Settings& settings, Clock& clock, std::vector<std::string> inputs,
-                       int workers, const AheadPlan& plan)
-    : fs_(fs), settings_(settings), clock_(clock), inputs_(std::move(inputs)), plan_(plan), slots_(inputs_.size()) {
+                       int workers, const AheadPlan& plan, const WriterSource* writers)
+    : fs_(fs),
+      settings_(settings),
+      clock_(clock),
+      writers_(writers),
+      inputs_(std::move(inputs)),
+      plan_(plan),
+      slots_(inputs_.size()) {
   refill_ = std::max<std::size_t>(1, plan_.most_files_ahead / 4);
   for (int i = 0; i < workers; ++i) workers_.emplace_back(&FilesAhead::WorkerLoop, this);
 }
@@ -128,7 +134,8 @@ std::unique_ptr<ConvertedAhead> FilesAhead::Convert(InputChannel& input, const s
     if (input.Open(name) != kIoOk) return made;
     const FileStamp before = input.Stamp();
     if (before.known && !WorthThreads(before.size)) {
-      const IndexKind kind = DetectIndexKind(input);
+      const ExtractHeader header = ReadExtractHeader(input);
+      const IndexKind kind = header.kind;
       if (kind != IndexKind::Unknown && input.Restart() == kIoOk) {
         MemorySink sink;
         std::ostringstream notes;
@@ -137,7 +144,7 @@ std::unique_ptr<ConvertedAhead> FilesAhead::Convert(InputChannel& input, const s
         const ThreadPlan line_by_line;
         const ConversionResult result = ConvertFile(
             {kind, settings_, input, sink, progress, never, clock_, &notes, std::string_view(), std::string_view(),
-             &line_by_line});
+             &line_by_line, header.characters, writers_});
         FileStamp after;
         if (!result.stopped && input.StampNow(after) == kIoOk && after.SameFileAs(before)) {
           made = std::make_unique<ConvertedAhead>(

@@ -36,6 +36,7 @@ namespace talmo {
 
 class Clock;
 class InputChannel;
+class WriterSource;
 
 // Whether a pass converts small files ahead, and with how many workers.
 struct AheadPlan {
@@ -66,9 +67,10 @@ struct ConvertedAhead {
 class FilesAhead {
  public:
   // `inputs` are the input names of the pass's files, in the pass's order;
-  // `settings` are copied; `clock` is asked from the workers' threads.
+  // `settings` are copied; `clock` and `writers` (null: the output type's)
+  // are asked from the workers' threads.
   FilesAhead(FileSystem& fs, const Settings& settings, Clock& clock, std::vector<std::string> inputs, int workers,
-             const AheadPlan& plan);
+             const AheadPlan& plan, const WriterSource* writers = nullptr);
   // Lets the workers finish the file each has in hand, and joins them.
   ~FilesAhead();
   FilesAhead(const FilesAhead&) = delete;
@@ -111,6 +113,7 @@ class FilesAhead {
   FileSystem& fs_;
   const Settings settings_;
   Clock& clock_;
+  const WriterSource* writers_;
   const std::vector<std::string> inputs_;
   const AheadPlan plan_;
 

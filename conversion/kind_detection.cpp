@@ -4,20 +4,34 @@
 #include "input/line_grammar.h"
 
 namespace talmo {
+namespace {
 
-IndexKind DetectIndexKind(InputChannel& input) {
-  IndexKind kind = IndexKind::Unknown;
+std::string_view WithoutBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+ExtractHeader ReadExtractHeader(InputChannel& input) {
+  ExtractHeader header;
   IndexLine line = SplitLine(input.QuietLine());
-  if (RecordLetter(line.Rest) != 'H') return kind;
+  if (RecordLetter(line.Rest) != 'H') return header;
+  bool characters_named = false;
   do {
     line = SplitLine(input.QuietLine());
-    if (TagOf(line.Rest) == "SOUR") {
+    const std::string_view tag = TagOf(line.Rest);
+    if (tag == "SOUR") {
       std::string_view source = ValueOf(line.Rest);
-      if (source == "IGI") kind = IndexKind::IGI;
-      if (source == "SSDF") kind = IndexKind::SSDI;
+      if (source == "IGI") header.kind = IndexKind::IGI;
+      if (source == "SSDF") header.kind = IndexKind::SSDI;
+    } else if (tag == "CHAR" && line.Level == 1 && !characters_named) {
+      header.characters = CharacterSetNamed(WithoutBlanks(ValueOf(line.Rest)));
+      characters_named = true;
     }
   } while (line.Level != 0);
-  return kind;
+  return header;
 }
 
 }  // namespace talmo

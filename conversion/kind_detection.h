@@ -1,16 +1,24 @@
 #pragma once
 
 #include "conversion/index_kind.h"
+#include "text/character_set.h"
 
-// Telling an input file's kind from its header.
+// Telling an input file's kind and character set from its header.
 namespace talmo {
 
 class InputChannel;
 
-// The kind named by the SOUR line of the header of a freshly opened input;
-// Unknown when the first line is no header or no SOUR line names a known
-// source ("IGI", "SSDF", exactly). The lines are read without being
-// counted, up to the first level-0 line after the header.
-IndexKind DetectIndexKind(InputChannel& input);
+struct ExtractHeader {
+  IndexKind kind = IndexKind::Unknown;
+  CharacterSet characters = CharacterSet::kUndeclared;
+};
+
+// What the header of a freshly opened input says: the kind its SOUR line
+// names (Unknown when the first line is no header or no SOUR line names a
+// known source, "IGI" or "SSDF", exactly) and the set its first "1 CHAR"
+// line names (CharacterSetNamed; undeclared without one). The lines are
+// read without being counted, up to the first level-0 line after the
+// header.
+ExtractHeader ReadExtractHeader(InputChannel& input);
 
 }  // namespace talmo

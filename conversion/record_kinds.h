@@ -6,6 +6,7 @@
 #include "conversion/record_outputs.h"
 #include "igi/igi_rules.h"
 #include "ssdi/ssdi_rules.h"
+#include "conversion/writer_source.h"
 #include "writers/writer_factory.h"
 
 // What differs between the two kinds of extract, for the conversion code
@@ -21,7 +22,10 @@ struct IgiKind {
   template <typename Lines>
   using Rules = IgiRules<Lines>;
 
-  static std::unique_ptr<Writer> MakeWriter(const WriterContext& c) { return MakeIgiWriter(c); }
+  // The output type's writer unless `source` is given.
+  static std::unique_ptr<Writer> MakeWriter(const WriterSource* source, const WriterContext& c) {
+    return source != nullptr ? source->MakeIgi(c) : MakeIgiWriter(c);
+  }
   static RecordOutput MakeOutput(Writer& writer, const Settings& settings, ProgressCounts& counts) {
     return RecordOutput(writer, settings.DuplicateSpouses, counts);
   }
@@ -36,7 +40,9 @@ struct SsdiKind {
   template <typename Lines>
   using Rules = SsdiRules<Lines>;
 
-  static std::unique_ptr<Writer> MakeWriter(const WriterContext& c) { return MakeSsdiWriter(c); }
+  static std::unique_ptr<Writer> MakeWriter(const WriterSource* source, const WriterContext& c) {
+    return source != nullptr ? source->MakeSsdi(c) : MakeSsdiWriter(c);
+  }
   static RecordOutput MakeOutput(Writer& writer, const Settings&, ProgressCounts& counts) {
     return RecordOutput(writer, counts);
   }

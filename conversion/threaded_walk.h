@@ -360,7 +360,7 @@ class ThreadedConversion {
 
     const Settings& settings = file_.settings;
     std::unique_ptr<typename Kind::Writer> made =
-        Kind::MakeWriter({result.rows, settings, file_.clock, nullptr, &result.rows});
+        Kind::MakeWriter(file_.writers, {result.rows, settings, file_.clock, nullptr, &result.rows, file_.characters});
     // The writer's state is the file's (a worksheet's title row counts in
     // its row numbers), but its header bytes are not part of the rows.
     if (settings.WantHeaders || HeaderAlwaysWritten(settings.OutputType)) made->WriteHeader();

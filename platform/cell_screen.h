@@ -23,14 +23,9 @@ class CellScreen {
 
   // Writes characters only, keeping the attributes on screen; clipped at the edges.
   void PutChars(int row, int column, std::string_view text);
-  // Writes one character, keeping the attribute.
-  void PutChar(int row, int column, std::uint8_t ch) {
-    if (Inside(row, column)) CellAt(row, column).ch = ch;
-    ++version_;
-  }
-  // The same through a cell index from IndexOf (-1 for a cell off the
-  // screen); inline and without the edge test, as the progress display
-  // writes a digit after every line read.
+  // Writes one character, keeping the attribute, through a cell index from
+  // IndexOf (nothing for -1, a cell off the screen): the progress window
+  // finds its cells once and then writes only the digits that change.
   void PutCharAt(int index, std::uint8_t ch) {
     if (index >= 0) cells_[static_cast<std::size_t>(index)].ch = ch;
     ++version_;

@@ -1,6 +1,7 @@
 #include "platform/io_check.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/file_system.h"
 #include "platform/host_names.h"
@@ -8,10 +9,6 @@
 #include "platform/program_exit.h"
 
 namespace talmo {
-
-namespace {
-int ExitStatusFor(int code) { return (code > 0 && code < 256) ? code : 1; }
-}  // namespace
 
 std::string IoMessage(int code) {
   switch (code) {
@@ -26,22 +23,44 @@ std::string IoMessage(int code) {
   }
 }
 
+namespace {
+
+int ExitStatusFor(int code) { return (code > 0 && code < 256) ? code : 1; }
+
+// The file's host form (UTF-8), where it tells more than the name itself.
+std::string HostForm(const IoSubject& subject) {
+  std::string host = subject.fs != nullptr ? subject.fs->HostName(subject.name) : std::string();
+  return host == HostFormOf(subject.name) ? std::string() : host;
+}
+
+// The exception that ends the program: `output` for standard output, and
+// `message` with the operation and the file for a screen.
+[[noreturn]] void EndProgram(int code, std::string output, std::string message, const IoSubject& subject) {
+  throw ProgramExit{ExitStatusFor(code),
+                    std::move(output),
+                    IoFailureLine(code, subject),
+                    std::move(message),
+                    std::string(subject.operation),
+                    std::string(subject.name),
+                    NameFromHost(HostForm(subject))};  // a screen shows code page 437
+}
+
+}  // namespace
+
 std::string IoFailureLine(int code, const IoSubject& subject) {
-  // Both in UTF-8, as the terminal or log shows them.
-  const std::string name = HostFormOf(subject.name);
-  std::string line = "talmo: cannot " + std::string(subject.operation) + " " + name;
-  // The host form only where it tells more than the name itself.
-  const std::string host = subject.fs != nullptr ? subject.fs->HostName(subject.name) : std::string();
-  if (!host.empty() && host != name) line += " (" + host + ")";
+  // In UTF-8, as the terminal or log shows it.
+  std::string line = "talmo: cannot " + std::string(subject.operation) + " " + HostFormOf(subject.name);
+  if (const std::string host = HostForm(subject); !host.empty()) line += " (" + host + ")";
   return line + ": " + IoMessage(code) + "\n";
 }
 
 void ReportIoError(int code, const IoSubject& subject) {
-  throw ProgramExit{ExitStatusFor(code), IoMessage(code) + "\n\n", IoFailureLine(code, subject)};
+  EndProgram(code, IoMessage(code) + "\n\n", IoMessage(code), subject);
 }
 
 void RuntimeError(int code, const IoSubject& subject) {
-  throw ProgramExit{ExitStatusFor(code), "Runtime error " + std::to_string(code) + "\n", IoFailureLine(code, subject)};
+  const std::string message = "Runtime error " + std::to_string(code);
+  EndProgram(code, message + "\n", message, subject);
 }
 
 }  // namespace talmo

@@ -6,6 +6,8 @@
 
 #include "config/config_file.h"
 #include "config/field_tables.h"
+#include "platform/program_exit.h"
+#include "screens/io_failure_box.h"
 #include "ui/form.h"
 #include "ui/line_prompt.h"
 #include "ui/number_field.h"
@@ -85,29 +87,44 @@ bool AskConfigPath(CellScreen& screen, KeySource& keys, const Palette& palette, 
 }  // namespace
 
 void SaveConfigurationPrompt(CellScreen& screen, KeySource& keys, const Palette& palette, FileSystem& fs,
-                             const Settings& settings, std::string& config_path) {
-  if (AskConfigPath(screen, keys, palette, " Save Configuration ", config_path))
+                             const Settings& settings, std::string& config_path, std::ostream* notes) {
+  if (!AskConfigPath(screen, keys, palette, " Save Configuration ", config_path)) return;
+  try {
     SaveConfiguration(fs, config_path, settings);
+  } catch (const ProgramExit& failure) {
+    ShowIoFailure(screen, keys, palette, failure, notes);
+  }
 }
 
-void LoadConfigurationPrompt(CellScreen& screen, KeySource& keys, const Palette& palette, FileSystem& fs,
-                             Settings& settings, std::string& config_path) {
-  if (AskConfigPath(screen, keys, palette, " Load Configuration ", config_path))
-    LoadConfiguration(fs, config_path, settings);
+bool LoadConfigurationPrompt(CellScreen& screen, KeySource& keys, const Palette& palette, FileSystem& fs,
+                             Settings& settings, std::string& config_path, std::ostream* notes) {
+  if (!AskConfigPath(screen, keys, palette, " Load Configuration ", config_path)) return true;
+  // Loaded aside, so that a file that fails half-way changes nothing.
+  Settings loaded = settings;
+  try {
+    LoadConfiguration(fs, config_path, loaded);
+  } catch (const ProgramExit& failure) {
+    ShowIoFailure(screen, keys, palette, failure, notes);
+    return false;
+  }
+  settings = loaded;
+  return true;
 }
 
 void EditConfiguration(CellScreen& screen, KeySource& keys, const Palette& palette, FileSystem& fs,
-                       Settings& settings, std::string& config_path) {
+                       Settings& settings, std::string& config_path, std::ostream* notes) {
   for (;;) {
     Form form(screen, keys, palette, kEditorInterior, FrameStyle::kDoubleHorizontal, kEditorRows);
     BuildEditor(form, settings);
-    std::uint16_t command = 0;
-    do {
-      command = form.Run();
-      if (command == kEditorSave) SaveConfigurationPrompt(screen, keys, palette, fs, settings, config_path);
-    } while (command != kEditorDone && command != kQuitCommand && command != kEditorLoad);
-    if (command != kEditorLoad) return;
-    LoadConfigurationPrompt(screen, keys, palette, fs, settings, config_path);
+    // A load builds the form again from what was loaded; a failed one
+    // leaves the form, and the cursor, as they were.
+    bool reload = false;
+    while (!reload) {
+      const std::uint16_t command = form.Run();
+      if (command == kEditorDone || command == kQuitCommand) return;
+      if (command == kEditorSave) SaveConfigurationPrompt(screen, keys, palette, fs, settings, config_path, notes);
+      if (command == kEditorLoad) reload = LoadConfigurationPrompt(screen, keys, palette, fs, settings, config_path, notes);
+    }
   }
 }
 

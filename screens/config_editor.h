@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iosfwd>
 #include <string>
 
 #include "config/settings.h"
@@ -13,7 +14,8 @@
 // `settings` (an accepted value is there at once; there is no undo). F2
 // saves and F3 loads through a prompt that edits `config_path`, which keeps
 // the edited name for the rest of the run; F4 or Esc leave. An I/O error
-// while loading or saving ends the program (ProgramExit).
+// while loading or saving is told in a box and the editor goes on where it
+// was, the settings as they were; the line naming it goes to `notes`.
 namespace talmo {
 
 inline constexpr std::uint16_t kEditorDone = 200;
@@ -21,13 +23,14 @@ inline constexpr std::uint16_t kEditorSave = 201;
 inline constexpr std::uint16_t kEditorLoad = 202;
 
 void EditConfiguration(CellScreen& screen, KeySource& keys, const Palette& palette, FileSystem& fs,
-                       Settings& settings, std::string& config_path);
+                       Settings& settings, std::string& config_path, std::ostream* notes = nullptr);
 
 // The prompts: unless left with Esc, the settings are saved to (loaded
-// from) the name as edited.
+// from) the name as edited. The Load prompt answers false when the load
+// failed, the settings being as they were.
 void SaveConfigurationPrompt(CellScreen& screen, KeySource& keys, const Palette& palette, FileSystem& fs,
-                             const Settings& settings, std::string& config_path);
-void LoadConfigurationPrompt(CellScreen& screen, KeySource& keys, const Palette& palette, FileSystem& fs,
-                             Settings& settings, std::string& config_path);
+                             const Settings& settings, std::string& config_path, std::ostream* notes = nullptr);
+bool LoadConfigurationPrompt(CellScreen& screen, KeySource& keys, const Palette& palette, FileSystem& fs,
+                             Settings& settings, std::string& config_path, std::ostream* notes = nullptr);
 
 }  // namespace talmo

@@ -25,12 +25,19 @@ constexpr int kInputField = 1;
 // number outside the list shows as a blank field.
 std::string OutputTypeText(int output_type) { return std::string(OutputTypeListText(output_type)); }
 
-// The output-type list: Enter, a click or a first letter picks an entry
-// into `text`; Esc leaves it as it was.
-bool PickOutputType(CellScreen& screen, KeySource& keys, const Palette& palette, int current, std::string& text) {
+// The number whose list text is `text`, if any.
+std::optional<std::uint16_t> OutputTypeOf(const std::string& text) {
+  for (int type = 1; type <= kOutputTypeCount; ++type)
+    if (text == OutputTypeListText(type)) return static_cast<std::uint16_t>(type);
+  return std::nullopt;
+}
+
+// The output-type list, opened on the entry the field shows: Enter, a click
+// or a first letter picks an entry into `text`; Esc leaves it as it was.
+bool PickOutputType(CellScreen& screen, KeySource& keys, const Palette& palette, std::string& text) {
   auto item = [](int index) { return OutputTypeText(index + 1); };
   PickList list(screen, palette, kOutputTypeInterior, kOutputTypeCount, item);
-  if (IsValidOutputType(current)) list.SetHighlight(current - 1);
+  if (std::optional<std::uint16_t> shown = OutputTypeOf(text)) list.SetHighlight(*shown - 1);
   list.SetLetterHook([&item](std::uint8_t ch, int highlighted) -> std::optional<LetterAnswer> {
     std::optional<int> found = FindByFirstLetter(kOutputTypeCount, item, ch, highlighted);
     if (!found) return std::nullopt;
@@ -41,13 +48,6 @@ bool PickOutputType(CellScreen& screen, KeySource& keys, const Palette& palette,
   if (picked.closed_by == PickClose::kEscape || picked.index < 0) return false;
   text = item(picked.index);
   return true;
-}
-
-// The number whose list text is `text`, if any.
-std::optional<std::uint16_t> OutputTypeOf(const std::string& text) {
-  for (int type = 1; type <= kOutputTypeCount; ++type)
-    if (text == OutputTypeListText(type)) return static_cast<std::uint16_t>(type);
-  return std::nullopt;
 }
 
 // Enter on an input mask that is not an existing file lets the user choose
@@ -92,7 +92,7 @@ std::uint16_t MainScreen(CellScreen& screen, KeySource& keys, const Palette& pal
   form.AddField(std::make_unique<TextField>(3, 18, TextField::Options{60, kEntryLength, true}, settings.InputMask));
   form.AddText(20, 2, "Output Type :");
   form.AddField(std::make_unique<PickField>(20, 16, 40, output_type_text, [&](std::string& text) {
-    return PickOutputType(screen, keys, palette, settings.OutputType, text);
+    return PickOutputType(screen, keys, palette, text);
   }));
   form.AddText(22, 2, "Output Path :");
   form.AddField(std::make_unique<TextField>(22, 16, TextField::Options{62, kEntryLength, true}, settings.OutputPath));

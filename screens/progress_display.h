@@ -20,8 +20,7 @@ class ScreenCounter {
         first_cell_(CellScreen::IndexOf(row, kColumn)),
         last_cell_(CellScreen::IndexOf(row, kColumn + 9)) {}
   [[gnu::always_inline]] void Show(std::int64_t value) {
-    // Counting on by one (or two, for both sides of a marriage) without a
-    // carry changes the last digit alone.
+    // A step small enough to need no carry changes the last digit alone.
     const std::int64_t step = value - shown_;
     if (step > 0 && step <= room_) {
       room_ -= static_cast<int>(step);

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,7 +11,6 @@
 #include "config/field_tables.h"
 #include "config/settings.h"
 #include "platform/memory_file_system.h"
-#include "platform/program_exit.h"
 #include "screen_snapshots.h"
 #include "test_support.h"
 #include "screens/config_editor.h"
@@ -168,6 +168,35 @@ TEST(ConfigEditorTest, WidthAndGapRanges) {
   }
 }
 
+// A width or gap shows all its digits while it is edited, and a refused
+// number is replaced by the next one typed, never extended by it.
+TEST(ConfigEditorTest, ThreeDigitsStayInViewAndARefusedNumberIsReplaced) {
+  Editor e;
+  std::size_t keys = 0;
+  auto press = [&](std::initializer_list<std::uint16_t> list) {
+    for (std::uint16_t key : list) e.keys.Push(key);
+    keys += list.size();
+    return keys - 1;  // the snapshot before the last key
+  };
+  e.GoTo(IgiWidth(1));
+  keys = static_cast<std::size_t>(IgiWidth(1) - 1);
+  press({'0', kKeyTab, ' '});
+  const std::size_t after_256 = press({'2', '5', '6', kKeyTab});
+  const std::size_t second_refusal = press({' '});
+  const std::size_t after_123 = press({'1', '2', '3', kKeyTab});
+  press({kKeyF4});
+  e.Run();
+
+  // IGI field 1's row is screen row 14; its width is in columns 52 to 54.
+  const CellScreen& shown_256 = e.keys.snapshots.at(after_256);
+  EXPECT_EQ(ScreenText(shown_256, 14, 52, 55), "256 ");
+  EXPECT_EQ(shown_256.CursorState(), (CellScreen::Cursor{true, 14, 55}));
+  EXPECT_TRUE(Shows(e.keys.snapshots.at(second_refusal), "Enter a number from 1 to 255"));
+  EXPECT_EQ(ScreenText(e.keys.snapshots.at(after_123), 14, 52, 55), "123 ");
+  EXPECT_EQ(e.settings.IgiLayout[0].Width, 123);
+  EXPECT_EQ(ScreenText(e.Last(), 14, 52, 55), "123 ");
+}
+
 TEST(ConfigEditorTest, DelimitersTakeTenCharactersOfAnyKind) {
   Editor e;
   e.GoTo(3);
@@ -291,16 +320,54 @@ TEST(ConfigEditorTest, WithoutATerminalReturnsAtOnce) {
   EXPECT_EQ(e.screen.RowText(2), std::string(80, ' '));
 }
 
-TEST(ConfigEditorTest, LoadingAMissingFileEndsTheProgram) {
-  Editor e;
-  e.keys.Push(kKeyF3);
-  e.keys.Type("A:\\NONE.CFG");
-  e.keys.Push(kKeyEnter);
-  try {
-    e.Run();
-    FAIL() << "no ProgramExit";
-  } catch (const ProgramExit& exit) {
-    EXPECT_NE(exit.output.find("File not found"), std::string::npos) << exit.output;
+// A failed load or save is told in a box over the editor, which then goes
+// on where it was with every edit kept; a load that fails half-way changes
+// nothing.
+TEST(ConfigEditorTest, ALoadOrSaveThatFailsIsToldAndTheEditorGoesOnWhereItWas) {
+  struct Case {
+    std::uint16_t key;
+    const char* name;
+    const char* header;
+    const char* line;
+  };
+  const Case cases[] = {
+      {kKeyF3, "A:\\NONE.CFG", " File not found ", "Cannot open A:\\NONE.CFG"},
+      {kKeyF3, "A:\\SHORT.CFG", " Error reading file ", "Cannot read A:\\SHORT.CFG"},
+      {kKeyF2, "A:\\NODIR\\TALMO.CFG", " Path not found ", "Cannot write A:\\NODIR\\TALMO.CFG"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Editor e;
+    Settings other = e.settings;
+    other.IgiLayout[0].Width = 99;
+    e.fs.SetFile("A:\\SHORT.CFG", EncodeConfiguration(other).substr(0, 40));
+    Settings expected = e.settings;
+    expected.WantHeaders = false;
+    e.keys.Type("n");
+    e.keys.Push(kKeyTab);
+    e.keys.Push(c.key);
+    e.keys.Type(c.name);
+    e.keys.Push(kKeyEnter);
+    const std::size_t box = 4 + std::string(c.name).size();  // the snapshot before the key that closes it
+    e.keys.Push(' ');
+    e.keys.Push(kKeyF4);
+    std::ostringstream notes;
+    EditConfiguration(e.screen, e.keys, e.palette, e.fs, e.settings, e.path, &notes);
+
+    ASSERT_EQ(e.keys.snapshots.size(), box + 2);
+    const CellScreen& told = e.keys.snapshots[box];
+    EXPECT_TRUE(Shows(told, c.header));
+    EXPECT_TRUE(Shows(told, c.line));
+    EXPECT_TRUE(Shows(told, "Edit Configuration"));
+    // Back on the second field, as the user left it.
+    const CellScreen& back = e.Last();
+    EXPECT_FALSE(Shows(back, c.header));
+    EXPECT_EQ(back.CursorState(), (CellScreen::Cursor{true, 7, 54}));
+    EXPECT_EQ(ScreenText(back, 6, 13, 37), "Do you want Headers? : N ");
+    EXPECT_EQ(e.settings, expected);
+    EXPECT_EQ(e.path, c.name);
+    EXPECT_EQ(notes.str().find("talmo: cannot "), 0u) << notes.str();
+    EXPECT_EQ(e.fs.FileNames(), std::vector<std::string>{"A:\\SHORT.CFG"});
   }
 }
 

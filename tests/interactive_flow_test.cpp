@@ -13,6 +13,8 @@
 #include "platform/cell_screen.h"
 #include "platform/clock.h"
 #include "platform/key_source.h"
+#include "platform/faulty_file_system.h"
+#include "platform/io_result.h"
 #include "platform/memory_file_system.h"
 #include "screen_rows.h"
 #include "screen_text.h"
@@ -313,6 +315,117 @@ TEST_F(InteractiveFlow, EscDuringAConversionAsksAndNextFileKeepsTheLinesBefore) 
     // The next file is converted as usual.
     EXPECT_EQ(HexDiff(BatchOutput(settings_, "A:SMITH.DBF"), Output("A:SMITH.DBF")), "");
   }
+}
+
+bool Shows(const CellScreen& s, std::string_view text) {
+  for (int row = 1; row <= CellScreen::kRows; ++row)
+    if (Row(s, row).find(text) != std::string::npos) return true;
+  return false;
+}
+
+TEST_F(InteractiveFlow, FilesPassedOverAreToldBeforeProcessingComplete) {
+  // Tables named as their outputs would be: each would replace itself.
+  Put("A:SMITH.DBF", test::Sample("SMITH.GED"));
+  Put("A:KOWALSKI.DBF", test::Sample("KOWALSKI.GED"));
+  settings_.InputMask = "A:*.DBF";
+  SaveSettings();
+  keys_.Then({Key(' ')});
+  keys_.Then({kKeyF4});
+  keys_.Then({Key(' ')});
+  keys_.Then({kKeyEnter});
+  EXPECT_EQ(Run(), kExitFilesPassedOver);
+
+  ASSERT_EQ(keys_.waits.size(), 4u);
+  EXPECT_EQ(keys_.reads_past_script, 0);
+  const CellScreen& told = keys_.waits[2];
+  EXPECT_TRUE(Shows(told, " 2 files passed over "));
+  EXPECT_TRUE(Shows(told, " SMITH.DBF skipped: its output A:SMITH.DBF is an input file "));
+  EXPECT_TRUE(Shows(told, " KOWALSKI.DBF skipped: its output A:KOWALSKI.DBF is an input file "));
+  EXPECT_FALSE(Shows(told, "Processing Complete"));
+  EXPECT_EQ(Row(keys_.waits[3], 10, 29, 52), "┌ Processing Complete ─┐");
+  EXPECT_FALSE(Shows(keys_.waits[3], "passed over"));
+  EXPECT_NE(notes_.str().find("SMITH.DBF skipped: its output A:SMITH.DBF is an input file\n"), std::string::npos)
+      << notes_.str();
+  EXPECT_EQ(Output("A:SMITH.DBF"), test::Sample("SMITH.GED"));
+}
+
+TEST_F(InteractiveFlow, MoreFilesPassedOverThanTheBoxHoldsAreCounted) {
+  for (int i = 1; i <= 22; ++i) Put("A:F" + std::to_string(10 + i) + ".DBF", "x");
+  settings_.InputMask = "A:*.DBF";
+  SaveSettings();
+  keys_.Then({Key(' ')});
+  keys_.Then({kKeyF4});
+  keys_.Then({Key(' ')});
+  keys_.Then({kKeyEnter});
+  EXPECT_EQ(Run(), kExitFilesPassedOver);
+  ASSERT_EQ(keys_.waits.size(), 4u);
+  const CellScreen& told = keys_.waits[2];
+  EXPECT_NE(Row(told, 2).find(" 22 files passed over "), std::string::npos);
+  EXPECT_NE(Row(told, 3).find(" F11.DBF skipped: "), std::string::npos);
+  EXPECT_NE(Row(told, 21).find(" F29.DBF skipped: "), std::string::npos);
+  EXPECT_NE(Row(told, 22).find(" ... and 3 more, named on standard error "), std::string::npos);
+}
+
+// F4 towards a directory that does not exist: the failure is told, and the
+// main screen comes back with the session's settings, from which the user
+// mends the path and converts.
+TEST_F(InteractiveFlow, AnOutputPathThatDoesNotExistIsToldAndTheSessionGoesOn) {
+  Put("A:SMITH.GED", test::Sample("SMITH.GED"));
+  settings_.OutputPath = "A:\\NOWHERE\\";
+  SaveSettings();
+  keys_.Then({Key(' ')});
+  keys_.Then({kKeyF5});
+  keys_.Then({kKeyTab, kKeyTab, kKeyTab, kKeyTab, kKeyTab, Key('7'), kKeyTab, kKeyEsc});
+  keys_.Then({kKeyF4});
+  keys_.Then({Key(' ')});
+  keys_.Then({kKeyTab, kKeyTab, Key('a'), Key(':'), Key('\\'), kKeyF4});
+  keys_.Then({kKeyEnter});
+  EXPECT_EQ(Run(), 0);
+
+  ASSERT_EQ(keys_.waits.size(), 7u);
+  EXPECT_EQ(keys_.reads_past_script, 0);
+  const CellScreen& told = keys_.waits[4];
+  EXPECT_TRUE(Shows(told, " Path not found "));
+  EXPECT_TRUE(Shows(told, " Cannot create A:\\NOWHERE\\SMITH.DBF "));
+  EXPECT_FALSE(ShowsProgressWindow(told));
+  EXPECT_TRUE(ShowsMainScreen(keys_.waits[5]));
+  EXPECT_EQ(Row(keys_.waits[5], 23, 17, 28), "A:\\NOWHERE\\ ");
+  EXPECT_EQ(Row(keys_.waits[6], 10, 29, 52), "┌ Processing Complete ─┐");
+
+  Settings edited = settings_;
+  edited.IgiLayout[0].Width = 7;
+  edited.OutputPath = "A:\\";
+  EXPECT_EQ(HexDiff(BatchOutput(edited, "A:SMITH.DBF"), Output("A:SMITH.DBF")), "");
+  EXPECT_EQ(notes_.str().find("talmo: cannot create A:\\NOWHERE\\SMITH.DBF"), 0u) << notes_.str();
+}
+
+// A write that fails half-way through a table: the file keeps what was
+// written before, as a stopped file does, and the main screen comes back.
+TEST_F(InteractiveFlow, AWriteThatFailsMidFileLeavesItAsAStoppedFileIs) {
+  Put("A:BIG.GED", IgiOfEntries(3000));
+  SaveSettings();
+  FaultyFileSystem faulty(fs_);
+  faulty.Add({FileOp::kWrite, 2, kIoWriteError, "BIG.DBF"});
+  keys_.Then({Key(' ')});
+  keys_.Then({kKeyF4});
+  keys_.Then({Key(' ')});
+  keys_.Then({kKeyEsc});
+  keys_.Then({kKeyEnter});
+  Driver driver({faulty, screen_, keys_, clock_, &notes_});
+  const std::vector<std::string> parameters = {"C=A:TALMO.CFG"};
+  EXPECT_EQ(driver.Run(parameters), 0);
+
+  ASSERT_EQ(keys_.waits.size(), 5u);
+  EXPECT_TRUE(Shows(keys_.waits[2], " Error writing file "));
+  EXPECT_TRUE(Shows(keys_.waits[2], " Cannot write A:BIG.DBF "));
+  EXPECT_TRUE(ShowsMainScreen(keys_.waits[3]));
+  const std::string full = BatchOutput(settings_, "A:BIG.DBF");
+  std::string got = Output("A:BIG.DBF");
+  ASSERT_GE(got.size(), 8u);
+  ASSERT_LT(got.size(), full.size());
+  EXPECT_EQ(got.substr(4, 4), std::string(4, '\0'));  // the count never filled in
+  got.replace(4, 4, full.substr(4, 4));
+  EXPECT_EQ(HexDiff(full.substr(0, got.size()), got), "");
 }
 
 }  // namespace

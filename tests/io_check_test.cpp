@@ -82,5 +82,26 @@ TEST(IoCheck, FailureLineNamesTheOperationAndTheFileInBothForms) {
   }
 }
 
+// What a screen shows of a failure it goes on from.
+TEST(IoCheck, TheFailureCarriesItsPiecesForAScreen) {
+  HostFileSystem fs([](char) { return std::string("/home/ann"); });
+  try {
+    ReportIoError(3, {"create", "C:\\OUT\\SMITH.DBF", &fs});
+    ADD_FAILURE() << "the program went on";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.message, "Path not found");
+    EXPECT_EQ(exit.operation, "create");
+    EXPECT_EQ(exit.file, "C:\\OUT\\SMITH.DBF");
+    EXPECT_EQ(exit.host_file, "/home/ann/OUT/SMITH.DBF");
+  }
+  try {
+    RuntimeError(100, {"seek in", "/tmp/X.DBF", &fs});
+    ADD_FAILURE() << "the program went on";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.message, "Runtime error 100");
+    EXPECT_EQ(exit.host_file, "");  // the same as the name
+  }
+}
+
 }  // namespace
 }  // namespace talmo

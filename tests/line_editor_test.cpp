@@ -88,5 +88,23 @@ TEST(LineEditorTest, LongTextScrollsInsideItsCells) {
   EXPECT_EQ(editor.CursorCell(), 2);
 }
 
+// A three-digit number in three cells: all of it in view, the cursor after
+// the field when it is full.
+TEST(LineEditorTest, AFieldWithRoomForItsWholeTextNeverScrolls) {
+  LineEditor editor({3, 3, false, LineEditor::Accepts::kDigits});
+  editor.Begin("123");
+  EXPECT_EQ(editor.Visible(), "123");
+  EXPECT_EQ(editor.CursorCell(), 3);
+  editor.Key(kKeyHome);
+  editor.Key(kKeyRight);
+  EXPECT_EQ(editor.Visible(), "123");
+  EXPECT_EQ(editor.CursorCell(), 1);
+  editor.Key(kKeyEnd);
+  editor.Key(kKeyBackspace);
+  editor.Key('9');
+  EXPECT_EQ(editor.Visible(), "129");
+  EXPECT_EQ(editor.CursorCell(), 3);
+}
+
 }  // namespace
 }  // namespace talmo

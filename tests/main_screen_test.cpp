@@ -146,6 +146,21 @@ TEST(MainScreenTest, TheOutputTypeListOpensOnTheCurrentTypeAndPicksWithEnter) {
   EXPECT_EQ(after.CursorState().row, 23);
 }
 
+// The type is stored when the form ends; until then the list follows the
+// entry the field shows, so Enter on it keeps what was picked.
+TEST(MainScreenTest, TheOutputTypeListOpensAgainOnTheEntryPickedBefore) {
+  MainFixture m;
+  m.Press({kKeyTab, kKeyEnter, kKeyEnd, kKeyEnter, kKeyShiftTab, kKeyEnter, kKeyEnter, kKeyF4});
+  EXPECT_EQ(m.Run(), kMainGo);
+  EXPECT_EQ(m.settings.OutputType, kOutputWorksheet);
+
+  const CellScreen& reopened = m.Before(6);
+  ASSERT_TRUE(OutputTypeListShown(reopened));
+  EXPECT_TRUE(RowHasAttr(reopened, 15, 26, 54, m.palette.Attr(Role::kHighlight)));
+  EXPECT_FALSE(RowHasAttr(reopened, 11, 26, 54, m.palette.Attr(Role::kHighlight)));
+  EXPECT_EQ(OutputTypeField(m.Last()), Padded("Lotus 1-2-3         <.WKS>", 40));
+}
+
 TEST(MainScreenTest, OutputTypeListKeysAndFirstLetters) {
   struct Case {
     std::uint16_t start;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "screen_rows.h"
 
@@ -46,6 +47,36 @@ TEST(MessageBox, ALongTextIsCutToFitTheScreenAndNoTerminalShowsNothing) {
   NoKeys none;
   ShowMessage(screen, none, palette, "Nobody reads this");
   EXPECT_TRUE(test::SameCells(screen, before));
+}
+
+TEST(MessageBox, SeveralLinesUnderAHeaderAreCentredOnRow12) {
+  CellScreen screen;
+  test::FillPattern(screen);
+  const CellScreen before = screen;
+  test::SnapshotKeys keys(screen);
+  keys.script().Push(kKeyEnter);
+  Palette palette;
+  const std::vector<std::string> lines = {"Cannot create A:\\NOWHERE\\SMITH.DBF", "(/tmp/x/NOWHERE/SMITH.DBF)"};
+  ShowMessageLines(screen, keys, palette, " Path not found ", lines);
+  ASSERT_EQ(keys.snapshots.size(), 1u);
+  const CellScreen& shown = keys.snapshots[0];
+  const std::string dashes = "──────────";
+  EXPECT_EQ(Row(shown, 11, 21, 58), "┌" + dashes + " Path not found " + dashes + "┐");
+  EXPECT_EQ(Row(shown, 12, 21, 58), "│ Cannot create A:\\NOWHERE\\SMITH.DBF │");
+  EXPECT_EQ(Row(shown, 13, 21, 58), "│ (/tmp/x/NOWHERE/SMITH.DBF)         │");
+  EXPECT_EQ(Row(shown, 14, 21, 21), "└");
+  EXPECT_TRUE(test::SameCells(screen, before));
+
+  // As many lines as the screen has room for, from row 3 to row 22.
+  std::vector<std::string> many;
+  for (int i = 1; i <= 25; ++i) many.push_back("line " + std::to_string(i));
+  keys.script().Push(kKeyEnter);
+  ShowMessageLines(screen, keys, palette, " Many ", many);
+  ASSERT_EQ(keys.snapshots.size(), 2u);
+  EXPECT_EQ(Row(keys.snapshots[1], 2, 35, 35), "┌");
+  EXPECT_EQ(Row(keys.snapshots[1], 3, 36, 44), " line 1  ");
+  EXPECT_EQ(Row(keys.snapshots[1], 22, 36, 44), " line 20 ");
+  EXPECT_EQ(Row(keys.snapshots[1], 23, 35, 35), "└");
 }
 
 }  // namespace

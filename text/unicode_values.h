@@ -1,13 +1,23 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/character_set.h"
 
 // Values for the Unicode outputs: each value of an extract decoded from its
 // character set into UTF-8, composed (NFC) and trimmed of blanks at both
-// ends. A sequence that is invalid in its set becomes U+FFFD.
+// ends, never cut. A sequence that is invalid in its set becomes U+FFFD.
+//
+// Bytes below 80 hex are ASCII in every set (control characters stay
+// control characters), so a value of ASCII alone is only trimmed.
+// Undeclared: a value that is valid UTF-8 is taken as UTF-8, any other as
+// code page 437.
+//
+// One object serves one extract; it is not shared between threads.
 namespace talmo {
 
 class UnicodeValues {
@@ -16,12 +26,28 @@ class UnicodeValues {
 
   CharacterSet Set() const { return set_; }
 
-  // `raw` decoded. The view stays valid until the next call.
+  // `raw` decoded. The view is into `raw` or into this object, valid while
+  // `raw` is and until the next call.
   std::string_view Decode(std::string_view raw);
 
  private:
+  // Appends `raw` as UTF-8, not yet composed.
+  void AppendFromSet(std::string_view raw);
+  void AppendAnsel(std::string_view raw);
+  void AppendSingleByte(std::string_view raw);
+  // The code points of 80 to FF hex in a single-byte set, made on the first
+  // value that needs them.
+  const std::array<char32_t, 128>& UpperHalf();
+  // decoded_ in composed form.
+  std::string_view Compose();
+
   CharacterSet set_;
   std::string decoded_;
+  std::vector<std::int32_t> code_points_;
+  std::u32string marks_;  // ANSEL marks waiting for their letter
+  std::array<char32_t, 128> upper_half_{};
+  bool upper_half_made_ = false;
+  bool composable_ = false;  // decoded_ may hold what composing changes
 };
 
 }  // namespace talmo

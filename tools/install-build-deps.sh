@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the program needs to build, when they are
-# missing: the compiler and build tools, and ncursesw for the terminal.
-exec bash "$(dirname "$0")/install-packages.sh" cmake ninja-build g++ libncurses-dev pkg-config
+# missing: the compiler and build tools, ncursesw for the terminal, and
+# utf8proc for composing the Unicode outputs' values.
+exec bash "$(dirname "$0")/install-packages.sh" cmake ninja-build g++ libncurses-dev libutf8proc-dev pkg-config

@@ -115,6 +115,7 @@ Form::Leave Form::LeaveCurrent(std::uint16_t key) {
   std::string refusal = field.Check();
   if (!refusal.empty()) {
     ShowMessage(screen_, keys_, palette_, refusal);
+    field.Refused();
     return Leave::kRefused;
   }
   field.Store();

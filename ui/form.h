@@ -25,7 +25,8 @@
 // so bindings are for keys no field takes (function keys).
 //
 // Leaving a field first asks the field to check its value: a refused value
-// is explained in a message and the cursor stays. An accepted value is
+// is explained in a message and the cursor stays (the field is told, see
+// FormField::Refused). An accepted value is
 // stored, then the exit hook learns which field was left and by which key
 // (the field is still current), and may change any bound value; the form
 // redraws from the bound values after it. A command leaves the current

@@ -31,10 +31,14 @@ class FormField {
   // says why not.
   virtual std::string Check() const { return {}; }
   virtual void Store() = 0;
+  // Check refused the edit and the field stays current: what was refused
+  // stays shown, and the first key typed replaces it, as on entering.
+  virtual void Refused() {}
   // The `width` cells the field shows: the edited copy while it is current,
   // else the bound value.
   virtual std::string Shown(bool current) const = 0;
-  // Where the cursor stands while the field is current (0 to width - 1).
+  // Where the cursor stands while the field is current (0 to width - 1, or
+  // width just after a full field).
   virtual int CursorCell() const = 0;
 
  private:

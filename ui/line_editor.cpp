@@ -95,6 +95,12 @@ KeyUse LineEditor::Put(std::uint8_t ch) {
 
 void LineEditor::KeepCursorInView() {
   auto width = static_cast<std::size_t>(options_.width);
+  // A field with room for its whole text never scrolls: all of it stays in
+  // view, the cursor just after the field when the text is full.
+  if (options_.max_length <= width) {
+    offset_ = 0;
+    return;
+  }
   if (cursor_ < offset_) offset_ = cursor_;
   if (cursor_ >= offset_ + width) offset_ = cursor_ - width + 1;
 }

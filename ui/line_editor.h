@@ -41,10 +41,11 @@ class LineEditor {
 
   const std::string& text() const { return text_; }
   std::size_t cursor() const { return cursor_; }
-  bool insert_mode() const { return insert_; }
   // The `width` cells the field shows, blank-padded.
   std::string Visible() const;
-  // The cell of the field (0 to width - 1) where the cursor stands.
+  // The cell of the field (0 to width - 1) where the cursor stands; width,
+  // just after the field, when the field has room for all `max_length`
+  // characters and they fill it.
   int CursorCell() const { return static_cast<int>(cursor_ - offset_); }
 
  private:

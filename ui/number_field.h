@@ -8,7 +8,9 @@
 
 // A number of up to `digits` digit places, bound to a 16-bit value and
 // checked against a range when the field is left: a value outside it is
-// refused with a message that names the range. An empty field is 0.
+// refused with a message that names the range, and the next digit typed
+// starts a new number. An empty field is 0. All the digits are always in
+// view, so what is accepted is what the field shows.
 namespace talmo {
 
 class NumberField final : public FormField {
@@ -24,6 +26,7 @@ class NumberField final : public FormField {
   KeyUse Key(std::uint16_t key) override;
   std::string Check() const override;
   void Store() override;
+  void Refused() override { editor_.Begin(editor_.text()); }
   std::string Shown(bool current) const override;
   int CursorCell() const override { return editor_.CursorCell(); }
 

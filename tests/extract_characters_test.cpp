@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/settings.h"
+#include "control/driver.h"
+#include "conversion/files_ahead.h"
+#include "conversion/kind_detection.h"
+#include "conversion/thread_plan.h"
+#include "conversion/writer_source.h"
+#include "input/input_channel.h"
+#include "platform/clock.h"
+#include "platform/io_result.h"
+#include "platform/key_source.h"
+#include "platform/memory_file_system.h"
+#include "test_support.h"
+
+// The character set an extract's header declares, and how it reaches the
+// writers of the file's output.
+namespace talmo {
+namespace {
+
+using test::Crlf;
+using test::Repeat;
+
+ExtractHeader HeaderOf(std::string_view text) {
+  MemoryFileSystem fs;
+  fs.SetFile("A:IN.GED", Crlf(text));
+  InputChannel input(fs);
+  EXPECT_EQ(input.Open("A:IN.GED"), kIoOk);
+  const ExtractHeader header = ReadExtractHeader(input);
+  input.Close();
+  return header;
+}
+
+TEST(ExtractHeader, KindFromSourceAndSetFromTheFirstCharLineOfTheHeader) {
+  const struct {
+    const char* what;
+    std::string_view text;
+    IndexKind kind;
+    CharacterSet characters;
+  } cases[] = {
+      {"after SOUR", "0 HEAD\n1 SOUR IGI\n1 CHAR ANSEL\n0 @I1@ INDI\n", IndexKind::IGI, CharacterSet::kAnsel},
+      {"before SOUR", "0 HEAD\n1 CHAR UTF-8\n1 SOUR SSDF\n0 TRLR\n", IndexKind::SSDI, CharacterSet::kUtf8},
+      {"lower case", "0 HEAD\n1 SOUR IGI\n1 CHAR ansel\n0 TRLR\n", IndexKind::IGI, CharacterSet::kAnsel},
+      {"blanks after, a version below", "0 HEAD\n1 CHAR IBM PC  \n2 VERS 1\n1 SOUR IGI\n0 TRLR\n", IndexKind::IGI,
+       CharacterSet::kCodePage437},
+      {"absent", "0 HEAD\n1 SOUR IGI\n0 @I1@ INDI\n", IndexKind::IGI, CharacterSet::kUndeclared},
+      {"not in the header", "0 HEAD\n1 SOUR IGI\n0 @I1@ INDI\n1 CHAR ANSEL\n", IndexKind::IGI,
+       CharacterSet::kUndeclared},
+      {"not at level 1", "0 HEAD\n1 SOUR IGI\n2 CHAR ANSEL\n0 TRLR\n", IndexKind::IGI, CharacterSet::kUndeclared},
+      {"a name not listed", "0 HEAD\n1 SOUR IGI\n1 CHAR ASCII\n0 TRLR\n", IndexKind::IGI,
+       CharacterSet::kUndeclared},
+      {"the first of two", "0 HEAD\n1 CHAR ANSI\n1 CHAR UTF-8\n1 SOUR IGI\n0 TRLR\n", IndexKind::IGI,
+       CharacterSet::kWindows1252},
+      {"no value", "0 HEAD\n1 CHAR\n1 SOUR IGI\n0 TRLR\n", IndexKind::IGI, CharacterSet::kUndeclared},
+      // The set is told even when the kind is not: the user may name that.
+      {"unknown source", "0 HEAD\n1 SOUR PAF\n1 CHAR MACINTOSH\n0 TRLR\n", IndexKind::Unknown,
+       CharacterSet::kMacRoman},
+      {"no header", "0 @I1@ INDI\n1 CHAR ANSEL\n0 TRLR\n", IndexKind::Unknown, CharacterSet::kUndeclared},
+      {"empty file", "", IndexKind::Unknown, CharacterSet::kUndeclared},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ExtractHeader header = HeaderOf(c.text);
+    EXPECT_EQ(header.kind, c.kind);
+    EXPECT_EQ(header.characters, c.characters);
+  }
+}
+
+// The output type's writers, each noted with the set it was made for;
+// called from the conversion threads and the workers too.
+class WatchedWriters final : public WriterSource {
+ public:
+  std::unique_ptr<IgiWriter> MakeIgi(const WriterContext& context) const override {
+    Note(context);
+    return MakeIgiWriter(context);
+  }
+  std::unique_ptr<SsdiWriter> MakeSsdi(const WriterContext& context) const override {
+    Note(context);
+    return MakeSsdiWriter(context);
+  }
+  std::vector<CharacterSet> Made() const {
+    std::lock_guard lock(mutex_);
+    return made_;
+  }
+
+ private:
+  void Note(const WriterContext& context) const {
+    std::lock_guard lock(mutex_);
+    made_.push_back(context.characters);
+  }
+  mutable std::mutex mutex_;
+  mutable std::vector<CharacterSet> made_;
+};
+
+struct Pass {
+  const char* what;
+  const ThreadPlan* threads;
+  const AheadPlan* ahead;
+};
+
+TEST(ExtractHeader, EveryWriterOfAFileIsMadeForTheSetItsHeaderDeclares) {
+  const std::string entries = Repeat(
+      "0 @I1@ INDI\n1 NAME Dolor\xE2" "es /Garc\xE2\x69" "a/\n1 SEX F\n1 CHR\n2 DATE 3 JUL 1850\n"
+      "0 @F1@ FAM\n1 CHIL @I1@\n",
+      40);
+  const struct {
+    std::string_view header;
+    CharacterSet characters;
+  } files[] = {
+      {"0 HEAD\n1 SOUR IGI\n1 CHAR ANSEL\n", CharacterSet::kAnsel},
+      {"0 HEAD\n1 CHAR UTF-8\n1 SOUR IGI\n", CharacterSet::kUtf8},
+      {"0 HEAD\n1 SOUR IGI\n", CharacterSet::kUndeclared},
+  };
+  const ThreadPlan threaded{2, 512, 3};
+  const AheadPlan ahead{.workers = 2};
+  const Pass passes[] = {{"line by line", nullptr, nullptr}, {"on threads", &threaded, nullptr},
+                         {"converted ahead", nullptr, &ahead}};
+  for (const Pass& pass : passes) {
+    for (const auto& file : files) {
+      SCOPED_TRACE(std::string(pass.what) + ", " + std::string(file.header));
+      MemoryFileSystem fs;
+      fs.SetFile("A:TALMO.CFG", test::DefaultConfigBytes(kOutputDelimitedText));
+      // Several files, so that workers have some to take ahead.
+      for (int i = 0; i < 8; ++i)
+        fs.SetFile("A:IN" + std::to_string(i) + ".GED", Crlf(std::string(file.header) + entries + "0 TRLR\n"));
+      CellScreen screen;
+      NoKeys keys;
+      FixedClock clock({1997, 3, 14});
+      std::ostringstream notes;
+      WatchedWriters writers;
+      Driver driver({fs, screen, keys, clock, &notes, false, nullptr, pass.threads, nullptr, pass.ahead, &writers});
+      const std::vector<std::string> parameters = {"/GO"};
+      ASSERT_EQ(driver.Run(parameters), 0) << notes.str();
+      const std::vector<CharacterSet> made = writers.Made();
+      // One writer a file, and one more for each share of a threaded walk.
+      EXPECT_GE(made.size(), pass.threads != nullptr ? 16u : 8u);
+      for (const CharacterSet set : made) EXPECT_EQ(set, file.characters);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace talmo
