@@ -101,6 +101,20 @@ TEST(IoCheck, TheFailureCarriesItsPiecesForAScreen) {
     EXPECT_EQ(exit.message, "Runtime error 100");
     EXPECT_EQ(exit.host_file, "");  // the same as the name
   }
+  // Both in code page 437 for the screen, and é in both still the same.
+  try {
+    ReportIoError(3, {"create", "C:CAF\x90\\X.DBF", &fs});
+    ADD_FAILURE() << "the program went on";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.file, "C:CAF\x90\\X.DBF");
+    EXPECT_EQ(exit.host_file, "/home/ann/CAF\x90/X.DBF");
+  }
+  try {
+    ReportIoError(3, {"create", "/no/caf\x82.DBF", &fs});
+    ADD_FAILURE() << "the program went on";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.host_file, "");
+  }
 }
 
 }  // namespace
