@@ -54,7 +54,9 @@ fresh_drive() {
 }
 
 # talmo on drive $1 with the terminal type $2, from a shell in a fresh
-# pane; the shell prints the status when talmo ends.
+# pane; the shell prints the status when talmo ends. A pane has no console
+# mouse server: NCURSES_GPM_TERMS keeps curses from loading its library for
+# TERM=linux (which leaks a few bytes, and would fail a sanitizer's run).
 sessions=0
 start_talmo() {
   local dir=$1 type=$2
@@ -63,7 +65,7 @@ start_talmo() {
   [ -z "$pane" ] || tm kill-session -t "$pane"
   pane="keys$sessions"
   tm new-session -d -x 80 -y 25 -s "$pane" -e LANG=C.UTF-8 "bash --norc --noprofile"
-  keys "PS1='\$ '; cd '$dir' && TERM=$type TALMO_DRIVE_A='$dir' '$talmo' C=A:TALMO.CFG $*; echo talmo-status=\$?" Enter
+  keys "PS1='\$ '; cd '$dir' && TERM=$type NCURSES_GPM_TERMS= TALMO_DRIVE_A='$dir' '$talmo' C=A:TALMO.CFG $*; echo talmo-status=\$?" Enter
   wait_for 'Press any key to continue'
   keys Space
   main_screen
