@@ -7,8 +7,8 @@ namespace talmo {
 void SetDefaults(Settings& s) {
   s.WantHeaders = true;
   s.DuplicateSpouses = true;
-  s.FieldDelimiter = "@";
-  s.RecordDelimiter = "^";
+  s.FieldDelimiter = '@';
+  s.RecordDelimiter = '^';
   auto igi = IgiFieldTable();
   for (int i = 0; i < kIgiFieldCount; ++i) {
     auto& info = igi[static_cast<std::size_t>(i)];
@@ -44,6 +44,7 @@ std::string_view OutputExtension(int output_type) {
     case kOutputFormattedText:
     case kOutputDelimitedText: return "TXT";
     case kOutputWorksheet: return "WKS";
+    case kOutputSqlite: return "DB";
     default: return {};
   }
 }

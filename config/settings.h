@@ -20,6 +20,7 @@ enum OutputFormat : std::uint16_t {
   kOutputFormattedText = 3,
   kOutputDelimitedText = 4,
   kOutputWorksheet = 5,
+  kOutputSqlite = 8,
 };
 
 struct FieldLayout {
@@ -52,7 +53,9 @@ void SetDefaults(Settings& settings);
 std::string_view OutputTypeListText(int output_type);
 // "DBF", "DAT", "TXT", "TXT", "WKS"; empty outside 1 to 5.
 std::string_view OutputExtension(int output_type);
-inline bool IsValidOutputType(int output_type) { return output_type >= 1 && output_type <= 5; }
+inline bool IsValidOutputType(int output_type) {
+  return (output_type >= 1 && output_type <= 5) || output_type == kOutputSqlite;
+}
 
 }  // namespace talmo
 

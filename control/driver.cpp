@@ -163,8 +163,10 @@ void Driver::TellPassedOver() {
     lines.resize(kMessageLines - 1);
     lines.push_back("... and " + std::to_string(count - lines.size()) + " more, named on standard error");
   }
-  ShowMessageLines(host_.screen, *keys_, palette_,
-                   " " + std::to_string(count) + (count == 1 ? " file" : " files") + " passed over ", lines);
+  std::string header(1, ' ');
+  header += std::to_string(count);
+  header += count == 1 ? " file passed over " : " files passed over ";
+  ShowMessageLines(host_.screen, *keys_, palette_, header, lines);
 }
 
 int Driver::Ask(std::array<std::string, 3> labels, std::string_view prompt, int count, int default_choice) {
@@ -213,7 +215,8 @@ void Driver::ConvertFiles() {
       ahead_index[i] = names.size();
       names.push_back(input_directory + entries[i].name);
     }
-    const int workers = names.size() > 1 ? FilesAhead::WorkersFor(*host_.ahead) : 0;
+    const int workers =
+        names.size() > 1 && !MakesItsOwnFile(settings_.OutputType) ? FilesAhead::WorkersFor(*host_.ahead) : 0;
     if (workers > 0)
       ahead.emplace(host_.fs, settings_, host_.clock, std::move(names), workers, *host_.ahead, host_.writers);
   }
@@ -299,7 +302,7 @@ void Driver::ConvertOneFile(const std::string& input_name, const std::string& ou
       result.counts = done->counts;
     } else {
       result = ConvertFile({kind, settings_, channels.input, channels.output, window, stop, host_.clock, notes_,
-                            file_name, output_name, host_.threads, header.characters, host_.writers});
+                            file_name, output_name, host_.threads, header.characters, host_.writers, &host_.fs});
     }
     if (notes_ != nullptr) {
       // One line, written at once (standard error writes every piece).
@@ -315,8 +318,10 @@ void Driver::ConvertOneFile(const std::string& input_name, const std::string& ou
 }
 
 IndexKind Driver::AskIndexKind(const std::string& input_name) {
-  const int choice = Ask({"IGI", "SSID", "Skip to next file"},
-                         " " + FileNamePart(input_name) + " is of unknown type.  Please choose one. ", 3, 3);
+  std::string question(1, ' ');
+  question += FileNamePart(input_name);
+  question += " is of unknown type.  Please choose one. ";
+  const int choice = Ask({"IGI", "SSID", "Skip to next file"}, question, 3, 3);
   if (choice == 1) return IndexKind::IGI;
   if (choice == 2) return IndexKind::SSDI;
   return IndexKind::Unknown;

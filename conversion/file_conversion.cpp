@@ -5,6 +5,7 @@
 #include "conversion/record_kinds.h"
 #include "conversion/threaded_conversion.h"
 #include "input/input_channel.h"
+#include "platform/file_system.h"
 
 namespace talmo {
 
@@ -19,10 +20,11 @@ ConversionResult Convert(const FileToConvert& file, typename Kind::Writer& write
 
   ProgressMeter meter(file.progress);
   // The stop is asked after every line: a file that can be stopped is
-  // walked line by line, and the processors are not even counted for it.
-  const ThreadPlan plan = file.stop.can_stop     ? ThreadPlan{}
-                          : file.plan != nullptr ? *file.plan
-                                                 : BatchPlan(file.input.InputSize());
+  // walked line by line, and the processors are not even counted for it;
+  // so is a file whose library makes it (thread_plan.h).
+  const ThreadPlan plan = file.stop.can_stop || MakesItsOwnFile(settings.OutputType) ? ThreadPlan{}
+                          : file.plan != nullptr                                    ? *file.plan
+                                                                                    : BatchPlan(file.input.InputSize());
   ConversionResult result;
   if (plan.threads > 0) {
     const WalkEnd end = ConvertOnThreads<Kind>(file, writer, meter, plan);
@@ -40,9 +42,18 @@ ConversionResult Convert(const FileToConvert& file, typename Kind::Writer& write
 
 template <typename Kind>
 ConversionResult ConvertWithItsWriter(const FileToConvert& file) {
-  std::unique_ptr<typename Kind::Writer> writer =
-      Kind::MakeWriter(file.writers, {file.output, file.settings, file.clock, file.notes, nullptr, file.characters});
-  return Convert<Kind>(file, *writer);
+  WriterContext context{file.output, file.settings, file.clock, file.notes, nullptr, file.characters};
+  const std::string host_path = file.fs != nullptr && MakesItsOwnFile(file.settings.OutputType)
+                                    ? file.fs->HostName(file.output_name)
+                                    : std::string();
+  context.host_path = host_path;
+  context.output_name = file.output_name;
+  context.fs = file.fs;
+  std::unique_ptr<typename Kind::Writer> writer = Kind::MakeWriter(file.writers, context);
+  const ConversionResult result = Convert<Kind>(file, *writer);
+  // The file ends here, also when it was stopped before its trailer.
+  writer->Finish();
+  return result;
 }
 
 }  // namespace

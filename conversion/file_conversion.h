@@ -22,6 +22,7 @@ namespace talmo {
 
 class ByteSink;
 class Clock;
+class FileSystem;
 class InputChannel;
 class WriterSource;
 
@@ -41,6 +42,9 @@ struct FileToConvert {
   // The set the header declares, which the Unicode outputs decode from.
   CharacterSet characters = CharacterSet::kUndeclared;
   const WriterSource* writers = nullptr;  // null: the output type's
+  // Where `output` is the file `output_name` of this file system; null
+  // when it is memory of the caller's.
+  FileSystem* fs = nullptr;
 };
 
 struct ConversionResult {

@@ -27,6 +27,12 @@ struct ThreadPlan {
   WritingThreadShare writing_share = WritingThreadShare::kSharesWhileWaiting;
 };
 
+// Whether the writer of `output_type` has its library make the file itself
+// (a SQLite database) instead of putting bytes into its sink: such a file
+// is made from the output's host path, line by line on the thread that
+// converts, never by conversion threads.
+bool MakesItsOwnFile(int output_type);
+
 // Whether an input of `input_size` bytes is large enough for threads to pay
 // for their start.
 bool WorthThreads(std::int64_t input_size);

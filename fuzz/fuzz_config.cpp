@@ -10,7 +10,7 @@
 #include "config/config_file.h"
 #include "config/settings.h"
 #include "fuzz_support.h"
-#include "platform/memory_file_system.h"
+#include "tests/support/memory_file_system.h"
 
 namespace talmo::fuzz {
 namespace {

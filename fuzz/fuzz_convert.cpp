@@ -24,8 +24,8 @@
 #include "fuzz_support.h"
 #include "output/byte_sink.h"
 #include "input/input_channel.h"
-#include "platform/memory_file_system.h"
 #include "screens/progress_window.h"
+#include "tests/support/memory_file_system.h"
 #include "ui/palette.h"
 #include "writers/writer_factory.h"
 

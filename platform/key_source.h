@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 
 // Where keys come from: 16-bit codes, scan code in the high byte and
 // character in the low byte, as a PC keyboard reports them (Esc is 0x011B).
@@ -72,39 +71,6 @@ class NoKeys final : public KeySource {
   bool KeyWaiting() override { return false; }
   std::uint16_t ReadKey() override { return 0; }
   bool Interactive() const override { return false; }
-};
-
-// Keys queued in advance, for tests. Reading past the script gives Esc, so a
-// loop that waits for a key always ends.
-class ScriptedKeys final : public KeySource {
- public:
-  void Push(std::uint16_t key) { keys_.push_back(key); }
-  // A typed character as a key code (no scan code).
-  void Type(char ch) { Push(static_cast<std::uint8_t>(ch)); }
-  void PushMouse(MouseEvent event) {
-    keys_.push_back(kKeyMouse);
-    mice_.push_back(event);
-  }
-  bool KeyWaiting() override { return !keys_.empty(); }
-  std::uint16_t ReadKey() override {
-    if (keys_.empty()) return kKeyEsc;
-    std::uint16_t key = keys_.front();
-    keys_.pop_front();
-    if (key == kKeyMouse && !mice_.empty()) {
-      last_mouse_ = mice_.front();
-      mice_.pop_front();
-    }
-    return key;
-  }
-  bool Interactive() const override { return true; }
-  MouseEvent LastMouse() const override { return last_mouse_; }
-  bool MousePresent() const override { return true; }
-  std::size_t Remaining() const { return keys_.size(); }
-
- private:
-  std::deque<std::uint16_t> keys_;
-  std::deque<MouseEvent> mice_;
-  MouseEvent last_mouse_;
 };
 
 }  // namespace talmo

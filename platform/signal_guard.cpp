@@ -24,6 +24,13 @@ struct NameBuffer {
 NameBuffer g_names[2];
 std::size_t g_next_name = 0;  // touched only by the thread that sets names
 std::atomic<NameBuffer*> g_current{nullptr};
+// The unfinished file's path, NUL-terminated, published the same way.
+struct PathBuffer {
+  char bytes[4096];
+};
+PathBuffer g_paths[2];
+std::size_t g_next_path = 0;
+std::atomic<PathBuffer*> g_unfinished{nullptr};
 std::atomic<void (*)()> g_restore{nullptr};
 std::atomic_flag g_handling = ATOMIC_FLAG_INIT;
 
@@ -46,6 +53,7 @@ void OnSignal(int signal_number) {
     for (;;) pause();
   }
   const int saved_errno = errno;
+  if (const PathBuffer* path = g_unfinished.load()) unlink(path->bytes);
   if (void (*restore)() = g_restore.load()) restore();
   char digits[4];
   std::size_t count = 0;
@@ -87,5 +95,20 @@ void SetIncompleteOutput(std::string_view name) {
 }
 
 void ClearIncompleteOutput() { g_current.store(nullptr); }
+
+void SetUnfinishedFile(std::string_view path) {
+  // A path cut short could name another file: one too long is left alone.
+  if (path.size() >= sizeof(PathBuffer::bytes)) {
+    g_unfinished.store(nullptr);
+    return;
+  }
+  PathBuffer* next = &g_paths[g_next_path];
+  g_next_path = 1 - g_next_path;
+  std::copy_n(path.data(), path.size(), next->bytes);
+  next->bytes[path.size()] = '\0';
+  g_unfinished.store(next);
+}
+
+void ClearUnfinishedFile() { g_unfinished.store(nullptr); }
 
 }  // namespace talmo

@@ -6,7 +6,8 @@
 // terminal back, says on standard error which output file is left
 // incomplete, and ends with status 128 + the signal number. The file is
 // neither deleted nor finished: it keeps what had been written, as a file
-// stopped from the keyboard does.
+// stopped from the keyboard does. A database still being built beside its
+// output is removed, so the output stays the empty file it was.
 //
 // This is the one process-wide piece of the program: a signal handler can
 // reach nothing else. It holds only what the handler needs, ready to be
@@ -27,6 +28,13 @@ void SetTerminalRestore(void (*restore)());
 // cleared when the file is closed. Names are cut to fit a fixed buffer.
 void SetIncompleteOutput(std::string_view name);
 void ClearIncompleteOutput();
+
+// A file of the program's that is no output yet and that a signal removes
+// (unlink(2) only): a database being built beside its output. One at a
+// time; cleared when the file takes its place or is removed. A path longer
+// than PATH_MAX is not kept (the file then stays, under its hidden name).
+void SetUnfinishedFile(std::string_view path);
+void ClearUnfinishedFile();
 
 // Names the output file for as long as it is being written.
 class IncompleteOutputScope {

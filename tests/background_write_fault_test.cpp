@@ -5,9 +5,9 @@
 #include "config/config_file.h"
 #include "config/settings.h"
 #include "output/output_channel.h"
-#include "platform/faulty_file_system.h"
-#include "platform/memory_file_system.h"
 #include "test_support.h"
+#include "tests/support/faulty_file_system.h"
+#include "tests/support/memory_file_system.h"
 
 // A disk that fails while the output channel's writer thread writes a full
 // buffer in the background, in the middle of a conversion of a large file.

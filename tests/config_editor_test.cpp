@@ -10,10 +10,10 @@
 #include "config/config_file.h"
 #include "config/field_tables.h"
 #include "config/settings.h"
-#include "platform/memory_file_system.h"
 #include "screen_snapshots.h"
 #include "test_support.h"
 #include "screens/config_editor.h"
+#include "tests/support/memory_file_system.h"
 #include "ui/palette.h"
 
 namespace talmo {

@@ -18,8 +18,8 @@
 #include "platform/cell_screen.h"
 #include "platform/clock.h"
 #include "screens/progress_window.h"
+#include "tests/support/memory_file_system.h"
 #include "ui/palette.h"
-#include "platform/memory_file_system.h"
 #include "test_support.h"
 #include "writers/writer_factory.h"
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/host_file_system.h"
-#include "platform/memory_file_system.h"
 #include "screen_rows.h"
 #include "test_support.h"
+#include "tests/support/memory_file_system.h"
 
 namespace talmo {
 namespace {

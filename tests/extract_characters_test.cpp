@@ -16,8 +16,8 @@
 #include "platform/clock.h"
 #include "platform/io_result.h"
 #include "platform/key_source.h"
-#include "platform/memory_file_system.h"
 #include "test_support.h"
+#include "tests/support/memory_file_system.h"
 
 // The character set an extract's header declares, and how it reaches the
 // writers of the file's output.

@@ -10,11 +10,11 @@
 #include "config/settings.h"
 #include "control/driver.h"
 #include "platform/clock.h"
-#include "platform/faulty_file_system.h"
 #include "platform/key_source.h"
-#include "platform/memory_file_system.h"
 #include "platform/program_exit.h"
 #include "test_support.h"
+#include "tests/support/faulty_file_system.h"
+#include "tests/support/memory_file_system.h"
 
 // A failing disk at every file operation of a batch run: the run ends at
 // once with the operation's message and a non-zero status, the failed call
@@ -256,6 +256,13 @@ TEST(FailingDisk, RealConditionsOfTheRealProgram) {
        "talmo: cannot write /DEV/FULL (/dev/full): File access denied\n", {}},
       {"file-size limit on the output", ConfigBytes(kOutputDbase), {}, go, 300, "Error writing file\n\n", 101,
        "talmo: cannot write A:SMITH.DBF ({dir}/SMITH.DBF): Error writing file\n", {"SMITH.DBF"}},
+      // The database is built beside the output, which stays empty, and
+      // the unfinished database is removed.
+      {"file-size limit on a database", ConfigBytes(kOutputSqlite), {}, go, 3000, "Error writing file\n\n", 101,
+       "talmo: cannot write A:SMITH.DB ({dir}/SMITH.DB): Error writing file\n", {"SMITH.DB"}},
+      {"read-only directory for a database", ConfigBytes(kOutputSqlite, "A:*.GED", "C:\\"), {{"C", "/proc"}}, go,
+       -1, "Disk is write protected\n\n", 150,
+       "talmo: cannot create C:\\SMITH.DB (/proc/SMITH.DB): Disk is write protected\n", {}},
       {"input that is a directory", ConfigBytes(kOutputDelimitedText, "A:*.GED"), {}, go, -1, "", 0,
        "SMITH.GED (IGI) -> SMITH.TXT: 5 records\n", {"SMITH.TXT"}},
       {"missing input path", ConfigBytes(kOutputDelimitedText, "A:\\NOSUCH\\*.GED"), {}, go, -1, "", 0,

@@ -16,9 +16,9 @@
 #include "platform/clock.h"
 #include "platform/io_result.h"
 #include "platform/key_source.h"
-#include "platform/memory_file_system.h"
 #include "platform/program_exit.h"
 #include "test_support.h"
+#include "tests/support/memory_file_system.h"
 
 // Small files converted ahead on worker threads: a pass with workers writes
 // the same files, the same notes and ends the same way as one without,

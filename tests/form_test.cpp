@@ -9,6 +9,7 @@
 #include "platform/cell_screen.h"
 #include "platform/key_source.h"
 #include "screen_snapshots.h"
+#include "tests/support/scripted_keys.h"
 #include "ui/form.h"
 #include "ui/number_field.h"
 #include "ui/palette.h"

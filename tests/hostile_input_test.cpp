@@ -14,11 +14,11 @@
 #include "input/input_channel.h"
 #include "platform/clock.h"
 #include "platform/key_source.h"
-#include "platform/memory_file_system.h"
 #include "platform/program_exit.h"
 #include "screens/progress_window.h"
 #include "conversion_fixture.h"
 #include "test_support.h"
+#include "tests/support/memory_file_system.h"
 #include "ui/palette.h"
 
 // Inputs no extract looks like, some of them megabytes long: the kind

@@ -5,21 +5,19 @@
 #include <string_view>
 #include <vector>
 
-#include "fake_file_system.h"
 #include "conversion/channels.h"
 #include "input/input_channel.h"
-#include "platform/faulty_file_system.h"
 #include "platform/host_file_system.h"
 #include "platform/io_result.h"
-#include "platform/memory_file_system.h"
 #include "platform/program_exit.h"
 #include "test_support.h"
+#include "tests/support/faulty_file_system.h"
+#include "tests/support/memory_file_system.h"
 
 namespace talmo {
 namespace {
 
 using test::Crlf;
-using test::FakeFileSystem;
 
 std::string Repeat(std::size_t n, char c) { return std::string(n, c); }
 
@@ -103,9 +101,9 @@ class LineReading : public testing::TestWithParam<std::size_t> {};
 TEST_P(LineReading, LinesAreCutAsTheLineFormatSays) {
   for (const LineCase& c : LineCases()) {
     SCOPED_TRACE(c.what);
-    FakeFileSystem fs;
-    fs.chunk = GetParam();
-    fs.files["IN"] = c.bytes;
+    MemoryFileSystem fs;
+    fs.SetReadChunk(GetParam());
+    fs.SetFile("IN", c.bytes);
     InputChannel input(fs);
     ASSERT_EQ(input.Open("IN"), 0);
     EXPECT_EQ(ReadAll(input), c.lines);
@@ -136,23 +134,23 @@ TEST(InputChannel, EmptyFileHasSizeOneAndIsAtEndAtOnce) {
 }
 
 TEST(InputChannel, SizeIsTakenAtOpenAndIsOneWhenItCannotBeFound) {
-  FakeFileSystem fs;
-  fs.files["IN"] = "0 HEAD\r\n1 SOUR IGI\r\n";
+  MemoryFileSystem fs;
+  fs.SetFile("IN", "0 HEAD\r\n1 SOUR IGI\r\n");
   InputChannel input(fs);
   ASSERT_EQ(input.Open("IN"), 0);
   EXPECT_EQ(input.InputSize(), 20);
   EXPECT_EQ(input.QuietLine(), "0 HEAD");  // taking the size did not move the position
-  fs.fail_size = true;
+  fs.FailSize();
   ASSERT_EQ(input.Open("IN"), 0);
   EXPECT_EQ(input.InputSize(), 1);
   EXPECT_EQ(input.QuietLine(), "0 HEAD");
 }
 
 TEST(InputChannel, NextLineCountsLinesAndTwoBytesOfLineEndEach) {
-  FakeFileSystem fs;
+  MemoryFileSystem fs;
   // Every line end counts 2, whether it is one byte or two; a long line
   // counts its 255 characters, whatever was skipped.
-  fs.files["IN"] = "0 HEAD\r\n\r\nabc\rdef\n" + Repeat(400, 'x') + "\n\r" + Repeat(300, 'y');
+  fs.SetFile("IN", "0 HEAD\r\n\r\nabc\rdef\n" + Repeat(400, 'x') + "\n\r" + Repeat(300, 'y'));
   InputChannel input(fs);
   ASSERT_EQ(input.Open("IN"), 0);
   EXPECT_EQ(input.QuietLine(), "0 HEAD");  // quiet reads are not counted
@@ -282,9 +280,9 @@ ProgramExit ExitOf(const std::function<void()>& action) {
 }
 
 TEST(InputChannel, ReadFailureEndsTheProgramAsAReadError) {
-  FakeFileSystem fs;
-  fs.files["IN"] = "0 HEAD\r\n";
-  fs.fail_read_at = 0;
+  MemoryFileSystem fs;
+  fs.SetFile("IN", "0 HEAD\r\n");
+  fs.FailReadsPast(0);
   InputChannel input(fs);
   ASSERT_EQ(input.Open("IN"), 0);
   ProgramExit exit = ExitOf([&] { input.NextLine(); });
@@ -295,10 +293,9 @@ TEST(InputChannel, ReadFailureEndsTheProgramAsAReadError) {
 }
 
 TEST(InputChannel, FailedEndTestIsARuntimeError) {
-  FakeFileSystem fs;
-  fs.files["IN"] = "0 HEAD\r\n";
-  fs.fail_read_at = 0;
-  fs.read_error = 5;
+  MemoryFileSystem fs;
+  fs.SetFile("IN", "0 HEAD\r\n");
+  fs.FailReadsPast(0, 5);
   InputChannel input(fs);
   ASSERT_EQ(input.Open("IN"), 0);
   ProgramExit exit = ExitOf([&] { input.AtEnd(); });
@@ -307,12 +304,12 @@ TEST(InputChannel, FailedEndTestIsARuntimeError) {
 }
 
 TEST(InputChannel, ReadFailureLaterInALargeFileEndsTheProgram) {
-  FakeFileSystem fs;
+  MemoryFileSystem fs;
   std::string bytes;
   while (bytes.size() < 700 * 1024) bytes += "1 NOTE some text of a note line\r\n";
-  fs.files["IN"] = bytes;
-  fs.fail_read_at = 400 * 1024;
-  fs.chunk = 4096;
+  fs.SetFile("IN", bytes);
+  fs.FailReadsPast(400 * 1024);
+  fs.SetReadChunk(4096);
   InputChannel input(fs);
   ASSERT_EQ(input.Open("IN"), 0);
   std::int64_t lines = 0;
@@ -354,9 +351,9 @@ TEST(InputChannel, ShortLinesAroundTheEndOfWhatIsReadSoFar) {
   const std::size_t reads[] = {1, 2, 3, 61, 67, 129, 4099};
   for (std::size_t chunk : reads) {
     SCOPED_TRACE(testing::Message() << "read " << chunk << " bytes at a time");
-    FakeFileSystem fs;
-    fs.chunk = chunk;
-    fs.files["IN"] = bytes;
+    MemoryFileSystem fs;
+    fs.SetReadChunk(chunk);
+    fs.SetFile("IN", bytes);
     InputChannel input(fs);
     ASSERT_EQ(input.Open("IN"), 0);
     EXPECT_EQ(ReadAll(input), expected);
@@ -386,9 +383,9 @@ TEST(InputChannel, LineEndingAroundTheEndOfARead) {
       expected.push_back("NEXT");
       bytes += "NEXT\r\nLAST";
       expected.push_back("LAST");
-      FakeFileSystem fs;
-      fs.chunk = 4096;
-      fs.files["IN"] = bytes;
+      MemoryFileSystem fs;
+      fs.SetReadChunk(4096);
+      fs.SetFile("IN", bytes);
       InputChannel input(fs);
       ASSERT_EQ(input.Open("IN"), 0);
       EXPECT_EQ(ReadAll(input), expected);

@@ -13,12 +13,12 @@
 #include "platform/cell_screen.h"
 #include "platform/clock.h"
 #include "platform/key_source.h"
-#include "platform/faulty_file_system.h"
 #include "platform/io_result.h"
-#include "platform/memory_file_system.h"
 #include "screen_rows.h"
 #include "screen_text.h"
 #include "test_support.h"
+#include "tests/support/faulty_file_system.h"
+#include "tests/support/memory_file_system.h"
 #include "ui/palette.h"
 
 // The whole interactive program in-process: title, main screen, editor,

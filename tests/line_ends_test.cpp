@@ -10,9 +10,9 @@
 #include "control/driver.h"
 #include "platform/clock.h"
 #include "platform/key_source.h"
-#include "platform/memory_file_system.h"
 #include "platform/program_exit.h"
 #include "test_support.h"
+#include "tests/support/memory_file_system.h"
 
 // An extract converts to the same bytes whichever line ends it uses: CR LF,
 // LF alone, LF CR, CR alone or a mix of them, for IGI and SSDI and into

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "platform/memory_file_system.h"
 #include "screen_rows.h"
+#include "tests/support/memory_file_system.h"
 #include "ui/form.h"
 #include "ui/palette.h"
 

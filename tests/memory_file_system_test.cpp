@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/io_result.h"
-#include "platform/memory_file_system.h"
+#include "tests/support/memory_file_system.h"
 
 // The disk in memory that the fault, hostile-input and fuzz runs stand on
 // must answer as a DOS disk does, or what they show says nothing.

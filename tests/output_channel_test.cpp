@@ -8,11 +8,11 @@
 #include "output/byte_sink.h"
 #include "platform/io_check.h"
 #include "output/output_channel.h"
-#include "platform/faulty_file_system.h"
 #include "platform/host_file_system.h"
-#include "platform/memory_file_system.h"
 #include "platform/program_exit.h"
 #include "test_support.h"
+#include "tests/support/faulty_file_system.h"
+#include "tests/support/memory_file_system.h"
 
 namespace talmo {
 namespace {

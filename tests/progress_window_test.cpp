@@ -7,13 +7,13 @@
 #include "config/settings.h"
 #include "conversion/file_conversion.h"
 #include "conversion_fixture.h"
-#include "fake_file_system.h"
 #include "output/byte_sink.h"
 #include "input/input_channel.h"
 #include "platform/cell_screen.h"
 #include "platform/clock.h"
 #include "screens/progress_display.h"
 #include "screens/progress_window.h"
+#include "tests/support/memory_file_system.h"
 #include "ui/palette.h"
 
 namespace talmo {
@@ -99,8 +99,8 @@ TEST(ProgressWindow, HeadingNamesTheFileAndItsKind) {
 }
 
 TEST(ProgressWindow, OneLineFileShowsOneLineWhenItsConversionEnds) {
-  test::FakeFileSystem fs;
-  fs.files["IN"] = "0 TRLR";
+  MemoryFileSystem fs;
+  fs.SetFile("IN", "0 TRLR");
   InputChannel input(fs);
   ASSERT_EQ(input.Open("IN"), 0);
   test::WindowedConversion conversion;

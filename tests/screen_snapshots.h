@@ -6,6 +6,7 @@
 
 #include "platform/cell_screen.h"
 #include "platform/key_source.h"
+#include "tests/support/scripted_keys.h"
 
 // Modal screens keep the screen to themselves until they return; these keys
 // take a copy of the screen each time a key is read, so a test can look at

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "fake_file_system.h"
+#include "tests/support/memory_file_system.h"
 #include "text/text_services.h"
 
 namespace talmo {
@@ -80,8 +80,8 @@ TEST(TextServices, HomeDirectoryIsTheProgramsDirectoryWithASeparator) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
-    test::FakeFileSystem fs;
-    fs.program_name = c.program;
+    MemoryFileSystem fs;
+    fs.SetProgramFileName(c.program);
     EXPECT_EQ(HomeDirectory(fs), c.home);
   }
 }

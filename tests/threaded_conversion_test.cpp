@@ -13,13 +13,13 @@
 #include "input/input_channel.h"
 #include "platform/cell_screen.h"
 #include "platform/clock.h"
-#include "platform/faulty_file_system.h"
 #include "platform/io_result.h"
-#include "platform/memory_file_system.h"
 #include "platform/program_exit.h"
 #include "screens/progress_window.h"
 #include "conversion_fixture.h"
 #include "test_support.h"
+#include "tests/support/faulty_file_system.h"
+#include "tests/support/memory_file_system.h"
 #include "ui/palette.h"
 
 // The conversion on several threads must give exactly what the line-by-line

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the program needs to build, when they are
-# missing: the compiler and build tools, ncursesw for the terminal, and
-# utf8proc for composing the Unicode outputs' values.
-exec bash "$(dirname "$0")/install-packages.sh" cmake ninja-build g++ libncurses-dev libutf8proc-dev pkg-config
+# missing: the compiler and build tools, ncursesw for the terminal,
+# utf8proc for composing the Unicode outputs' values, and libsqlite3 for
+# the SQLite databases.
+exec bash "$(dirname "$0")/install-packages.sh" cmake ninja-build g++ libncurses-dev libutf8proc-dev libsqlite3-dev pkg-config

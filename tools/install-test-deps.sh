@@ -9,4 +9,5 @@ exec bash "$(dirname "$0")/install-packages.sh" \
   python3 python3-dbfread \
   gdal-bin \
   gnumeric \
+  sqlite3 \
   tmux

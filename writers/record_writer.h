@@ -10,7 +10,8 @@
 // one kind of record. Call order: WriteHeader at most once, before anything
 // else (the conversion decides whether the format wants it); WriteRecord once
 // per record, which only reads the record; WriteTrailer once at the end of
-// the input, never when the user stopped the file.
+// the input, never when the user stopped the file; Finish last, once the
+// file ends, with or without its trailer.
 //
 // The numbers a row carries are decided by the caller as it counts the
 // file's rows, and passed in: no writer keeps a count of its own.
@@ -33,6 +34,10 @@ class RecordWriter {
   virtual void WriteRecord(const Record& record, RecordPlace place) = 0;
   // `rows`: every row handed to WriteRecord (the record count of the file).
   virtual void WriteTrailer(std::int64_t rows) = 0;
+  // The file ends here. A writer whose library makes the file itself
+  // finishes it (a stopped file keeps the rows written before the stop);
+  // the others have written everything already.
+  virtual void Finish() {}
   // How many rows the file holds at most; WriteRecord leaves out the rows
   // past it (a worksheet's row numbers are 16 bits).
   virtual std::int64_t RowCapacity() const { return std::numeric_limits<std::int64_t>::max(); }

@@ -18,6 +18,7 @@ class RowWriter {
   virtual void WriteHeader() = 0;
   virtual void WriteRow(const FieldValues& values, RecordPlace place) = 0;
   virtual void WriteTrailer(std::int64_t rows) = 0;
+  virtual void Finish() {}
   virtual std::int64_t RowCapacity() const { return std::numeric_limits<std::int64_t>::max(); }
 };
 

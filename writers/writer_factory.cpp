@@ -5,6 +5,7 @@
 #include "writers/delimited_text_writer.h"
 #include "writers/formatted_text_writer.h"
 #include "writers/quillmere_writer.h"
+#include "writers/sqlite_writer.h"
 #include "writers/worksheet_writer.h"
 
 namespace talmo {
@@ -17,6 +18,8 @@ std::unique_ptr<RowWriter> MakeRowWriter(const WriterContext& c, const FieldSet&
     case kOutputFormattedText: return std::make_unique<FormattedTextWriter>(c.sink, fields);
     case kOutputDelimitedText: return std::make_unique<DelimitedTextWriter>(c.sink, fields, c.settings);
     case kOutputWorksheet: return std::make_unique<WorksheetWriter>(c.sink, fields, c.settings, c.notes, c.places);
+    case kOutputSqlite:
+      return std::make_unique<SqliteWriter>(c, fields, fields.count == kIgiFieldCount ? "igi" : "ssdi");
     default: return nullptr;
   }
 }
@@ -38,6 +41,9 @@ class RowAdapter final : public RecordWriter<Record> {
   }
   void WriteTrailer(std::int64_t rows) override {
     if (rows_) rows_->WriteTrailer(rows);
+  }
+  void Finish() override {
+    if (rows_) rows_->Finish();
   }
   std::int64_t RowCapacity() const override { return rows_ ? rows_->RowCapacity() : Base::RowCapacity(); }
 

@@ -8,11 +8,12 @@
 #include "writers/record_writer.h"
 
 // The writer for the output type in the settings, for one output file. An
-// output type outside 1 to 5 gives a writer that writes nothing.
+// output type that names no format gives a writer that writes nothing.
 namespace talmo {
 
 class ByteSink;
 class Clock;
+class FileSystem;
 struct Settings;
 
 struct WriterContext {
@@ -24,6 +25,12 @@ struct WriterContext {
   // The extract's declared character set (its header's CHAR line), which
   // the Unicode outputs decode values from.
   CharacterSet characters = CharacterSet::kUndeclared;
+  // The output as a file of this machine, for a writer whose library makes
+  // the file itself: its path there (empty when the output is in memory),
+  // and its name and file system, which name it when that fails.
+  std::string_view host_path = {};
+  std::string_view output_name = {};
+  FileSystem* fs = nullptr;
 };
 
 std::unique_ptr<IgiWriter> MakeIgiWriter(const WriterContext& context);

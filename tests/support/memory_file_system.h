@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/io_result.h"
 
 // A file system of named byte buffers, for tests and fuzzing. Names are
 // DOS-style and compared as DOS does: case-insensitive, "\" and "/" alike, a
@@ -19,7 +20,8 @@
 // disk would: a missing file 2, a missing directory 3, a directory opened as
 // a file 5, an unknown handle 6. One thread may use one handle while another
 // uses another (a writer thread of an output channel); every call takes the
-// one lock.
+// one lock. Reads can be handed over in small pieces, and reads and sizes can
+// fail on request.
 namespace talmo {
 
 class MemoryFileSystem final : public FileSystem {
@@ -41,6 +43,12 @@ class MemoryFileSystem final : public FileSystem {
   // arrive in pieces.
   void SetReadChunk(std::size_t bytes);
   void SetProgramFileName(std::string name);
+  // From now on a Read that would reach past `offset` answers `code` and
+  // hands nothing over, as a disk with a bad stretch there does.
+  void FailReadsPast(std::int64_t offset, int code = kIoReadError);
+  // From now on Size and StampOf answer a read error: the length cannot be
+  // found.
+  void FailSize();
 
   // "a:/x/y.ged" and "X\Y.GED" both give "A:\X\Y.GED".
   static std::string Canonical(std::string_view name);
@@ -96,6 +104,9 @@ class MemoryFileSystem final : public FileSystem {
   std::uint64_t next_order_ = 0;
   std::uint64_t next_change_ = 1;
   std::size_t read_chunk_ = std::numeric_limits<std::size_t>::max();
+  std::int64_t fail_reads_past_ = -1;  // none when negative
+  int read_failure_ = kIoReadError;
+  bool fail_size_ = false;
   std::string program_file_name_ = "A:\\TALMO.EXE";
 };
 

@@ -1,4 +1,4 @@
-#include "platform/memory_file_system.h"
+#include "tests/support/memory_file_system.h"
 
 #include <algorithm>
 #include <cstring>
@@ -127,6 +127,17 @@ void MemoryFileSystem::SetReadChunk(std::size_t bytes) {
   read_chunk_ = bytes == 0 ? 1 : bytes;
 }
 
+void MemoryFileSystem::FailReadsPast(std::int64_t offset, int code) {
+  std::lock_guard lock(mutex_);
+  fail_reads_past_ = offset;
+  read_failure_ = code;
+}
+
+void MemoryFileSystem::FailSize() {
+  std::lock_guard lock(mutex_);
+  fail_size_ = true;
+}
+
 void MemoryFileSystem::SetProgramFileName(std::string name) {
   std::lock_guard lock(mutex_);
   program_file_name_ = std::move(name);
@@ -216,6 +227,7 @@ int MemoryFileSystem::Read(FileHandle handle, char* buffer, std::size_t capacity
   const std::string& bytes = node->bytes;
   if (open->position >= bytes.size()) return kIoOk;
   std::size_t n = std::min({capacity, read_chunk_, bytes.size() - open->position});
+  if (fail_reads_past_ >= 0 && static_cast<std::int64_t>(open->position + n) > fail_reads_past_) return read_failure_;
   std::memcpy(buffer, bytes.data() + open->position, n);
   open->position += n;
   got = n;
@@ -255,7 +267,7 @@ int MemoryFileSystem::Size(FileHandle handle, std::int64_t& size) {
   OpenFile* open = nullptr;
   Node* node = NodeFor(handle, open);
   if (open == nullptr) return kIoInvalidHandle;
-  if (node == nullptr) return kIoReadError;
+  if (node == nullptr || fail_size_) return kIoReadError;
   size = static_cast<std::int64_t>(node->bytes.size());
   return kIoOk;
 }
@@ -266,7 +278,7 @@ int MemoryFileSystem::StampOf(FileHandle handle, FileStamp& stamp) {
   OpenFile* open = nullptr;
   Node* node = NodeFor(handle, open);
   if (open == nullptr) return kIoInvalidHandle;
-  if (node == nullptr) return kIoReadError;
+  if (node == nullptr || fail_size_) return kIoReadError;
   stamp.known = true;
   stamp.inode = node->order + 1;
   stamp.size = static_cast<std::int64_t>(node->bytes.size());

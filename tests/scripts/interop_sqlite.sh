@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# SQLite databases made by the real program, opened with the sqlite3 shell
+# and Python's sqlite3: the schema, the rows and their values (NULL for an
+# empty one, UTF-8 as written); existing files in their place, one of them
+# no database and one a database of its own, leave only the new table; a
+# SIGTERM in the middle of a large extract leaves a database that passes
+# the integrity check, and nothing beside it.
+set -euo pipefail
+: "${TALMO_BINARY:?}" "${TALMO_SOURCE_DIR:?}"
+gen="$(dirname "$TALMO_BINARY")/talmo_gen"
+work=$(mktemp -d /tmp/talmo-interop-sqlite-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+cp "$TALMO_SOURCE_DIR"/samples/*.GED "$work/"
+# An extract in UTF-8, its place with blanks around it.
+sed -e 's/^1 CHAR ANSEL/1 CHAR UTF-8/' -e 's|^1 NAME John /Smith/|1 NAME Dolorès /Müller-Åström/|' \
+  -e 's/^2 PLAC Saint Mary Redcliffe.*/2 PLAC   Łódź, Polska  /' "$work/SMITH.GED" > "$work/UTF.GED"
+# One in ANSEL, where a combining mark comes before its letter (E1 grave).
+LC_ALL=C sed -e 's|^1 NAME John /Smith/|1 NAME Dolor\xE1es /Smith/|' "$work/SMITH.GED" > "$work/ANSEL.GED"
+printf 'not a database, and longer than one page of it%.0s' {1..2000} > "$work/SMITH.DB"
+sqlite3 "$work/KOWALSKI.DB" 'CREATE TABLE people (name TEXT); INSERT INTO people VALUES ("left over");'
+/usr/bin/python3 "$TALMO_SOURCE_DIR/tools/make_config.py" "$work/TALMO.CFG" 8
+(cd "$work" && TALMO_DRIVE_A="$work" timeout 120 "$TALMO_BINARY" /GO "C=$work/TALMO.CFG" 2>"$work/err.txt") ||
+  fail "the run failed: $(cat "$work/err.txt")"
+
+for db in SMITH KOWALSKI UTF ANSEL; do
+  [ "$(sqlite3 "$work/$db.DB" 'PRAGMA integrity_check')" = ok ] || fail "$db.DB: integrity check"
+done
+[ "$(sqlite3 "$work/SMITH.DB" .tables)" = igi ] || fail "SMITH.DB tables: $(sqlite3 "$work/SMITH.DB" .tables)"
+[ "$(sqlite3 "$work/KOWALSKI.DB" .tables)" = ssdi ] || fail "KOWALSKI.DB tables: $(sqlite3 "$work/KOWALSKI.DB" .tables)"
+want='CREATE TABLE IF NOT EXISTS "ssdi" ("SURNAME" TEXT, "GIVEN_NAME" TEXT, "BIRTH_DM" TEXT, "BIRTHYEAR" TEXT, "BIRTHPLACE" TEXT, "DEATH_DM" TEXT, "DEATHYEAR" TEXT, "DEATHPLACE" TEXT, "SS_NUMBER" TEXT, "RES_ZIP" TEXT, "RES_PLACE" TEXT, "BEN_ZIP" TEXT, "BEN_PLACE" TEXT);'
+got=$(sqlite3 "$work/KOWALSKI.DB" .schema)
+[ "$got" = "$want" ] || fail "KOWALSKI.DB schema: $got"
+got=$(sqlite3 -separator '|' -nullvalue NULL "$work/SMITH.DB" 'SELECT GIVEN_NAME, S_GIVEN, BAPT_TEMP FROM igi ORDER BY rowid')
+want=$'John|NULL|SLAKE\nSarah|NULL|NULL\nThomas|Elizabeth|NULL\nElizabeth|Thomas|NULL\nHannah|NULL|LANDO'
+[ "$got" = "$want" ] || fail "SMITH.DB rows: $got"
+ls -A "$work" | grep -q '^\.' && fail "left beside the outputs: $(ls -A "$work" | grep '^\.')"
+
+/usr/bin/python3 - "$work" <<'PY'
+import os, sqlite3, sys
+
+work = sys.argv[1]
+failures = []
+
+def check(what, got, want):
+    if got != want:
+        failures.append(f"{what}: got {got!r}, want {want!r}")
+
+def rows(name, sql):
+    with sqlite3.connect(f"file:{os.path.join(work, name)}?mode=ro", uri=True) as db:
+        return db.execute(sql).fetchall()
+
+check("SMITH.DB columns", [r[1] for r in rows("SMITH.DB", "PRAGMA table_info(igi)")],
+      ["SURNAME", "GIVEN_NAME", "SEX", "EVENT_TYPE", "DAY_MONTH", "YEAR", "PLACE", "F_GIVEN", "F_SURNAME",
+       "M_GIVEN", "M_SURNAME", "S_GIVEN", "S_SURNAME", "BAPT_DATE", "BAPT_TEMP", "ENDW_DATE", "ENDW_TEMP",
+       "SEAL_DATE", "SEAL_TEMP", "NOTES"])
+check("SMITH.DB marriage rows", rows("SMITH.DB", "SELECT SURNAME, S_SURNAME, PLACE FROM igi WHERE EVENT_TYPE = 'M'"),
+      [("Brown", "Green", "Leeds, Yorkshire, England"), ("Green", "Brown", "Leeds, Yorkshire, England")])
+check("KOWALSKI.DB rows", rows("KOWALSKI.DB", "SELECT SURNAME, GIVEN_NAME, BIRTHPLACE, SS_NUMBER, BEN_ZIP FROM ssdi"),
+      [("Kowalski", "Walter", "Pennsylvania", "186-01-2345", "15212"),
+       ("Kowalski", "Helen M", None, "198-14-7730", None),
+       ("Novak", "Frank", None, "275-22-0914", "44109"),
+       ("Delgado Ruiz", "Rosa", "Texas", "453-30-6187", "78201")])
+check("UTF.DB first row", rows("UTF.DB", "SELECT SURNAME, GIVEN_NAME, PLACE FROM igi WHERE rowid = 1"),
+      [("Müller-Åström", "Dolorès", "Łódź, Polska")])
+check("ANSEL.DB first row", rows("ANSEL.DB", "SELECT GIVEN_NAME FROM igi WHERE rowid = 1"), [("Dolorès",)])
+for f in failures:
+    print("python sqlite3:", f)
+sys.exit(1 if failures else 0)
+PY
+echo "sqlite3 and Python read the databases as written"
+
+# SIGTERM in the middle of a large extract, while the database is built.
+mkdir "$work/big"
+"$gen" igi 100000000 3 > "$work/big/BIG.GED"
+cp "$work/TALMO.CFG" "$work/big/"
+(cd "$work/big" && exec env TALMO_DRIVE_A="$work/big" "$TALMO_BINARY" /GO C=TALMO.CFG </dev/null \
+   >"$work/big/out.txt" 2>"$work/big/err.txt") &
+pid=$!
+waited=0
+# Until the database beside the output holds a few megabytes.
+until [ "$(find "$work/big" -maxdepth 1 -name '.BIG.DB.*' -size +4M | wc -l)" -gt 0 ]; do
+  kill -0 "$pid" 2>/dev/null || fail "the run ended before the database grew"
+  waited=$((waited + 1))
+  [ "$waited" -lt 20000 ] || fail "the database never grew"
+  sleep 0.005
+done
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 143 ] || fail "SIGTERM: status $status: $(cat "$work/big/err.txt")"
+grep -qx "Stopped by signal 15: A:BIG.DB is incomplete" "$work/big/err.txt" ||
+  fail "SIGTERM: standard error: $(cat "$work/big/err.txt")"
+[ "$(sqlite3 "$work/big/BIG.DB" 'PRAGMA integrity_check')" = ok ] || fail "BIG.DB after SIGTERM: integrity check"
+/usr/bin/python3 -c 'import sqlite3, sys; db = sqlite3.connect(sys.argv[1]); assert db.execute("PRAGMA integrity_check").fetchone() == ("ok",)' \
+  "$work/big/BIG.DB" || fail "BIG.DB after SIGTERM: Python"
+left=$(ls -A "$work/big" | grep -v -x -e BIG.GED -e BIG.DB -e TALMO.CFG -e out.txt -e err.txt || true)
+[ -z "$left" ] || fail "left after SIGTERM: $left"
+echo "SIGTERM left a database that passes the integrity check, and nothing beside it"

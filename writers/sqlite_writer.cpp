@@ -1,0 +1,158 @@
+#include "writers/sqlite_writer.h"
+
+#include <sqlite3.h>
+
+#include <ostream>
+
+#include "output/byte_sink.h"
+#include "platform/io_check.h"
+#include "platform/io_result.h"
+
+namespace talmo {
+
+namespace {
+
+// The I/O result code a failed SQLite call stands for.
+int IoResultFor(int result) {
+  switch (result) {
+    case SQLITE_IOERR_READ:
+    case SQLITE_IOERR_SHORT_READ: return kIoReadError;
+    default: break;
+  }
+  switch (result & 0xFF) {
+    case SQLITE_READONLY: return kIoWriteProtected;
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+    case SQLITE_AUTH: return kIoAccessDenied;
+    case SQLITE_NOMEM: return 8;  // "Error #8", as DOS says for memory
+    default: return kIoWriteError;  // a full disk (SQLITE_FULL), a failed write, a damaged file
+  }
+}
+
+// A name as a quoted SQL identifier.
+std::string Quoted(std::string_view name) {
+  std::string out = "\"";
+  for (char c : name) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// Nobody reads the database before it is whole, and it is thrown away on
+// any failure, so SQLite need not be able to undo or to survive a crash:
+// no rollback journal, no syncs while it is built (the file is synced once,
+// before it takes the output's place), one lock for the whole build. Pages
+// of 16 KiB took the fewest instructions for rows appended in rowid order
+// (measured against 4 and 64 KiB, within 2 %), and keep the smallest
+// database at 32 KiB; the page cache stays at SQLite's 2 MB.
+constexpr const char* kSettings =
+    "PRAGMA page_size = 16384;"
+    "PRAGMA journal_mode = OFF;"
+    "PRAGMA synchronous = OFF;"
+    "PRAGMA locking_mode = EXCLUSIVE;";
+
+}  // namespace
+
+SqliteWriter::SqliteWriter(const WriterContext& context, const FieldSet& fields, std::string_view table)
+    : sink_(context.sink),
+      fields_(fields),
+      table_(table),
+      host_path_(context.host_path),
+      output_name_(context.output_name),
+      fs_(context.fs),
+      notes_(context.notes) {
+  for (int i = 0; i < fields_.count; ++i) {
+    if (!fields_.Wanted(i)) continue;
+    columns_.push_back(i);
+    decoders_.emplace_back(context.characters);
+  }
+}
+
+SqliteWriter::~SqliteWriter() {
+  // Only a file that never ended gets here unfinished; its database goes
+  // with file_.
+  Close();
+}
+
+void SqliteWriter::Close() {
+  if (insert_ != nullptr) sqlite3_finalize(insert_);
+  insert_ = nullptr;
+  if (db_ != nullptr) sqlite3_close(db_);
+  db_ = nullptr;
+}
+
+void SqliteWriter::Check(int result, int wanted, std::string_view operation) {
+  if (result == wanted) return;
+  Close();
+  file_.Remove();
+  ReportIoError(IoResultFor(result), {operation, output_name_, fs_});
+}
+
+void SqliteWriter::Run(const char* sql, std::string_view operation) {
+  Check(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK, operation);
+}
+
+void SqliteWriter::Begin() {
+  if (begun_) return;
+  begun_ = true;
+  CheckIo(file_.Create(host_path_), {"create", output_name_, fs_});
+  Check(sqlite3_open_v2(file_.path().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
+        SQLITE_OK, "create");
+  sqlite3_extended_result_codes(db_, 1);
+  Run(kSettings, "create");
+  Run("BEGIN", "write");
+  if (columns_.empty()) {
+    // A table needs a column.
+    if (notes_ != nullptr) *notes_ << output_name_ << ": no field is wanted, so the database holds no table\n";
+    return;
+  }
+  std::string create = "CREATE TABLE " + Quoted(table_) + " (";
+  std::string insert = "INSERT INTO " + Quoted(table_) + " VALUES (";
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    const std::string_view separator = i == 0 ? "" : ", ";
+    create += std::string(separator) + Quoted(fields_.info[static_cast<std::size_t>(columns_[i])].name) + " TEXT";
+    insert += std::string(separator) + "?";
+  }
+  Run((create + ")").c_str(), "write");
+  Check(sqlite3_prepare_v3(db_, (insert + ")").c_str(), -1, SQLITE_PREPARE_PERSISTENT, &insert_, nullptr),
+        SQLITE_OK, "write");
+}
+
+void SqliteWriter::WriteHeader() { Begin(); }
+
+void SqliteWriter::WriteRow(const FieldValues& values, RecordPlace) {
+  Begin();
+  if (insert_ == nullptr) return;
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    const std::string_view value = decoders_[i].Decode(values[columns_[i]]);
+    const int column = static_cast<int>(i) + 1;
+    // The text stays where it is until the row is inserted: SQLite need
+    // not copy it.
+    Check(value.empty() ? sqlite3_bind_null(insert_, column)
+                        : sqlite3_bind_text(insert_, column, value.data(), static_cast<int>(value.size()),
+                                            SQLITE_STATIC),
+          SQLITE_OK, "write");
+  }
+  Check(sqlite3_step(insert_), SQLITE_DONE, "write");
+  Check(sqlite3_reset(insert_), SQLITE_OK, "write");
+}
+
+void SqliteWriter::WriteTrailer(std::int64_t) { Finish(); }
+
+void SqliteWriter::Finish() {
+  if (finished_) return;
+  Begin();
+  finished_ = true;
+  if (insert_ != nullptr) sqlite3_finalize(insert_);
+  insert_ = nullptr;
+  Run("COMMIT", "write");
+  const int closed = sqlite3_close(db_);
+  db_ = nullptr;
+  Check(closed, SQLITE_OK, "write");
+  const int code =
+      host_path_.empty() ? file_.ReadBack([this](std::string_view bytes) { sink_.Put(bytes); }) : file_.TakeOutputsPlace();
+  CheckIo(code, {"write", output_name_, fs_});
+}
+
+}  // namespace talmo

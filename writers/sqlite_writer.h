@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/unfinished_file.h"
+#include "text/unicode_values.h"
+#include "writers/row_writer.h"
+#include "writers/writer_factory.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A SQLite database: one table, `igi` or `ssdi`, with a TEXT column per
+// wanted field in field order, named as the dBase table names it; a row per
+// record, each value decoded into UTF-8 and trimmed, an empty one NULL.
+//
+// SQLite makes the file itself, so the database is built in a file of its
+// own (unfinished_file.h) in one transaction, and takes the output's place
+// whole when the file ends (Finish, also after a stop): beside a host
+// output it is renamed over it, in memory its bytes go into the sink. Until
+// then the output is the empty file the channel made, which every reader
+// opens as an empty database. A signal or an I/O error removes the
+// unfinished database; an error then ends the program as every file
+// failure does.
+namespace talmo {
+
+class SqliteWriter final : public RowWriter {
+ public:
+  SqliteWriter(const WriterContext& context, const FieldSet& fields, std::string_view table);
+  ~SqliteWriter() override;
+  SqliteWriter(const SqliteWriter&) = delete;
+  SqliteWriter& operator=(const SqliteWriter&) = delete;
+
+  // The table is made at the first of these calls, whichever it is.
+  void WriteHeader() override;
+  void WriteRow(const FieldValues& values, RecordPlace place) override;
+  // Nothing more to write: the database ends at Finish.
+  void WriteTrailer(std::int64_t rows) override;
+  void Finish() override;
+
+ private:
+  void Begin();
+  void Run(const char* sql, std::string_view operation);
+  // Checks a SQLite result; any other than `wanted` ends the program.
+  void Check(int result, int wanted, std::string_view operation);
+  // Lets go of the database, leaving its file.
+  void Close();
+
+  ByteSink& sink_;
+  FieldSet fields_;
+  std::string table_;
+  std::string host_path_;
+  std::string output_name_;
+  FileSystem* fs_;
+  std::ostream* notes_;
+  // The wanted fields, each with a decoder of its own, so that a row's
+  // decoded values all stay in place until it is inserted.
+  std::vector<int> columns_;
+  std::vector<UnicodeValues> decoders_;
+  UnfinishedFile file_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* insert_ = nullptr;
+  bool begun_ = false;
+  bool finished_ = false;
+};
+
+}  // namespace talmo
