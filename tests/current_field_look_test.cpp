@@ -4,7 +4,7 @@
 
 #include "config/settings.h"
 #include "platform/display_attribute.h"
-#include "platform/memory_file_system.h"
+#include "tests/support/memory_file_system.h"
 #include "screen_snapshots.h"
 #include "screens/config_editor.h"
 #include "screens/main_screen.h"
