@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,24 @@ TEST(InputDecoder, MouseReportsInBothEncodings) {
   }
   // A report's bytes never come out as keys, letters among them or not.
   EXPECT_EQ(Decode(U"\x1B[M ab\x1B[<0;1;1Mz"), (std::vector<std::uint16_t>{kKeyMouse, kKeyMouse, 0x2C7A}));
+}
+
+// Whatever came before, once the terminal falls silent the next key reads
+// as itself: no junk, cut-off sequence or Alt leaves the decoder astray.
+TEST(InputDecoder, NothingSentDerailsTheKeysAfterAPause) {
+  std::mt19937 random(20261225);
+  const std::u32string pieces[] = {U"\x1B", U"[", U"O", U"M", U"<", U"1", U";", U"~", U"A", U"$", U"x", U"\r",
+                                   U"\x7F", U"é", U"中", U"\x9B", U" "};
+  for (int run = 0; run < 2000; ++run) {
+    InputDecoder decoder;
+    std::u32string sent;
+    const int length = static_cast<int>(random() % 12);
+    for (int i = 0; i < length; ++i) sent += pieces[random() % std::size(pieces)];
+    SCOPED_TRACE(std::string(sent.begin(), sent.end()).c_str());
+    Decode(decoder, sent + U"|");
+    EXPECT_FALSE(decoder.Pending());
+    EXPECT_EQ(Decode(decoder, U"a\x1B[A"), (std::vector<std::uint16_t>{0x1E61, kKeyUp}));
+  }
 }
 
 TEST(InputDecoder, TheTerminalTypesOwnSequencesComeFirst) {
