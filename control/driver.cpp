@@ -13,6 +13,7 @@
 #include "control/usage.h"
 #include "conversion/channels.h"
 #include "conversion/kind_detection.h"
+#include "platform/host_names.h"
 #include "platform/path_rules.h"
 #include "platform/program_exit.h"
 #include "text/text_services.h"
@@ -59,7 +60,7 @@ int Driver::Run(std::span<const std::string> parameters) {
   if (command_line_.show_usage || command_line_.show_version) {
     // Asked before anything is loaded or created.
     if (host_.out != nullptr)
-      *host_.out << (command_line_.show_usage ? UsageText(command_line_.config_path) : VersionText());
+      *host_.out << (command_line_.show_usage ? UsageText(HostFormOf(command_line_.config_path)) : VersionText());
     return 0;
   }
   if (command_line_.unknown_output_type) {
@@ -204,7 +205,7 @@ void Driver::ConvertFiles() {
     // mask or a missing directory does not pass for a run that did nothing.
     std::string looked_in = host_.fs.HostName(DirectoryPart(settings_.InputMask));
     if (looked_in.size() > 1 && looked_in.back() == '/') looked_in.pop_back();
-    *notes_ << "No input file matches " << Shown(settings_.InputMask)
+    *notes_ << "No input file matches " << HostFormOf(Shown(settings_.InputMask))
             << (looked_in.empty() ? std::string() : " (looked in " + Shown(looked_in) + ")") << "\n";
   }
   // One pair of channels for the whole pass: their buffers are made once,
@@ -229,7 +230,7 @@ void Driver::ConvertFiles() {
   // The outputs this pass has made, by identity, with the input each came from.
   std::unordered_map<std::string, std::string> written;
   auto note = [this](const std::string& line) {
-    if (notes_ != nullptr) *notes_ << line + "\n";
+    if (notes_ != nullptr) *notes_ << HostFormOf(line) + "\n";  // names in UTF-8
   };
   passed_over_.clear();
   auto pass_over = [&](const std::string& line) {
@@ -313,7 +314,8 @@ void Driver::ConvertOneFile(const std::string& input_name, const std::string& ou
     if (notes_ != nullptr) {
       // One line, written at once (standard error writes every piece).
       const std::int64_t records = result.counts.records;
-      *notes_ << file_name + (kind == IndexKind::IGI ? " (IGI) -> " : " (SSDI) -> ") + FileNamePart(output_name) +
+      *notes_ << HostFormOf(file_name + (kind == IndexKind::IGI ? " (IGI) -> " : " (SSDI) -> ") +
+                            FileNamePart(output_name)) +
                      ": " + std::to_string(records) + (records == 1 ? " record" : " records") +
                      (result.stopped ? ", stopped" : "") + "\n";
     }

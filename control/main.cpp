@@ -9,6 +9,7 @@
 #include "control/driver.h"
 #include "control/terminal_session.h"
 #include "platform/host_file_system.h"
+#include "platform/host_names.h"
 #include "platform/program_exit.h"
 #include "platform/signal_guard.h"
 #include "platform/standard_streams.h"
@@ -35,7 +36,9 @@ int main(int argc, char** argv) {
   const talmo::AheadPlan ahead;
   talmo::Driver driver({fs, screen, keys, clock, &std::cerr, isatty(0) == 1 && isatty(1) == 1, &session, nullptr,
                         &std::cout, &ahead});
-  std::vector<std::string> parameters(argv + 1, argv + argc);
+  // Names on the command line are the host's (UTF-8); the program's are code page 437.
+  std::vector<std::string> parameters;
+  for (int i = 1; i < argc; ++i) parameters.push_back(talmo::NameFromHost(argv[i]));
   try {
     return driver.Run(parameters);
   } catch (const talmo::ProgramExit& exit) {

@@ -1,5 +1,6 @@
 #include "platform/code_page_437.h"
 
+#include <algorithm>
 #include <array>
 
 namespace talmo {
@@ -30,6 +31,19 @@ constexpr std::array<char16_t, 256> kUnicode = {
     u'≡', u'±', u'≥', u'≤', u'⌠', u'⌡', u'÷', u'≈', u'°', u'∙', u'·', u'√', u'ⁿ', u'²', u'■', u'\u00A0',
 };
 
+struct UnicodeCode {
+  char32_t unicode;
+  std::uint8_t code;
+};
+
+constexpr std::array<UnicodeCode, 128> kUpperHalfByUnicode = [] {
+  std::array<UnicodeCode, 128> table{};
+  for (std::size_t i = 0; i < table.size(); ++i)
+    table[i] = {kUnicode[0x80 + i], static_cast<std::uint8_t>(0x80 + i)};
+  std::sort(table.begin(), table.end(), [](const UnicodeCode& a, const UnicodeCode& b) { return a.unicode < b.unicode; });
+  return table;
+}();
+
 }  // namespace
 
 std::uint8_t UpperCase437(std::uint8_t ch) {
@@ -51,8 +65,12 @@ char32_t UnicodeOf437(std::uint8_t ch) { return kUnicode[ch]; }
 
 std::optional<std::uint8_t> CodeOf437(char32_t ch) {
   if (ch >= 0x20 && ch < 0x7F) return static_cast<std::uint8_t>(ch);
-  // Typing is the only caller, so a search of the table is quick enough.
-  for (std::size_t code = 1; code < kUnicode.size(); ++code)
+  // The upper half by a search of its characters in order (every name
+  // listed from the host comes here); the control glyphs by looking.
+  const auto upper = std::lower_bound(kUpperHalfByUnicode.begin(), kUpperHalfByUnicode.end(), ch,
+                                      [](const UnicodeCode& entry, char32_t u) { return entry.unicode < u; });
+  if (upper != kUpperHalfByUnicode.end() && upper->unicode == ch) return upper->code;
+  for (std::size_t code = 1; code < 0x80; ++code)
     if (kUnicode[code] == ch) return static_cast<std::uint8_t>(code);
   return std::nullopt;
 }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/host_names.h"
+
 namespace talmo {
 
 namespace {
@@ -18,18 +20,38 @@ std::string DirectoryKey(std::string_view dir) {
   return dir.empty() ? std::string(".") : std::string(dir);
 }
 
+bool IsAscii(std::string_view name) {
+  for (char c : name)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// Names are the same when their keys are (host_names.h); for the common
+// ASCII name that is ASCII case folding, done without making the key.
 std::size_t FoldedHash(std::string_view name) {
-  std::size_t hash = 14695981039346656037ull;  // FNV-1a
-  for (char c : name) hash = (hash ^ static_cast<unsigned char>(UpperAscii(c))) * 1099511628211ull;
+  constexpr std::size_t kStart = 14695981039346656037ull;  // FNV-1a
+  std::size_t hash = kStart;
+  for (char c : name) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      hash = kStart;
+      for (char k : NameKey(name)) hash = (hash ^ static_cast<unsigned char>(k)) * 1099511628211ull;
+      return hash;
+    }
+    hash = (hash ^ static_cast<unsigned char>(UpperAscii(c))) * 1099511628211ull;
+  }
   return hash;
 }
 
 bool FoldedEqual(std::string_view a, const char* b) {
+  const char* held = b;
   for (char c : a) {
+    if (static_cast<unsigned char>(c) >= 0x80 || static_cast<unsigned char>(*b) >= 0x80)
+      return NameKey(a) == NameKey(held);
     if (*b == '\0' || UpperAscii(c) != UpperAscii(*b)) return false;
     ++b;
   }
-  return *b == '\0';
+  if (*b == '\0') return true;
+  return !IsAscii(b) && NameKey(a) == NameKey(held);
 }
 
 // The first entry of `dir` equal to `name` ignoring case, read straight

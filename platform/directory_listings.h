@@ -33,8 +33,10 @@ class DirectoryListings {
   // every lookup, so that no directory takes more than about 2 MB here.
   explicit DirectoryListings(std::size_t most_names_kept = 1 << 16) : most_names_kept_(most_names_kept) {}
 
-  // The entry of `dir` whose name equals `name` ignoring ASCII case (the
-  // first such in the directory's order), or empty when there is none;
+  // The entry of `dir` whose name equals `name` ignoring case, as the
+  // program sees names (NameKey, host_names.h: é and É alike, and a
+  // stand-in for a character code page 437 lacks), the first such in the
+  // directory's order; empty when there is none;
   // nullopt when `dir` is no directory that can be listed.
   std::optional<std::string> FindInOtherCase(const std::string& dir, const std::string& name);
 
@@ -56,7 +58,7 @@ class DirectoryListings {
     bool operator==(const Stamp& other) const;
   };
   // A directory's names, each ended by '\0', in one block, and a hash
-  // table over them that ignores ASCII case: about 20 bytes a name. Of
+  // table over them that ignores case: about 20 bytes a name. Of
   // names that differ only in case the first one added is kept.
   struct Listing {
     Stamp stamp;

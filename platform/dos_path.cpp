@@ -7,13 +7,19 @@
 #include <optional>
 #include <vector>
 
+#include "platform/code_page_437.h"
 #include "platform/directory_listings.h"
+#include "platform/host_names.h"
 
 namespace talmo {
 
 namespace {
 
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+char Upper437(char c) {
+  const auto code = static_cast<std::uint8_t>(c);
+  return code < 0x80 ? UpperAscii(c) : static_cast<char>(UpperCase437(code));
+}
 
 bool Exists(const std::string& path) {
   struct stat st {};
@@ -44,7 +50,7 @@ bool MatchFrom(std::string_view p, std::string_view n) {
       else if (p[i] == '?')
         m = (more && at(i + 1, j + 1)) || (question_may_be_empty && at(i + 1, j));
       else
-        m = more && UpperAscii(p[i]) == UpperAscii(n[j]) && at(i + 1, j + 1);
+        m = more && Upper437(p[i]) == Upper437(n[j]) && at(i + 1, j + 1);
       at(i, j) = m ? 1 : 0;
     }
   }
@@ -64,7 +70,8 @@ DriveMap DriveMapFromEnvironment() {
 }
 
 std::string HostPathFor(std::string_view dos_name, const DriveMap& drives) {
-  std::string rest(dos_name);
+  // The drive's directory is the host's already; the rest is the program's.
+  std::string rest = HostFormOf(dos_name);
   for (char& c : rest)
     if (c == '\\') c = '/';
   if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {

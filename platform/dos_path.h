@@ -17,7 +17,8 @@ using DriveMap = std::function<std::string(char drive)>;
 // TALMO_DRIVE_<letter> when set, else the current directory (".").
 DriveMap DriveMapFromEnvironment();
 
-// The host path for a DOS-style name, before case matching.
+// The host path for a DOS-style name (code page 437, spelt in UTF-8 on the
+// host), before case matching.
 std::string HostPathFor(std::string_view dos_name, const DriveMap& drives);
 
 // Replaces each component of a host path by an existing entry of the same
@@ -29,7 +30,8 @@ std::string MatchExistingCase(const std::string& host_path);
 // nothing exists under `host_path` as given, so that is not looked at again.
 std::string MatchExistingCase(const std::string& host_path, DirectoryListings& listings, bool known_missing = false);
 
-// DOS wildcard matching, case-insensitive: "*" any run, "?" one character,
+// DOS wildcard matching of code page 437 names, case-insensitive (é matches
+// É): "*" any run, "?" one character,
 // "*.*" every name, and a trailing ".*" also matches names without a dot.
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 

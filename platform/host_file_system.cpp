@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/dos_name.h"
+#include "platform/host_names.h"
 #include "platform/io_result.h"
 
 namespace talmo {
@@ -177,9 +178,9 @@ bool HostFileSystem::CanCreateIn(std::string_view name) {
 std::string HostFileSystem::UserConfigDirectory() {
   // The base directory counts only when it is an absolute path.
   const char* config_home = std::getenv("XDG_CONFIG_HOME");
-  if (config_home != nullptr && config_home[0] == '/') return std::string(config_home) + "/talmo";
+  if (config_home != nullptr && config_home[0] == '/') return NameFromHost(config_home) + "/talmo";
   const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/') return std::string(home) + "/.config/talmo";
+  if (home != nullptr && home[0] == '/') return NameFromHost(home) + "/.config/talmo";
   return {};
 }
 
@@ -378,13 +379,16 @@ std::vector<DirEntry> HostFileSystem::Search(std::string_view mask) {
   }
   std::vector<DirEntry> entries;
   if (pattern.empty()) return entries;
+  // Matched and handed out as the program spells names (host_names.h).
+  pattern = NameFromHost(pattern);
   DIR* d = opendir(dir.c_str());
   if (d == nullptr) return entries;
   while (dirent* e = readdir(d)) {
-    std::string name = e->d_name;
+    const std::string host_name = e->d_name;
+    std::string name = NameFromHost(host_name);
     if (!WildcardMatch(pattern, name)) continue;
     struct stat st {};
-    std::string full = dir == "/" ? "/" + name : dir + "/" + name;
+    std::string full = dir == "/" ? "/" + host_name : dir + "/" + host_name;
     bool found = stat(full.c_str(), &st) == 0;
     bool unfit = !DosPathCanHold(name) && !(found && S_ISDIR(st.st_mode));
     bool plain = !unfit && name != "." && name != ".." && found && S_ISREG(st.st_mode);
@@ -403,7 +407,7 @@ std::string HostFileSystem::ProgramFileName() {
   char buffer[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (n <= 0) return {};
-  return std::string(buffer, static_cast<std::size_t>(n));
+  return NameFromHost(std::string_view(buffer, static_cast<std::size_t>(n)));
 }
 
 }  // namespace talmo

@@ -12,6 +12,9 @@
 #include "platform/file_system.h"
 
 // The real file system of this machine, reached through DOS-style names.
+// Names are code page 437 on this side and UTF-8 on the host's: a name
+// listed, or the program's own, comes in as host_names.h says, and any name
+// is looked up as the host spells it, in any case.
 // Only regular files are opened: a FIFO, socket or device named as the
 // configuration or an output file is refused ("File access denied") without
 // waiting for it; the failure names it. Any thread may open, read and close

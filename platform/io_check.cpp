@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/file_system.h"
+#include "platform/host_names.h"
 #include "platform/io_result.h"
 #include "platform/program_exit.h"
 
@@ -26,10 +27,10 @@ namespace {
 
 int ExitStatusFor(int code) { return (code > 0 && code < 256) ? code : 1; }
 
-// The file's host form, where it tells more than the name itself.
+// The file's host form (UTF-8), where it tells more than the name itself.
 std::string HostForm(const IoSubject& subject) {
   std::string host = subject.fs != nullptr ? subject.fs->HostName(subject.name) : std::string();
-  return host == subject.name ? std::string() : host;
+  return host == HostFormOf(subject.name) ? std::string() : host;
 }
 
 // The exception that ends the program: `output` for standard output, and
@@ -41,13 +42,14 @@ std::string HostForm(const IoSubject& subject) {
                     std::move(message),
                     std::string(subject.operation),
                     std::string(subject.name),
-                    HostForm(subject)};
+                    NameFromHost(HostForm(subject))};  // a screen shows code page 437
 }
 
 }  // namespace
 
 std::string IoFailureLine(int code, const IoSubject& subject) {
-  std::string line = "talmo: cannot " + std::string(subject.operation) + " " + std::string(subject.name);
+  // In UTF-8, as the terminal or log shows it.
+  std::string line = "talmo: cannot " + std::string(subject.operation) + " " + HostFormOf(subject.name);
   if (const std::string host = HostForm(subject); !host.empty()) line += " (" + host + ")";
   return line + ": " + IoMessage(code) + "\n";
 }

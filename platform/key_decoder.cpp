@@ -47,6 +47,9 @@ std::uint16_t KeyCodeOf(TerminalKey key) {
     case TerminalKey::kBackspace: return kKeyBackspace;
     case TerminalKey::kEnter: return kKeyEnter;
     case TerminalKey::kShiftTab: return kKeyShiftTab;
+    // Past F10 the PC's codes leave the run of F1 to F10.
+    case TerminalKey::kF11: return 0x8500;
+    case TerminalKey::kF12: return 0x8600;
     default: break;
   }
   return FunctionKey(static_cast<int>(key) - static_cast<int>(TerminalKey::kF1) + 1);
@@ -55,8 +58,7 @@ std::uint16_t KeyCodeOf(TerminalKey key) {
 std::optional<std::uint16_t> KeyCodeOfCharacter(char32_t ch) {
   switch (ch) {
     case 0x1B: return kKeyEsc;
-    case '\r':
-    case '\n': return kKeyEnter;
+    case '\r': return kKeyEnter;
     case '\t': return kKeyTab;
     case 0x08:
     case 0x7F: return kKeyBackspace;  // terminals send either for Backspace

@@ -14,13 +14,14 @@ namespace talmo {
 enum class TerminalKey {
   kUp, kDown, kLeft, kRight, kPageUp, kPageDown, kHome, kEnd, kInsert, kDelete,
   kBackspace, kEnter, kShiftTab,
-  kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10,
+  kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
 };
 
 std::uint16_t KeyCodeOf(TerminalKey key);
 
-// A typed character (Unicode): control characters as their keys (Esc, Enter,
-// Tab, Backspace, Ctrl-letters with the letter's scan code), printable
+// A typed character (Unicode): control characters as their keys (Esc, CR as
+// Enter, Tab, Backspace, Ctrl-letters with the letter's scan code, so LF is
+// Ctrl-J and still gives its own character after Ctrl-V), printable
 // ASCII with its scan code on the US layout, any other character as its
 // code page 437 code with no scan code. None for a character code page 437
 // lacks.

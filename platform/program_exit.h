@@ -15,7 +15,8 @@ struct ProgramExit {
   std::string errors;  // then written to standard error: which file failed, and how
   // The same in pieces, for a screen: the fixed message alone ("Path not
   // found"), the operation ("create"), the file as the program named it and
-  // as this machine knows it (empty where that is the same).
+  // as this machine knows it (empty where that is the same), both in code
+  // page 437 as a screen shows them.
   std::string message{};
   std::string operation{};
   std::string file{};

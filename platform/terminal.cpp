@@ -20,9 +20,10 @@
 namespace talmo {
 namespace {
 
-// Esc arrives at once, not after the usual second of waiting for the rest
-// of a function key's sequence.
-constexpr int kEscDelayMs = 25;
+// How long the rest of an escape sequence may take to follow its Esc
+// before the Esc counts as the Esc key: longer than a terminal or a link
+// takes between the bytes of one key, shorter than a person between two.
+constexpr int kSequenceWaitMs = 40;
 
 // Button-event mouse tracking: the terminal reports motion while a button
 // is held, which ncurses alone asks only of some terminal types.
@@ -57,30 +58,38 @@ void WriteAll(int fd, std::string_view text) {
   }
 }
 
-std::optional<TerminalKey> NamedKey(int code) {
-  switch (code) {
-    case KEY_UP: return TerminalKey::kUp;
-    case KEY_DOWN: return TerminalKey::kDown;
-    case KEY_LEFT: return TerminalKey::kLeft;
-    case KEY_RIGHT: return TerminalKey::kRight;
-    case KEY_PPAGE:
-    case KEY_A3: return TerminalKey::kPageUp;
-    case KEY_NPAGE:
-    case KEY_C3: return TerminalKey::kPageDown;
-    case KEY_HOME:
-    case KEY_A1: return TerminalKey::kHome;
-    case KEY_END:
-    case KEY_C1: return TerminalKey::kEnd;
-    case KEY_IC: return TerminalKey::kInsert;
-    case KEY_DC: return TerminalKey::kDelete;
-    case KEY_BACKSPACE: return TerminalKey::kBackspace;
-    case KEY_ENTER: return TerminalKey::kEnter;
-    case KEY_BTAB: return TerminalKey::kShiftTab;
-    default: break;
+// The keys the terminal type's description names, taken as it says where it
+// differs from the forms every terminal is read with.
+void DefineTerminfoKeys(InputDecoder& decoder) {
+  struct Named {
+    const char* capability;
+    TerminalKey key;
+  };
+  static constexpr Named kKeys[] = {
+      {"kcuu1", TerminalKey::kUp},     {"kcud1", TerminalKey::kDown},    {"kcub1", TerminalKey::kLeft},
+      {"kcuf1", TerminalKey::kRight},  {"khome", TerminalKey::kHome},    {"kend", TerminalKey::kEnd},
+      {"kich1", TerminalKey::kInsert}, {"kdch1", TerminalKey::kDelete},  {"kpp", TerminalKey::kPageUp},
+      {"knp", TerminalKey::kPageDown}, {"kcbt", TerminalKey::kShiftTab}, {"kent", TerminalKey::kEnter},
+      {"kf1", TerminalKey::kF1},       {"kf2", TerminalKey::kF2},        {"kf3", TerminalKey::kF3},
+      {"kf4", TerminalKey::kF4},       {"kf5", TerminalKey::kF5},        {"kf6", TerminalKey::kF6},
+      {"kf7", TerminalKey::kF7},       {"kf8", TerminalKey::kF8},        {"kf9", TerminalKey::kF9},
+      {"kf10", TerminalKey::kF10},     {"kf11", TerminalKey::kF11},      {"kf12", TerminalKey::kF12},
+  };
+  for (const Named& named : kKeys) {
+    const std::string sequence = TerminfoString(named.capability);
+    if (!sequence.empty()) decoder.Define(sequence, named.key);
   }
-  if (code >= KEY_F(1) && code <= KEY_F(10))
-    return static_cast<TerminalKey>(static_cast<int>(TerminalKey::kF1) + code - KEY_F(1));
-  return std::nullopt;
+}
+
+// Flow control (Ctrl-S, Ctrl-Q) and the translation of CR and LF off, so
+// those keys reach the program as typed; the literal-next and other
+// extensions off too, so Ctrl-V is the program's. Signals stay on.
+void TakeKeysAsTyped(int fd) {
+  termios settings{};
+  if (tcgetattr(fd, &settings) != 0) return;
+  settings.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR);
+  settings.c_lflag &= ~static_cast<tcflag_t>(IEXTEN);
+  tcsetattr(fd, TCSANOW, &settings);
 }
 
 std::optional<TerminalMouse> MouseReport(const MEVENT& event) {
@@ -160,13 +169,17 @@ bool Terminal::Start() {
   }
 
   // Line discipline off but signals on: Ctrl-C ends the program by SIGINT,
-  // which gives the terminal back.
+  // which gives the terminal back. Escape sequences are read here, not by
+  // curses, which knows only the terminal type's own.
   cbreak();
   noecho();
   nonl();
-  keypad(stdscr, TRUE);
+  keypad(stdscr, FALSE);
   intrflush(stdscr, FALSE);
-  set_escdelay(kEscDelayMs);
+  TakeKeysAsTyped(session->fd);
+  def_prog_mode();
+  decoder_ = InputDecoder();
+  DefineTerminfoKeys(decoder_);
   leaveok(stdscr, FALSE);
   scrollok(stdscr, FALSE);
 
@@ -315,21 +328,23 @@ bool Terminal::Look() {
 }
 
 bool Terminal::Fill(bool wait) {
-  wtimeout(stdscr, wait ? -1 : 0);
   for (;;) {
+    // Within a sequence only a short wait for its rest; otherwise all the
+    // time it takes to get one key, or none at all.
+    const bool in_sequence = decoder_.Pending();
+    wtimeout(stdscr, in_sequence ? kSequenceWaitMs : (wait && queue_.empty() ? -1 : 0));
     wint_t value = 0;
     const int kind = wget_wch(stdscr, &value);
     if (kind == ERR) {
-      if (!wait) return true;
+      if (in_sequence) {
+        if (std::optional<TerminalInput> input = decoder_.Timeout()) Queue(*input);
+        continue;
+      }
+      if (!wait || !queue_.empty()) return true;
       if (errno == EINTR) continue;
       return false;
     }
     TakeInput(kind, static_cast<std::uint32_t>(value));
-    if (wait && !queue_.empty()) {
-      // Got one; take whatever else has arrived without waiting again.
-      wait = false;
-      wtimeout(stdscr, 0);
-    }
   }
 }
 
@@ -341,20 +356,26 @@ void Terminal::TakeInput(int kind, std::uint32_t value) {
       return;
     }
     if (code == KEY_MOUSE) {
+      // Reports that curses decodes itself (the Linux console's mouse server).
       MEVENT event{};
       while (getmouse(&event) == OK) {
         std::optional<TerminalMouse> report = MouseReport(event);
-        if (!report) continue;
-        std::optional<MouseEvent> mouse = mouse_decoder_.Decode(*report);
-        if (mouse) queue_.push_back({kKeyMouse, *mouse});
+        if (report) Queue({TerminalInput::Kind::kMouse, 0, *report});
       }
-      return;
     }
-    if (std::optional<TerminalKey> key = NamedKey(code)) queue_.push_back({KeyCodeOf(*key), {}});
     return;
   }
-  if (std::optional<std::uint16_t> key = KeyCodeOfCharacter(static_cast<char32_t>(value)))
-    queue_.push_back({*key, {}});
+  if (std::optional<TerminalInput> input = decoder_.Take(static_cast<char32_t>(value))) Queue(*input);
+}
+
+void Terminal::Queue(const TerminalInput& input) {
+  // Nothing typed counts while the screen cannot be seen.
+  if (too_small_) return;
+  if (input.kind == TerminalInput::Kind::kKey) {
+    queue_.push_back({input.key, {}});
+    return;
+  }
+  if (std::optional<MouseEvent> mouse = mouse_decoder_.Decode(input.mouse)) queue_.push_back({kKeyMouse, *mouse});
 }
 
 std::uint16_t Terminal::ReadKey() {

@@ -8,6 +8,7 @@
 
 #include "platform/cell_screen.h"
 #include "platform/display_attribute.h"
+#include "platform/input_decoder.h"
 #include "platform/key_decoder.h"
 #include "platform/key_source.h"
 
@@ -23,6 +24,13 @@
 // called, and at most every 30 ms or so from KeyWaiting while the screen
 // changes (a conversion calls KeyWaiting once per line read). Only cells
 // that changed since the last copy are sent.
+//
+// Keys are read as the terminal sends them, escape sequences and all, by
+// an InputDecoder (input_decoder.h) that knows the common terminals' forms
+// as well as those the terminal type lists. While the screens run, flow
+// control (Ctrl-S, Ctrl-Q) and the translation of CR and LF are off, so
+// those keys reach the program; Ctrl-C still raises SIGINT. While the
+// terminal is smaller than the screen, nothing typed counts.
 //
 // Resizes arrive through the handler ncurses sets for SIGWINCH when it
 // finds none, so the program must not take that signal for itself. A
@@ -79,6 +87,7 @@ class Terminal final : public KeySource {
   // until at least one key is queued. False when the terminal is gone.
   bool Fill(bool wait);
   void TakeInput(int kind, std::uint32_t value);
+  void Queue(const TerminalInput& input);
   void Resized();
   void DrawCell(int index, Cell cell);
   void DrawNotice();
@@ -98,6 +107,7 @@ class Terminal final : public KeySource {
   bool cursor_known_ = false;
 
   std::deque<Input> queue_;
+  InputDecoder decoder_;
   MouseDecoder mouse_decoder_;
   MouseEvent last_mouse_;
   int countdown_ = 1;

@@ -67,6 +67,9 @@ TEST(IoCheck, FailureLineNamesTheOperationAndTheFileInBothForms) {
       // Where it would only repeat the name, it is left out.
       {{"read", "/no/such/T.CFG", &fs}, 100, "talmo: cannot read /no/such/T.CFG: Error reading file\n"},
       {{"close", "A:X.GED", nullptr}, 4, "talmo: cannot close A:X.GED: Error #4\n"},
+      // Both forms in UTF-8, a name of code page 437 too.
+      {{"create", "C:CAF\x90.DBF", &fs}, 3, "talmo: cannot create C:CAFÉ.DBF (/home/ann/CAFÉ.DBF): Path not found\n"},
+      {{"read", "/no/caf\x82.CFG", &fs}, 100, "talmo: cannot read /no/café.CFG: Error reading file\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -97,6 +100,20 @@ TEST(IoCheck, TheFailureCarriesItsPiecesForAScreen) {
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.message, "Runtime error 100");
     EXPECT_EQ(exit.host_file, "");  // the same as the name
+  }
+  // Both in code page 437 for the screen, and é in both still the same.
+  try {
+    ReportIoError(3, {"create", "C:CAF\x90\\X.DBF", &fs});
+    ADD_FAILURE() << "the program went on";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.file, "C:CAF\x90\\X.DBF");
+    EXPECT_EQ(exit.host_file, "/home/ann/CAF\x90/X.DBF");
+  }
+  try {
+    ReportIoError(3, {"create", "/no/caf\x82.DBF", &fs});
+    ADD_FAILURE() << "the program went on";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.host_file, "");
   }
 }
 

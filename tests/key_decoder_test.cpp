@@ -14,7 +14,9 @@ TEST(KeyCodeOfCharacter, TypedCharactersAsAPcKeyboardGivesThem) {
     std::optional<std::uint16_t> code;
   };
   const Case cases[] = {
-      {0x1B, kKeyEsc},     {'\r', kKeyEnter},    {'\n', kKeyEnter},    {'\t', kKeyTab},
+      {0x1B, kKeyEsc},     {'\r', kKeyEnter},    {'\t', kKeyTab},
+      // LF is Ctrl-J, so Ctrl-V can enter it as itself.
+      {'\n', 0x240A},
       {0x7F, kKeyBackspace}, {0x08, kKeyBackspace},
       // Ctrl-letters: the letter's scan code with the control character.
       {0x01, 0x1E01},      {0x03, kKeyCtrlC},    {0x05, kKeyCtrlE},    {0x12, kKeyCtrlR},
@@ -50,7 +52,7 @@ TEST(KeyCodeOf, SpecialKeys) {
       {K::kPageUp, 0x4900}, {K::kPageDown, 0x5100}, {K::kHome, 0x4700},  {K::kEnd, 0x4F00},
       {K::kInsert, 0x5200}, {K::kDelete, 0x5300},  {K::kBackspace, 0x0E08}, {K::kEnter, 0x1C0D},
       {K::kShiftTab, 0x0F00}, {K::kF1, 0x3B00},    {K::kF4, 0x3E00},     {K::kF5, 0x3F00},
-      {K::kF10, 0x4400},
+      {K::kF10, 0x4400},    {K::kF11, 0x8500},     {K::kF12, 0x8600},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "key " << static_cast<int>(c.key));

@@ -83,15 +83,24 @@ grep -q $'\e\\[93m\e\\[44mBLUE' <<<"$colours" || fail "0x1E not yellow on blue"
 [ "$(tm display -p -t "$pane" '#{cursor_x} #{cursor_y} #{cursor_flag}')" = "4 21 1" ] ||
   fail "cursor not shown at row 22, column 5"
 
-# --- Keys, each echoed as its code.
-for key in Up Down Left Right Home End PPage NPage IC DC BSpace Tab BTab Enter Escape F1 F5 C-v C-e a A 1 Space; do
+# --- Keys, each echoed as its code. Esc alone is Esc only when nothing
+# follows at once (Esc then a key at once is Alt+key), so it goes on its own.
+for key in Up Down Left Right Home End PPage NPage IC DC BSpace Tab BTab Enter; do
+  tm send-keys -t "$pane" "$key"
+done
+wait_for '^Last key: 1C0D'
+tm send-keys -t "$pane" Escape
+wait_for '^Last key: 011B'
+# Ctrl-J is LF, not Enter; Ctrl-S and Ctrl-Q are keys, not flow control;
+# Alt+key gives nothing.
+for key in F1 F5 F12 C-v C-e C-j C-s C-q M-a a A 1 Space; do
   tm send-keys -t "$pane" "$key"
 done
 tm send-keys -t "$pane" -l 'é€ñ'  # the euro sign is not in code page 437: no key
 expected_keys='4800 5000 4B00 4D00 4700 4F00 4900 5100 5200 5300 0E08 0F09 0F00 1C0D 011B 3B00 '
-expected_keys+='3F00 2F16 1205 1E61 1E41 0231 3920 0082 00A4'
+expected_keys+='3F00 8600 2F16 1205 240A 1F13 1011 1E61 1E41 0231 3920 0082 00A4'
 wait_for '^Last key: 00A4'
-got=$(screen_text | sed -n 12,13p | tr '\n' ' ' | sed 's/ *$//')
+got=$(screen_text | sed -n 12,14p | tr '\n' ' ' | sed 's/ *$//')
 [ "$got" = "$expected_keys" ] || fail "decoded keys differ:
 got      $got
 expected $expected_keys"
