@@ -33,6 +33,9 @@ std::string_view OutputTypeListText(int output_type) {
     case kOutputFormattedText: return "Formatted Text      <.TXT>";
     case kOutputDelimitedText: return "Delimited Text      <.TXT>";
     case kOutputWorksheet: return "Lotus 1-2-3         <.WKS>";
+    case kOutputCsv: return "CSV (UTF-8)         <.CSV>";
+    case kOutputXlsx: return "Excel workbook      <.XLSX>";
+    case kOutputSqlite: return "SQLite database     <.DB>";
     default: return {};
   }
 }
@@ -44,6 +47,8 @@ std::string_view OutputExtension(int output_type) {
     case kOutputFormattedText:
     case kOutputDelimitedText: return "TXT";
     case kOutputWorksheet: return "WKS";
+    case kOutputCsv: return "CSV";
+    case kOutputXlsx: return "XLSX";
     case kOutputSqlite: return "DB";
     default: return {};
   }

@@ -20,6 +20,8 @@ enum OutputFormat : std::uint16_t {
   kOutputFormattedText = 3,
   kOutputDelimitedText = 4,
   kOutputWorksheet = 5,
+  kOutputCsv = 6,
+  kOutputXlsx = 7,
   kOutputSqlite = 8,
 };
 
@@ -49,20 +51,23 @@ struct Settings {
 
 void SetDefaults(Settings& settings);
 
-// The output-type list texts, 26 characters each ("dBase               <.DBF>").
+// The output-type list texts: the name padded to 20, then the extension
+// ("dBase               <.DBF>").
 std::string_view OutputTypeListText(int output_type);
-// "DBF", "DAT", "TXT", "TXT", "WKS"; empty outside 1 to 5.
+// "DBF", "DAT", "TXT", "TXT", "WKS", "CSV", "XLSX", "DB"; empty outside 1
+// to 8.
 std::string_view OutputExtension(int output_type);
-inline bool IsValidOutputType(int output_type) {
-  return (output_type >= 1 && output_type <= 5) || output_type == kOutputSqlite;
-}
+inline constexpr int kOutputTypeCount = 8;
+inline bool IsValidOutputType(int output_type) { return output_type >= 1 && output_type <= kOutputTypeCount; }
 
 }  // namespace talmo
 
 namespace talmo {
-// dBase, Quillmere and worksheet files always start with their header; the
-// two text formats only when column titles are wanted.
+// dBase, Quillmere, worksheet, CSV and workbook files always start with
+// their header (a CSV file's byte order mark, a workbook's first sheet);
+// the two text formats only when column titles are wanted.
 inline bool HeaderAlwaysWritten(int output_type) {
-  return output_type == kOutputDbase || output_type == kOutputQuillmere || output_type == kOutputWorksheet;
+  return output_type == kOutputDbase || output_type == kOutputQuillmere || output_type == kOutputWorksheet ||
+         output_type == kOutputCsv || output_type == kOutputXlsx;
 }
 }  // namespace talmo

@@ -25,8 +25,55 @@ CommandLine ParseCommandLine(std::span<const std::string> parameters, std::strin
     if (p.starts_with("C=")) result.config_path = p.substr(2, 255);
     if (p == "/?" || p == "-H" || p == "--HELP" || p == "/HELP") result.show_usage = true;
     if (p == "--VERSION") result.show_version = true;
+    if (p.starts_with("T=")) {
+      result.output_type = OutputTypeNamed(std::string_view(p).substr(2));
+      result.unknown_output_type.reset();
+      if (!result.output_type) result.unknown_output_type = p.substr(2);
+    }
+    if (p.starts_with("I=")) result.input_mask = p.substr(2, kMaskCapacity);
+    if (p.starts_with("O=")) result.output_path = p.substr(2, kMaskCapacity);
   }
   return result;
+}
+
+std::optional<std::uint16_t> OutputTypeNamed(std::string_view value) {
+  if (value.size() == 1 && value[0] >= '1' && value[0] <= '0' + kOutputTypeCount)
+    return static_cast<std::uint16_t>(value[0] - '0');
+  std::optional<std::uint16_t> named;
+  for (int type = 1; type <= kOutputTypeCount; ++type) {
+    if (value.empty() || OutputExtension(type) != value) continue;
+    if (named) return std::nullopt;  // an extension of two formats
+    named = static_cast<std::uint16_t>(type);
+  }
+  return named;
+}
+
+std::string UnknownOutputTypeLine(std::string_view value) {
+  std::string line = "talmo: T=";
+  line += value;
+  line += " names no output type; the choices are";
+  for (int type = 1; type <= kOutputTypeCount; ++type) {
+    line += type == 1 ? " " : ", ";
+    line += std::to_string(type);
+    const std::string_view extension = OutputExtension(type);
+    if (OutputTypeNamed(extension) == type) {
+      line += " or ";
+      line += extension;
+    }
+    line += " (";
+    std::string_view text = OutputTypeListText(type);
+    text = text.substr(0, text.find_last_not_of(' ', text.find('<') - 1) + 1);
+    line += text;
+    line += ")";
+  }
+  line += "\n";
+  return line;
+}
+
+void ApplyOverrides(const CommandLine& command_line, Settings& settings) {
+  if (command_line.output_type) settings.OutputType = *command_line.output_type;
+  if (command_line.input_mask) settings.InputMask = *command_line.input_mask;
+  if (command_line.output_path) settings.OutputPath = *command_line.output_path;
 }
 
 }  // namespace talmo

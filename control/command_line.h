@@ -1,12 +1,19 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+
+#include "config/settings.h"
 
 // The command line: "/MONO", "/COLOR", "/GO" and "C=" with a configuration
 // path, compared after upper-casing; the last of a kind wins. "/?", "-H",
 // "--HELP" and "/HELP" ask for the usage text, "--VERSION" for the version;
-// anything else is ignored.
+// anything else is ignored. "T=", "I=" and "O=" set this run's output type,
+// input mask and output path over the configuration file's, which they
+// leave as it is.
 namespace talmo {
 
 enum class ScreenChoice { kByDisplay = 0, kColour = 1, kMonochrome = 2 };
@@ -17,8 +24,28 @@ struct CommandLine {
   std::string config_path;
   bool show_usage = false;
   bool show_version = false;
+  std::optional<std::uint16_t> output_type;
+  // The last "T=" value when it names no output type; the run ends on it.
+  std::optional<std::string> unknown_output_type;
+  std::optional<std::string> input_mask;
+  std::optional<std::string> output_path;
 };
 
+// The exit status of a run whose "T=" names no output type, before anything
+// is converted. Apart from the I/O codes, 99 and 128 + a signal.
+inline constexpr int kExitUnknownOutputType = 64;
+
 CommandLine ParseCommandLine(std::span<const std::string> parameters, std::string default_config_path);
+
+// The output type a "T=" value names: its number, 1 to 8, or the extension
+// of one format ("CSV"; "TXT" names two). Upper-cased already.
+std::optional<std::uint16_t> OutputTypeNamed(std::string_view value);
+
+// The standard-error line for a "T=" value that names no output type, with
+// the choices.
+std::string UnknownOutputTypeLine(std::string_view value);
+
+// This run's settings: those loaded, with the command line's overrides.
+void ApplyOverrides(const CommandLine& command_line, Settings& settings);
 
 }  // namespace talmo

@@ -63,6 +63,10 @@ int Driver::Run(std::span<const std::string> parameters) {
       *host_.out << (command_line_.show_usage ? UsageText(HostFormOf(command_line_.config_path)) : VersionText());
     return 0;
   }
+  if (command_line_.unknown_output_type) {
+    if (notes_ != nullptr) *notes_ << UnknownOutputTypeLine(*command_line_.unknown_output_type);
+    return kExitUnknownOutputType;
+  }
   // An installed program's configuration directory is made when first used;
   // where it cannot be, saving the file there names it.
   if (const std::string directory = DirectoryPart(default_config);
@@ -111,6 +115,7 @@ int Driver::Run(std::span<const std::string> parameters) {
 int Driver::RunOnScreen() {
   if (command_line_.batch_mode) {
     LoadOrCreateConfiguration(host_.fs, config_path_, settings_);
+    ApplyOverrides(command_line_, settings_);
     ConvertFiles();
   } else {
     Interactive();
@@ -124,6 +129,8 @@ void Driver::Interactive() {
   FillBackground(screen, palette_);
   ShowTitleScreen(screen, palette_);
   LoadOrCreateConfiguration(host_.fs, config_path_, settings_);
+  // The screens and a save from the editor start from this run's settings.
+  ApplyOverrides(command_line_, settings_);
   // Any key leaves the title; what was typed while it showed is not meant
   // for the main screen.
   keys_->ReadKey();

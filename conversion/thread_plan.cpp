@@ -7,7 +7,7 @@
 
 namespace talmo {
 
-bool MakesItsOwnFile(int output_type) { return output_type == kOutputSqlite; }
+bool MakesItsOwnFile(int output_type) { return output_type == kOutputXlsx || output_type == kOutputSqlite; }
 
 // Smaller inputs are over before threads would pay for their start.
 bool WorthThreads(std::int64_t input_size) {

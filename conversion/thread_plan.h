@@ -28,9 +28,9 @@ struct ThreadPlan {
 };
 
 // Whether the writer of `output_type` has its library make the file itself
-// (a SQLite database) instead of putting bytes into its sink: such a file
-// is made from the output's host path, line by line on the thread that
-// converts, never by conversion threads.
+// (an Excel workbook, a SQLite database) instead of putting bytes into its
+// sink row by row: such a file is converted line by line on the thread
+// that writes it, never by conversion threads.
 bool MakesItsOwnFile(int output_type);
 
 // Whether an input of `input_size` bytes is large enough for threads to pay

@@ -15,8 +15,8 @@ namespace talmo {
 namespace {
 
 constexpr Rect kFormInterior{2, 2, 24, 79};
-constexpr Rect kOutputTypeInterior{11, 26, 15, 54};
-constexpr int kOutputTypeCount = 5;
+// A row per output type (kOutputTypeCount), wide enough for the longest text.
+constexpr Rect kOutputTypeInterior{11, 26, 18, 54};
 constexpr std::size_t kEntryLength = 89;
 
 constexpr int kInputField = 1;

@@ -6,6 +6,7 @@
 
 #include "config/config_file.h"
 #include "config/settings.h"
+#include "control/command_line.h"
 #include "control/driver.h"
 #include "test_support.h"
 
@@ -77,6 +78,65 @@ TEST(BatchRun, SamplesToDelimitedText) {
   EXPECT_EQ(smith.back(), '\x1A');
   EXPECT_EQ(kowalski.back(), '\x1A');
   EXPECT_EQ(smith.find_first_of("\r\n"), std::string::npos);
+}
+
+TEST(BatchRun, TypeInputAndOutputFromTheCommandLineLeaveTheConfigurationAlone) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "IN");
+  std::filesystem::create_directory(dir / "OUT");
+  WriteFile(dir / "IN/SMITH.GED", Sample("SMITH.GED"));
+  WriteFile(dir / "IN/KOWALSKI.GED", Sample("KOWALSKI.GED"));
+  WriteFile(dir / "SMITH.GED", Sample("SMITH.GED"));  // the stored mask's match: not converted
+  SaveDelimitedConfig(dir / "TALMO.CFG");
+  const std::string stored = ReadFile(dir / "TALMO.CFG");
+  RunResult r = RunTalmo({"/GO", "C=TALMO.CFG", "T=csv", "i=a:\\in\\s*.ged", "O=A:\\OUT\\"}, In(dir));
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.err, "SMITH.GED (IGI) -> SMITH.CSV: 5 records\n");
+  EXPECT_TRUE(ReadFile(dir / "OUT/SMITH.CSV").starts_with("\xEF\xBB\xBFSurname,Given name,Sex,"));
+  EXPECT_FALSE(FileExists(dir / "OUT/KOWALSKI.CSV"));
+  EXPECT_FALSE(FileExists(dir / "SMITH.TXT"));
+  EXPECT_BYTES_EQ(stored, ReadFile(dir / "TALMO.CFG"));
+
+  // By number, on the stored mask and path: the workbook lands beside its input.
+  RunResult workbook = RunTalmo({"/GO", "C=TALMO.CFG", "T=7"}, In(dir));
+  ASSERT_EQ(workbook.status, 0) << workbook.out << workbook.err;
+  EXPECT_EQ(workbook.err, "SMITH.GED (IGI) -> SMITH.XLSX: 5 records\n");
+  EXPECT_TRUE(ReadFile(dir / "SMITH.XLSX").starts_with("PK"));
+  EXPECT_BYTES_EQ(stored, ReadFile(dir / "TALMO.CFG"));
+}
+
+TEST(BatchRun, AnOutputTypeThatNamesNoFormatEndsTheRunBeforeAnything) {
+  TempDir dir;
+  WriteFile(dir / "SMITH.GED", Sample("SMITH.GED"));
+  struct Case {
+    const char* given;
+    const char* named;  // upper-cased
+  };
+  for (const Case c : {Case{"TXT", "TXT"}, Case{"9", "9"}, Case{"xls", "XLS"}}) {
+    SCOPED_TRACE(c.given);
+    RunResult r = RunTalmo({"/GO", "C=TALMO.CFG", std::string("T=") + c.given}, In(dir));
+    EXPECT_EQ(r.status, kExitUnknownOutputType);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.err.starts_with(UnknownOutputTypeLine(c.named))) << r.err;
+    EXPECT_NE(r.err.find("7 or XLSX (Excel workbook)"), std::string::npos) << r.err;
+  }
+  // Not even the configuration file was created.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(BatchRun, ACsvOrWorkbookOutputIsNeverAnInput) {
+  TempDir dir;
+  const std::string extract = Sample("SMITH.GED");
+  WriteFile(dir / "SMITH.CSV", extract);
+  WriteFile(dir / "SMITH.XLSX", extract);
+  SaveDelimitedConfig(dir / "TALMO.CFG");
+  for (const char* type : {"CSV", "XLSX"}) {
+    SCOPED_TRACE(type);
+    RunResult r = RunTalmo({"/GO", "C=TALMO.CFG", std::string("T=") + type, std::string("I=*.") + type}, In(dir));
+    EXPECT_EQ(r.status, kExitFilesPassedOver) << r.out << r.err;
+    EXPECT_NE(r.err.find(std::string("SMITH.") + type + " skipped"), std::string::npos) << r.err;
+    EXPECT_BYTES_EQ(extract, ReadFile(dir / (std::string("SMITH.") + type)));
+  }
 }
 
 TEST(BatchRun, UnknownKindIsSkippedWithANote) {
@@ -203,9 +263,11 @@ TEST(BatchRun, HelpAndVersionPrintAndDoNothingElse) {
     if (std::string_view(word) == "--version") {
       EXPECT_EQ(r.out, "talmo 2.0\n");
     } else {
-      EXPECT_TRUE(r.out.starts_with("Usage: talmo [/GO] [/MONO | /COLOR] [C=path]\n")) << r.out;
-      for (const char* part : {"/MONO", "/COLOR", "C=path", "--version", "XDG_CONFIG_HOME", "This run's: MY.CFG\n",
-                               "Exit status", "101 write error"})
+      EXPECT_TRUE(r.out.starts_with("Usage: talmo [/GO] [/MONO | /COLOR] [C=path] [T=type] [I=mask] [O=path]\n"))
+          << r.out;
+      for (const char* part : {"/MONO", "/COLOR", "C=path", "T=type", "I=mask", "O=path", "XLSX", "--version",
+                               "XDG_CONFIG_HOME", "This run's: MY.CFG\n", "Exit status", "101 write error",
+                               "64 when T= names no output type"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
     }
   }

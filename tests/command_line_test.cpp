@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,67 @@ TEST(CommandLine, HelpAndVersionWords) {
     EXPECT_EQ(line.show_usage, c.usage);
     EXPECT_EQ(line.show_version, c.version);
   }
+}
+
+TEST(CommandLine, OutputTypeByNumberOrByTheExtensionOfOneFormat) {
+  struct Case {
+    std::vector<std::string> parameters;
+    std::optional<std::uint16_t> type;
+    std::optional<std::string> unknown;
+  };
+  const Case cases[] = {
+      {{}, std::nullopt, std::nullopt},
+      {{"T=1"}, 1, std::nullopt},
+      {{"t=8"}, 8, std::nullopt},
+      {{"T=dbf"}, kOutputDbase, std::nullopt},
+      {{"T=DAT"}, kOutputQuillmere, std::nullopt},
+      {{"T=WKS"}, kOutputWorksheet, std::nullopt},
+      {{"T=csv"}, kOutputCsv, std::nullopt},
+      {{"T=Xlsx"}, kOutputXlsx, std::nullopt},
+      {{"T=DB"}, kOutputSqlite, std::nullopt},
+      {{"T=TXT"}, std::nullopt, "TXT"},  // formatted or delimited
+      {{"T=0"}, std::nullopt, "0"},
+      {{"T=9"}, std::nullopt, "9"},
+      {{"T=06"}, std::nullopt, "06"},
+      {{"T=.CSV"}, std::nullopt, ".CSV"},
+      {{"T="}, std::nullopt, ""},
+      {{"T=XLS"}, std::nullopt, "XLS"},
+      {{"T=2", "T=bad"}, std::nullopt, "BAD"},
+      {{"T=bad", "T=2"}, 2, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parameters.empty() ? "" : c.parameters.back());
+    CommandLine line = ParseCommandLine(c.parameters, kDefault);
+    EXPECT_EQ(line.output_type, c.type);
+    EXPECT_EQ(line.unknown_output_type, c.unknown);
+  }
+}
+
+TEST(CommandLine, UnknownOutputTypeLineNamesTheValueAndTheChoices) {
+  EXPECT_EQ(UnknownOutputTypeLine("TXT"),
+            "talmo: T=TXT names no output type; the choices are 1 or DBF (dBase), 2 or DAT (Quillmere), "
+            "3 (Formatted Text), 4 (Delimited Text), 5 or WKS (Lotus 1-2-3), 6 or CSV (CSV (UTF-8)), "
+            "7 or XLSX (Excel workbook), 8 or DB (SQLite database)\n");
+}
+
+TEST(CommandLine, InputMaskAndOutputPathOverrideTheLoadedSettingsOnly) {
+  Settings settings;
+  SetDefaults(settings);
+  const Settings loaded = settings;
+  ApplyOverrides(ParseCommandLine(std::vector<std::string>{"/GO"}, kDefault), settings);
+  EXPECT_EQ(settings, loaded);
+
+  const std::vector<std::string> parameters = {"i=c:\\ged\\*.ged", "O=D:\\OUT\\", "T=csv", "I=" + std::string(100, 'm')};
+  const CommandLine line = ParseCommandLine(parameters, kDefault);
+  ApplyOverrides(line, settings);
+  EXPECT_EQ(settings.InputMask, std::string(kMaskCapacity, 'M'));  // the last wins, cut as the file cuts it
+  EXPECT_EQ(settings.OutputPath, "D:\\OUT\\");
+  EXPECT_EQ(settings.OutputType, kOutputCsv);
+  Settings expected = loaded;
+  expected.InputMask = settings.InputMask;
+  expected.OutputPath = settings.OutputPath;
+  expected.OutputType = kOutputCsv;
+  EXPECT_EQ(settings, expected);
 }
 
 TEST(CommandLine, ConfigPathIsCutTo255Characters) {

@@ -107,6 +107,20 @@ TEST_F(ConfigFile, SavedSettingsLoadBackUnchanged) {
   EXPECT_EQ(ReadFile(dir / "TALMO.CFG").size(), 133u);  // the last one saved: the defaults
 }
 
+TEST_F(ConfigFile, TheNewOutputTypesAreStoredInTheTypeByte) {
+  for (std::uint16_t type : {kOutputCsv, kOutputXlsx, kOutputSqlite}) {
+    Settings original = Unusual();
+    original.OutputType = type;
+    SaveConfiguration(fs, "A:TALMO.CFG", original);
+    const std::string bytes = ReadFile(dir / "TALMO.CFG");
+    EXPECT_EQ(bytes.size(), EncodeConfiguration(Unusual()).size());
+    EXPECT_EQ(bytes[9], static_cast<char>(type));
+    Settings loaded = Defaults();
+    LoadConfiguration(fs, "A:TALMO.CFG", loaded);
+    EXPECT_EQ(loaded, original);
+  }
+}
+
 TEST_F(ConfigFile, SaveReplacesALongerFile) {
   WriteFile(dir / "TALMO.CFG", std::string(2000, 'z'));
   SaveConfiguration(fs, "A:TALMO.CFG", Defaults());
@@ -184,7 +198,7 @@ TEST_F(ConfigFile, DamagedValuesAreMendedAfterLoading) {
     int stored_type;
     int loaded_type;
   };
-  const Case cases[] = {{0, 1}, {1, 1}, {3, 3}, {5, 5}, {6, 1}, {200, 1}, {255, 1}};
+  const Case cases[] = {{0, 1}, {1, 1}, {3, 3}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 1}, {200, 1}, {255, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "stored output type " << c.stored_type);
     std::string bytes = DefaultFile();

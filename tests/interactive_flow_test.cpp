@@ -115,9 +115,10 @@ class InteractiveFlow : public ::testing::Test {
     notes_.str("");
   }
   void SaveSettings() { fs_.SetFile("A:TALMO.CFG", EncodeConfiguration(settings_)); }
-  int Run() {
+  int Run(std::initializer_list<const char*> more = {}) {
     Driver driver({fs_, screen_, keys_, clock_, &notes_});
-    const std::vector<std::string> parameters = {"C=A:TALMO.CFG"};
+    std::vector<std::string> parameters = {"C=A:TALMO.CFG"};
+    for (const char* parameter : more) parameters.emplace_back(parameter);
     return driver.Run(parameters);
   }
   // What /GO with no terminal writes for the same inputs and `settings`.
@@ -223,6 +224,35 @@ TEST_F(InteractiveFlow, AWidthEditedInTheEditorIsUsedByTheNextConversion) {
   EXPECT_NE(HexDiff(BatchOutput(settings_, "A:SMITH.DBF"), expected), "");  // the edit shows in the table
   EXPECT_EQ(HexDiff(expected, Output("A:SMITH.DBF")), "");
   EXPECT_EQ(Output("A:TALMO.CFG"), saved);  // only F2 saves
+}
+
+TEST_F(InteractiveFlow, TheCommandLinesTypeIsShownAndUsedAndSavedOnlyFromTheEditor) {
+  Put("A:SMITH.GED", test::Sample("SMITH.GED"));
+  SaveSettings();
+  const std::string saved = Output("A:TALMO.CFG");
+  keys_.Then({Key(' ')});
+  keys_.Then({kKeyF4});
+  keys_.Then({kKeyEnter});
+  EXPECT_EQ(Run({"T=CSV"}), 0);
+  ASSERT_EQ(keys_.waits.size(), 3u);
+  EXPECT_EQ(Row(keys_.waits[1], 21, 17, 42), "CSV (UTF-8)         <.CSV>");
+  EXPECT_TRUE(Output("A:SMITH.CSV").starts_with("\xEF\xBB\xBFSurname,")) << Output("A:SMITH.CSV");
+  EXPECT_EQ(Output("A:TALMO.CFG"), saved);
+
+  // A save from the editor writes what it shows: the loaded file with this
+  // run's type.
+  keys_.waits.clear();
+  keys_.Then({Key(' ')});
+  keys_.Then({kKeyF5});
+  keys_.Then({kKeyF2});
+  keys_.Then({kKeyEnter});   // the save prompt, on this run's configuration file
+  keys_.Then({kKeyF4});      // the editor is done
+  keys_.Then({kKeyEsc});     // the main screen
+  keys_.Then({kKeyEnter});   // Quit TALMO
+  EXPECT_EQ(Run({"T=7"}), 0);
+  Settings expected = settings_;
+  expected.OutputType = kOutputXlsx;
+  EXPECT_EQ(HexDiff(EncodeConfiguration(expected), Output("A:TALMO.CFG")), "");
 }
 
 TEST_F(InteractiveFlow, AFileOfUnknownKindIsAskedAboutOverTheProgressWindow) {

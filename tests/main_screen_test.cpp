@@ -59,7 +59,7 @@ std::optional<std::string> DirectoryListHeader(const CellScreen& s) {
   return edge.substr(first, last - first + 1);
 }
 
-bool OutputTypeListShown(const CellScreen& s) { return Row(s, 10, 25, 25) == "┌" && Row(s, 16, 55, 55) == "┘"; }
+bool OutputTypeListShown(const CellScreen& s) { return Row(s, 10, 25, 25) == "┌" && Row(s, 19, 55, 55) == "┘"; }
 
 TEST(MainScreenTest, DrawsTheFormWithItsHeadersPromptsAndFields) {
   MainFixture m;
@@ -134,8 +134,9 @@ TEST(MainScreenTest, TheOutputTypeListOpensOnTheCurrentTypeAndPicksWithEnter) {
   const CellScreen& list = m.Before(2);
   ASSERT_TRUE(OutputTypeListShown(list));
   const char* texts[] = {"dBase               <.DBF>", "Quillmere           <.DAT>", "Formatted Text      <.TXT>",
-                         "Delimited Text      <.TXT>", "Lotus 1-2-3         <.WKS>"};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(Row(list, 11 + i, 26, 54), Padded(texts[i], 29)) << i;
+                         "Delimited Text      <.TXT>", "Lotus 1-2-3         <.WKS>", "CSV (UTF-8)         <.CSV>",
+                         "Excel workbook      <.XLSX>", "SQLite database     <.DB>"};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(Row(list, 11 + i, 26, 54), Padded(texts[i], 29)) << i;
   EXPECT_TRUE(RowHasAttr(list, 12, 26, 54, m.palette.Attr(Role::kHighlight)));
   EXPECT_FALSE(RowHasAttr(list, 11, 26, 54, m.palette.Attr(Role::kHighlight)));
 
@@ -152,13 +153,13 @@ TEST(MainScreenTest, TheOutputTypeListOpensAgainOnTheEntryPickedBefore) {
   MainFixture m;
   m.Press({kKeyTab, kKeyEnter, kKeyEnd, kKeyEnter, kKeyShiftTab, kKeyEnter, kKeyEnter, kKeyF4});
   EXPECT_EQ(m.Run(), kMainGo);
-  EXPECT_EQ(m.settings.OutputType, kOutputWorksheet);
+  EXPECT_EQ(m.settings.OutputType, kOutputSqlite);
 
   const CellScreen& reopened = m.Before(6);
   ASSERT_TRUE(OutputTypeListShown(reopened));
-  EXPECT_TRUE(RowHasAttr(reopened, 15, 26, 54, m.palette.Attr(Role::kHighlight)));
+  EXPECT_TRUE(RowHasAttr(reopened, 18, 26, 54, m.palette.Attr(Role::kHighlight)));
   EXPECT_FALSE(RowHasAttr(reopened, 11, 26, 54, m.palette.Attr(Role::kHighlight)));
-  EXPECT_EQ(OutputTypeField(m.Last()), Padded("Lotus 1-2-3         <.WKS>", 40));
+  EXPECT_EQ(OutputTypeField(m.Last()), Padded("SQLite database     <.DB>", 40));
 }
 
 TEST(MainScreenTest, OutputTypeListKeysAndFirstLetters) {
@@ -174,9 +175,13 @@ TEST(MainScreenTest, OutputTypeListKeysAndFirstLetters) {
       {kOutputDbase, {'l'}, kOutputWorksheet},
       {kOutputDbase, {'X', kKeyEsc}, kOutputDbase},  // no such entry: the list stays open
       {kOutputDelimitedText, {kKeyDown, kKeyEsc}, kOutputDelimitedText},  // Esc is no pick
-      {kOutputDbase, {kKeyEnd, kKeyEnter}, kOutputWorksheet},
+      {kOutputDbase, {'c'}, kOutputCsv},
+      {kOutputDbase, {'E'}, kOutputXlsx},
+      {kOutputCsv, {'s'}, kOutputSqlite},
+      {kOutputSqlite, {kKeyUp, kKeyEnter}, kOutputXlsx},
+      {kOutputDbase, {kKeyEnd, kKeyEnter}, kOutputSqlite},
       {kOutputWorksheet, {kKeyHome, kKeyEnter}, kOutputDbase},
-      {kOutputDbase, {kKeyPageDown, kKeyEnter}, kOutputWorksheet},
+      {kOutputDbase, {kKeyPageDown, kKeyEnter}, kOutputSqlite},
       {kOutputQuillmere, {kKeyUp, kKeyEnter}, kOutputDbase},
   };
   for (const Case& c : cases) {

@@ -123,8 +123,11 @@ TEST(Settings, OutputTypesTheirListTextsAndExtensions) {
       {3, "Formatted Text      <.TXT>", "TXT"},
       {4, "Delimited Text      <.TXT>", "TXT"},
       {5, "Lotus 1-2-3         <.WKS>", "WKS"},
+      {6, "CSV (UTF-8)         <.CSV>", "CSV"},
+      {7, "Excel workbook      <.XLSX>", "XLSX"},
+      {8, "SQLite database     <.DB>", "DB"},
       {0, "", ""},
-      {6, "", ""},
+      {9, "", ""},
       {255, "", ""},
   };
   for (const Case& c : cases) {

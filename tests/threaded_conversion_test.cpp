@@ -113,7 +113,7 @@ std::string ShareName(WritingThreadShare share) {
 }
 
 void ExpectSameEverywhere(Kind kind, const std::string& name, const std::string& text) {
-  for (int type = 1; type <= 5; ++type) {
+  for (int type : {1, 2, 3, 4, 5, static_cast<int>(kOutputCsv)}) {
     for (bool plain : {false, true}) {
       const Settings settings = WithType(type, plain);
       const Outcome expected = Convert(kind, text, settings, nullptr);

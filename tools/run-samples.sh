@@ -7,17 +7,15 @@ cd "$(dirname "$0")/.."
 program=${1:-build-run/talmo}
 root=${2:-build-run/run}
 rm -rf "$root"
-for type in 1:dbase 2:quillmere 3:formatted 4:delimited 5:worksheet; do
+for type in 1:dbase 2:quillmere 3:formatted 4:delimited 5:worksheet 6:csv 7:xlsx 8:sqlite; do
   number=${type%%:*}
   name=${type#*:}
   dir=$root/$name
   mkdir -p "$dir"
-  # The program writes its default configuration where none exists; the
-  # output type is its byte at offset 9.
-  TALMO_DRIVE_A="$dir" "$program" /GO "C=$dir/TALMO.CFG" </dev/null
-  printf "\\x0$number" | dd of="$dir/TALMO.CFG" bs=1 seek=9 conv=notrunc status=none
   cp samples/*.GED "$dir/"
-  TALMO_DRIVE_A="$dir" "$program" /GO "C=$dir/TALMO.CFG" </dev/null
+  # The configuration file is made with the defaults; T= sets the type for
+  # the run alone.
+  TALMO_DRIVE_A="$dir" "$program" /GO "C=$dir/TALMO.CFG" "T=$number" </dev/null
   echo "== $name:"
   (cd "$dir" && ls -l --time-style=+ | awk 'NR>1 {print "   " $5 "\t" $6}')
 done

@@ -190,8 +190,9 @@ void DumpDat(Bytes b) {
 constexpr std::string_view kSignature = "TALMO20";
 
 std::string_view OutputTypeName(unsigned type) {
-  constexpr std::array<std::string_view, 6> kNames{"?", "dBase", "Quillmere", "formatted text", "delimited text",
-                                                   "worksheet"};
+  constexpr std::array<std::string_view, 9> kNames{"?",         "dBase", "Quillmere",      "formatted text",
+                                                   "delimited text", "worksheet", "CSV", "Excel workbook",
+                                                   "SQLite database"};
   return type < kNames.size() ? kNames[type] : "?";
 }
 

@@ -1,12 +1,14 @@
 #include "writers/writer_factory.h"
 
 #include "config/settings.h"
+#include "writers/csv_writer.h"
 #include "writers/dbase_writer.h"
 #include "writers/delimited_text_writer.h"
 #include "writers/formatted_text_writer.h"
 #include "writers/quillmere_writer.h"
 #include "writers/sqlite_writer.h"
 #include "writers/worksheet_writer.h"
+#include "writers/xlsx_writer.h"
 
 namespace talmo {
 
@@ -18,6 +20,9 @@ std::unique_ptr<RowWriter> MakeRowWriter(const WriterContext& c, const FieldSet&
     case kOutputFormattedText: return std::make_unique<FormattedTextWriter>(c.sink, fields);
     case kOutputDelimitedText: return std::make_unique<DelimitedTextWriter>(c.sink, fields, c.settings);
     case kOutputWorksheet: return std::make_unique<WorksheetWriter>(c.sink, fields, c.settings, c.notes, c.places);
+    case kOutputCsv: return std::make_unique<CsvWriter>(c.sink, fields, c.settings.WantHeaders, c.characters);
+    case kOutputXlsx:
+      return std::make_unique<XlsxWriter>(c.sink, fields, c.settings.WantHeaders, c.characters, c.notes);
     case kOutputSqlite:
       return std::make_unique<SqliteWriter>(c, fields, fields.count == kIgiFieldCount ? "igi" : "ssdi");
     default: return nullptr;

@@ -87,4 +87,11 @@ for line in 'OutputType 2 (Quillmere)' 'IGI DATE wanted 0 width 11 gap 1' 'SSDI 
   grep -qxF "$line" cfg.txt || fail "configuration dump lacks '$line'"
 done
 [ "$(grep -c '^IGI ' cfg.txt)" -eq 21 ] && [ "$(grep -c '^SSDI ' cfg.txt)" -eq 15 ] || fail "field rows missing"
+
+# The type byte of every output type is named.
+for named in "6 (CSV)" "7 (Excel workbook)" "8 (SQLite database)" "9 (?)"; do
+  cp TALMO.CFG TYPE.CFG
+  printf "\\x0${named%% *}" | dd of=TYPE.CFG bs=1 seek=9 conv=notrunc status=none
+  "$TALMO_DUMP" TYPE.CFG | grep -qxF "OutputType $named" || fail "type byte ${named%% *} not named '$named'"
+done
 echo "dump tool: all checks passed"

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "config/settings.h"
+#include "conversion_fixture.h"
+#include "output/byte_sink.h"
+#include "platform/clock.h"
+#include "test_support.h"
+#include "writers/writer_factory.h"
+
+// CSV files byte for byte: the byte order mark, the titles, quoting, CR LF,
+// and values trimmed and never cut.
+namespace talmo {
+namespace {
+
+using test::WantOnly;
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+class Csv : public ::testing::Test {
+ protected:
+  Csv() {
+    SetDefaults(settings);
+    settings.OutputType = kOutputCsv;
+  }
+  // What a conversion calls: the header always, the records, the trailer.
+  template <typename Record, typename Make>
+  std::string Write(Make make, std::initializer_list<Record> records) {
+    MemorySink sink;
+    auto writer = make(WriterContext{sink, settings, clock, nullptr});
+    EXPECT_TRUE(HeaderAlwaysWritten(settings.OutputType));
+    writer->WriteHeader();
+    test::RowFeed feed;
+    for (const Record& r : records) feed.Write(*writer, r);
+    writer->WriteTrailer(feed.rows());
+    return sink.bytes();
+  }
+  std::string WriteIgi(std::initializer_list<IgiRecord> records) { return Write<IgiRecord>(MakeIgiWriter, records); }
+  std::string WriteSsdi(std::initializer_list<SsdiRecord> records) {
+    return Write<SsdiRecord>(MakeSsdiWriter, records);
+  }
+
+  Settings settings;
+  FixedClock clock{{1997, 3, 14}};
+};
+
+TEST_F(Csv, TitlesThenRecordsEachEndedByCrLf) {
+  SsdiRecord r;
+  r.Surname = "Novak";
+  r.GivenName = "Frank ";
+  r.Birth = {'B', "5 MAY 1899", "Ohio"};
+  r.Death = {'D', "DEC 1969", ""};
+  r.SsNumber = "275-22-0914";
+  r.BenefitZip = "04109";
+  // The padded day and month are trimmed; ZIP codes and numbers stay text.
+  EXPECT_BYTES_EQ(std::string(kBom) +
+                      "Surname,Given name,Birth day/month,Birth year,Birth place,Death day/month,Death year,"
+                      "Death place,Social Security number,Residence zipcode,Residence place,Benefit zipcode,"
+                      "Benefit place\r\n"
+                      "Novak,Frank,5 MAY,1899,Ohio,DEC,1969,,275-22-0914,,,04109,\r\n"
+                      "Novak,Frank,5 MAY,1899,Ohio,DEC,1969,,275-22-0914,,,04109,\r\n",
+                  WriteSsdi({r, r}));
+}
+
+TEST_F(Csv, WithoutTitlesOnlyTheByteOrderMarkComesFirst) {
+  settings.WantHeaders = false;
+  WantOnly(settings.IgiWanted, {IgiField::SURNAME, IgiField::SEX});
+  IgiRecord r;
+  r.Surname = "Ames";
+  r.Sex = 'F';
+  EXPECT_BYTES_EQ(std::string(kBom) + "Ames,F\r\n", WriteIgi({r}));
+  EXPECT_BYTES_EQ(kBom, WriteIgi({}));
+}
+
+TEST_F(Csv, FieldsWithCommasQuotesOrLineBreaksAreQuoted) {
+  settings.WantHeaders = false;
+  WantOnly(settings.IgiWanted, {IgiField::SURNAME, IgiField::PLACE});
+  struct Case {
+    std::string surname, place, expected;
+  };
+  const Case cases[] = {
+      {"Plain", "Bristol, England", "Plain,\"Bristol, England\""},
+      {"O\"Neil", "x", "\"O\"\"Neil\",x"},
+      {"\"", "a\rb", "\"\"\"\",\"a\rb\""},
+      {"line\nbreak", "  ", "\"line\nbreak\","},
+      {"  Smith  ", std::string(255, 'p'), "Smith," + std::string(255, 'p')},
+      {"semi;colon\ttab", "'apos'", "semi;colon\ttab,'apos'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    IgiRecord r;
+    r.Surname = c.surname;
+    r.Event.Place = c.place;
+    EXPECT_BYTES_EQ(std::string(kBom) + c.expected + "\r\n", WriteIgi({r}));
+  }
+}
+
+TEST_F(Csv, AQuotedByteIsFoundWhereverItStandsAndOnlyInsideTheField) {
+  // Fields of every length up to 20 with a comma, quote, CR or LF at every
+  // place, each written after a longer field full of commas, so that what
+  // follows a field in the writer's buffer is never taken for part of it.
+  settings.WantHeaders = false;
+  WantOnly(settings.IgiWanted, {IgiField::SURNAME});
+  for (char special : {',', '"', '\r', '\n'}) {
+    for (std::size_t length = 1; length <= 20; ++length) {
+      for (std::size_t at = 0; at <= length; ++at) {
+        std::string field(length, 'x');
+        if (at < length) field[at] = special;
+        IgiRecord noise, r;
+        noise.Surname = std::string(40, ',');
+        r.Surname = field;
+        std::string expected = field;
+        if (at < length) {
+          expected = special == '"' ? field.substr(0, at) + "\"\"" + field.substr(at + 1) : field;
+          expected = "\"" + expected + "\"";
+        }
+        SCOPED_TRACE(testing::Message() << int{special} << " at " << at << " of " << length);
+        EXPECT_BYTES_EQ(std::string(kBom) + "\"" + std::string(40, ',') + "\"\r\n" + expected + "\r\n", WriteIgi({noise, r}));
+      }
+    }
+  }
+}
+
+TEST_F(Csv, UnicodeValuesPassThroughWhole) {
+  settings.WantHeaders = false;
+  WantOnly(settings.IgiWanted, {IgiField::SURNAME, IgiField::GIVEN_NAME});
+  IgiRecord r;
+  r.Surname = " Müller-Łukasiewicz ";
+  r.GivenName = "Zoë";
+  EXPECT_BYTES_EQ(std::string(kBom) + "Müller-Łukasiewicz,Zoë\r\n", WriteIgi({r}));
+}
+
+TEST_F(Csv, NoFieldWantedWritesOnlyTheByteOrderMark) {
+  settings.IgiWanted.fill(false);
+  EXPECT_BYTES_EQ(kBom, WriteIgi({IgiRecord{}, IgiRecord{}}));
+}
+
+}  // namespace
+}  // namespace talmo

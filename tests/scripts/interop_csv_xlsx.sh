@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Converts extracts to CSV and Excel workbooks with the real program and
+# reads them back with Python's csv module and openpyxl: UTF-8 values,
+# quoting, text cells, bold titles, frozen panes, the autofilter, column
+# widths and empty values as no cell.
+set -euo pipefail
+: "${TALMO_BINARY:?}" "${TALMO_SOURCE_DIR:?}"
+work=$(mktemp -d /tmp/talmo-interop-csv-xlsx-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+for headers in 1 0; do
+  dir="$work/headers$headers"
+  mkdir "$dir"
+  cp "$TALMO_SOURCE_DIR"/samples/*.GED "$dir/"
+  # UTF-8 values with commas and quotes, a leading-zero ZIP code, a value
+  # with blanks around it and one of blanks only.
+  printf '%s\r\n' "0 HEAD" "1 SOUR SSDF" "1 CHAR UTF-8" "0 @I1@ INDI" "1 NAME  Zoë Renée /Dvořák, \"Jr\"/" \
+    "1 BIRT" "2 DATE 1 JAN 1901" "2 PLAC Besançon, Doubs" "1 DEAT" "2 DATE 2 FEB 1990" "2 PLAC    " \
+    "1 NOTE Social Security Number: 012-34-5678" "1 NOTE Death Residence Localities" "2 CONT Zip Code: 01234" \
+    "2 CONT Århus" "0 TRLR" >"$dir/ACCENT.GED"
+  /usr/bin/python3 "$TALMO_SOURCE_DIR/tools/make_config.py" "$dir/TALMO.CFG" 1 "$headers"
+  for type in CSV XLSX; do
+    (cd "$dir" && TALMO_DRIVE_A="$dir" timeout 120 "$TALMO_BINARY" /GO "C=$dir/TALMO.CFG" "T=$type" </dev/null \
+      >/dev/null 2>"$dir/$type.log") || { echo "talmo T=$type failed:"; cat "$dir/$type.log"; exit 1; }
+  done
+done
+
+/usr/bin/python3 - "$work" <<'PY'
+import csv, sys, openpyxl
+
+work = sys.argv[1]
+failures = []
+
+def check(what, got, expected):
+    if got != expected:
+        failures.append(f"{what}: got {got!r}, expected {expected!r}")
+
+ssdi_titles = ["Surname", "Given name", "Birth day/month", "Birth year", "Birth place", "Death day/month",
+               "Death year", "Death place", "Social Security number", "Residence zipcode", "Residence place",
+               "Benefit zipcode", "Benefit place"]
+accent = ["Dvořák, \"Jr\"", "Zoë Renée", "1 JAN", "1901", "Besançon, Doubs", "2 FEB", "1990", "",
+          "012-34-5678", "01234", "Århus", "", ""]
+novak = ["Novak", "Frank", "28 MAY", "1899", "", "DEC", "1969", "", "275-22-0914", "", "", "44109", ""]
+# The default widths of the wanted SSDI fields (tools/make_config.py).
+ssdi_widths = [15, 20, 6, 4, 50, 6, 4, 50, 11, 5, 20, 5, 20]
+
+for headers in (1, 0):
+    d = f"{work}/headers{headers}"
+    titles = [ssdi_titles] if headers else []
+
+    # CSV: a byte order mark, CR LF, and what the csv module reads back.
+    raw = open(f"{d}/ACCENT.CSV", "rb").read()
+    check(f"ACCENT.CSV (headers {headers}) start", raw[:3], b"\xef\xbb\xbf")
+    check(f"ACCENT.CSV (headers {headers}) line ends", raw.count(b"\r\n"), len(titles) + 1)
+    check(f"ACCENT.CSV (headers {headers}) bare LF", raw.replace(b"\r\n", b"").count(b"\n"), 0)
+    with open(f"{d}/ACCENT.CSV", newline="", encoding="utf-8-sig") as f:
+        check(f"ACCENT.CSV (headers {headers}) rows", list(csv.reader(f)), titles + [accent])
+    with open(f"{d}/KOWALSKI.CSV", newline="", encoding="utf-8-sig") as f:
+        rows = list(csv.reader(f))
+    check(f"KOWALSKI.CSV (headers {headers}) rows", len(rows), len(titles) + 4)
+    check(f"KOWALSKI.CSV (headers {headers}) Novak", rows[len(titles) + 2], novak)
+
+    # The workbook.
+    for name, expected_rows in (("ACCENT", [accent]), ("KOWALSKI", None)):
+        book = openpyxl.load_workbook(f"{d}/{name}.XLSX")
+        check(f"{name}.XLSX sheets", book.sheetnames, ["Sheet1"])
+        sheet = book.active
+        values = [[c.value for c in row] for row in sheet.iter_rows()]
+        for row in sheet.iter_rows():
+            for c in row:
+                if c.value is not None and c.data_type != "s":
+                    failures.append(f"{name}.XLSX {c.coordinate} is {c.data_type}, not text: {c.value!r}")
+        if headers:
+            check(f"{name}.XLSX titles", values[0], ssdi_titles)
+            check(f"{name}.XLSX bold titles", [c.font.b for c in sheet[1]], [True] * len(ssdi_titles))
+            check(f"{name}.XLSX frozen panes", sheet.freeze_panes, "A2")
+            check(f"{name}.XLSX autofilter", sheet.auto_filter.ref, f"A1:M{len(values)}")
+        else:
+            check(f"{name}.XLSX frozen panes", sheet.freeze_panes, None)
+            check(f"{name}.XLSX autofilter", sheet.auto_filter.ref, None)
+        # Rows are as wide as their last cell: padded to every column.
+        body = [[v if v is not None else "" for v in row] + [""] * (len(ssdi_titles) - len(row))
+                for row in values[headers:]]
+        if expected_rows is not None:
+            check(f"{name}.XLSX rows (headers {headers})", body, expected_rows)
+            # An empty value is no cell at all.
+            present = {c.column for row in sheet.iter_rows(min_row=headers + 1) for c in row if c.value is not None}
+            check(f"{name}.XLSX cells of the record", sorted(present),
+                  [i + 1 for i, v in enumerate(accent) if v != ""])
+        else:
+            check(f"{name}.XLSX Novak (headers {headers})", body[2], novak)
+        widths = [round(sheet.column_dimensions[openpyxl.utils.get_column_letter(i + 1)].width)
+                  for i in range(len(ssdi_widths))]
+        check(f"{name}.XLSX column widths", widths, [w + 1 for w in ssdi_widths])
+
+    # IGI: the marriage's two sides, as in every format.
+    book = openpyxl.load_workbook(f"{d}/SMITH.XLSX")
+    check(f"SMITH.XLSX rows (headers {headers})", book.active.max_row, headers + 5)
+
+if failures:
+    print("\n".join(failures))
+    sys.exit(1)
+print("CSV and workbooks read back as written")
+PY

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+#include "output/byte_sink.h"
+#include "text/unicode_values.h"
+#include "writers/row_writer.h"
+
+// CSV as RFC 4180 has it, in UTF-8: a byte order mark, then with headers
+// the titles as the first record, then a record per row, each ended by
+// CR LF; fields separated by commas, a field quoted (its quotes doubled)
+// when it holds a comma, a quote, CR or LF. Every value is decoded from the
+// extract's character set and trimmed, never cut to a width. No end-of-file
+// byte. A row depends on nothing before it, so conversion threads can make
+// rows of their own.
+namespace talmo {
+
+class CsvWriter final : public RowWriter {
+ public:
+  CsvWriter(ByteSink& sink, const FieldSet& fields, bool titles, CharacterSet characters);
+  // The byte order mark, and the titles when wanted: called for every file.
+  void WriteHeader() override;
+  void WriteRow(const FieldValues& values, RecordPlace place) override;
+  void WriteTrailer(std::int64_t rows) override;
+
+ private:
+  // `end` in the row, with `room` bytes after it (and the LF of the record's
+  // end after the last field).
+  char* Reserve(char* end, std::size_t room) {
+    return static_cast<std::size_t>(row_.data() + row_.size() - end) > room ? end : Grow(end, room);
+  }
+  char* Grow(char* end, std::size_t room);
+  void PutRecord(char* end);
+
+  ByteSink& sink_;
+  FieldSet fields_;
+  bool titles_;
+  int columns_ = 0;  // wanted fields
+  UnicodeValues unicode_;
+  std::string row_;  // room for the longest row so far
+};
+
+}  // namespace talmo

@@ -1,0 +1,105 @@
+#include "writers/xlsx_writer.h"
+
+#include <xlsxwriter.h>
+
+#include <ostream>
+
+#include "platform/io_check.h"
+#include "platform/io_result.h"
+
+namespace talmo {
+
+
+XlsxWriter::XlsxWriter(ByteSink& sink, const FieldSet& fields, bool titles, CharacterSet characters,
+                       std::ostream* notes, std::int64_t sheet_rows)
+    : sink_(sink), fields_(fields), titles_(titles), unicode_(characters), notes_(notes), sheet_rows_(sheet_rows) {
+  for (int i = 0; i < fields_.count; ++i)
+    if (fields_.Wanted(i)) columns_.push_back(i);
+}
+
+// A workbook never finished (the program ends on an error) is closed only
+// to free it; its file is removed with file_.
+XlsxWriter::~XlsxWriter() {
+  if (workbook_ != nullptr) workbook_close(workbook_);
+}
+
+void XlsxWriter::Fail() const { ReportIoError(kIoWriteError, {"write", file_.path(), nullptr}); }
+
+void XlsxWriter::WriteHeader() {
+  if (workbook_ != nullptr || finished_) return;
+  CheckIo(file_.Create(""), {"create", "a temporary workbook", nullptr});
+  // The library's own temporary files (one per sheet) go beside it.
+  std::string tmpdir = file_.path().substr(0, file_.path().find_last_of('/') + 1);
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  options.tmpdir = tmpdir.data();
+  workbook_ = workbook_new_opt(file_.path().c_str(), &options);
+  if (workbook_ == nullptr) Fail();
+  bold_ = workbook_add_format(workbook_);
+  format_set_bold(bold_);
+  AddSheet();
+}
+
+void XlsxWriter::AddSheet() {
+  sheet_ = workbook_add_worksheet(workbook_, nullptr);
+  if (sheet_ == nullptr) Fail();
+  ++sheets_;
+  next_row_ = 0;
+  for (std::size_t c = 0; c < columns_.size(); ++c) {
+    const auto column = static_cast<lxw_col_t>(c);
+    worksheet_set_column(sheet_, column, column, fields_.Width(columns_[c]), nullptr);
+  }
+  if (!titles_ || columns_.empty()) return;
+  for (std::size_t c = 0; c < columns_.size(); ++c)
+    worksheet_write_string(sheet_, 0, static_cast<lxw_col_t>(c),
+                           std::string(fields_.titles[static_cast<std::size_t>(columns_[c])]).c_str(), bold_);
+  worksheet_freeze_panes(sheet_, 1, 0);
+  next_row_ = 1;
+}
+
+// The autofilter covers the titles and the rows under them, so it is set
+// once the sheet's last row is known.
+void XlsxWriter::EndSheet() {
+  if (!titles_ || columns_.empty()) return;
+  worksheet_autofilter(sheet_, 0, 0, static_cast<lxw_row_t>(next_row_ - 1),
+                       static_cast<lxw_col_t>(columns_.size() - 1));
+}
+
+void XlsxWriter::WriteRow(const FieldValues& values, RecordPlace) {
+  WriteHeader();
+  if (columns_.empty()) return;
+  if (next_row_ >= sheet_rows_) {
+    EndSheet();
+    const std::int64_t full = next_row_;
+    AddSheet();
+    if (notes_ != nullptr)
+      *notes_ << "Sheet" << sheets_ - 1 << " of the workbook is full (" << full << " rows): the records go on in Sheet"
+              << sheets_ << '\n';
+  }
+  const auto row = static_cast<lxw_row_t>(next_row_++);
+  for (std::size_t c = 0; c < columns_.size(); ++c) {
+    std::string_view value = unicode_.Decode(values[columns_[c]]);
+    if (value.empty()) continue;
+    // The decoded view is not terminated; the library takes C strings (and
+    // writes a control character as Excel's _xHHHH_, which XML can hold).
+    cell_.assign(value);
+    if (worksheet_write_string(sheet_, row, static_cast<lxw_col_t>(c), cell_.c_str(), nullptr) != LXW_NO_ERROR)
+      Fail();
+  }
+}
+
+void XlsxWriter::WriteTrailer(std::int64_t) {}
+
+void XlsxWriter::Finish() {
+  if (finished_) return;
+  WriteHeader();
+  finished_ = true;
+  EndSheet();
+  lxw_workbook* const workbook = workbook_;
+  workbook_ = nullptr;
+  if (workbook_close(workbook) != LXW_NO_ERROR) Fail();
+  const std::string path = file_.path();
+  CheckIo(file_.ReadBack([this](std::string_view bytes) { sink_.Put(bytes); }), {"read", path, nullptr});
+}
+
+}  // namespace talmo

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "output/byte_sink.h"
+#include "platform/unfinished_file.h"
+#include "text/unicode_values.h"
+#include "writers/row_writer.h"
+
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
+// An Excel workbook made by libxlsxwriter in its constant-memory mode: a
+// row per record, every value a text cell decoded from the extract's
+// character set (numbers, ZIP codes and dates stay as written), an empty
+// value no cell; each wanted field's width is its column's width. With
+// headers the first row holds the titles in bold, the panes are frozen
+// below it and it carries an autofilter. A sheet full, the rows go on in
+// the next one, the titles again at its top, which is said on the notes
+// stream.
+//
+// The library writes a file of its own, so the workbook is made in a
+// temporary file ($TMPDIR or /tmp), whose bytes go into the sink when the
+// file ends, also when it was stopped (it keeps the rows written before
+// the stop); the temporary is removed whatever happens, a signal included.
+// Rows are made in order on one thread.
+namespace talmo {
+
+class XlsxWriter final : public RowWriter {
+ public:
+  // Rows a sheet holds, titles included.
+  static constexpr std::int64_t kSheetRows = 1048576;
+
+  XlsxWriter(ByteSink& sink, const FieldSet& fields, bool titles, CharacterSet characters, std::ostream* notes,
+             std::int64_t sheet_rows = kSheetRows);
+  ~XlsxWriter() override;
+  XlsxWriter(const XlsxWriter&) = delete;
+  XlsxWriter& operator=(const XlsxWriter&) = delete;
+
+  // Makes the workbook and its first sheet: called for every file.
+  void WriteHeader() override;
+  void WriteRow(const FieldValues& values, RecordPlace place) override;
+  void WriteTrailer(std::int64_t rows) override;
+  // Closes the workbook and copies it into the sink.
+  void Finish() override;
+
+ private:
+  void AddSheet();
+  void EndSheet();
+  [[noreturn]] void Fail() const;
+
+  ByteSink& sink_;
+  FieldSet fields_;
+  bool titles_;
+  UnicodeValues unicode_;
+  std::ostream* notes_;
+  std::int64_t sheet_rows_;
+  std::vector<int> columns_;  // the wanted fields' indexes, a column each
+  UnfinishedFile file_;       // the workbook until its bytes are in the sink
+  lxw_workbook* workbook_ = nullptr;
+  lxw_worksheet* sheet_ = nullptr;
+  lxw_format* bold_ = nullptr;
+  bool finished_ = false;
+  int sheets_ = 0;
+  std::int64_t next_row_ = 0;  // in the current sheet
+  std::string cell_;           // a value, terminated
+};
+
+}  // namespace talmo
