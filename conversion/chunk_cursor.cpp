@@ -15,9 +15,7 @@ void ChunkCursor::Enter(std::shared_ptr<const LineChunk> chunk) {
   chunk_ = std::move(chunk);
   bytes_ = chunk_->bytes.data();
   size_ = chunk_->size;
-  pos_ = 0;
-  scan_ = 0;
-  end_bits_ = LineEndBits(bytes_);
+  cut_.Aim(bytes_, 0);
   if (releases_) window_.ReleaseBefore(index_);
 }
 
@@ -50,21 +48,16 @@ bool ChunkCursor::NothingFollows() {
 }
 
 std::string_view ChunkCursor::EndOfChunk() {
-  if (pos_ >= size_) {
-    if (!Advance()) {
-      // Reading past the end gives empty lines.
-      Count(0);
-      return {};
-    }
-    return CutLine();
+  if (cut_.pos >= size_) {
+    // Reading past the end gives empty lines.
+    if (!Advance()) return {};
+    return UncountedLine();
   }
-  const std::size_t start = pos_;
-  line_start_ = static_cast<std::uint32_t>(start);
+  const std::size_t start = cut_.pos;
   std::size_t length = size_ - start;
-  if (length > kMaxLine) length = kMaxLine;
-  pos_ = size_;
-  end_bits_ = 0;
-  Count(length);
+  if (length > kMaxText) length = kMaxText;
+  cut_.pos = size_;
+  cut_.bits = 0;
   return {bytes_ + start, length};
 }
 
@@ -72,9 +65,7 @@ void ChunkCursor::MoveTo(LinePlace place, IndexLine& line) {
   while (index_ < place.chunk) {
     if (!Advance()) return;  // not reached for a place inside the file
   }
-  pos_ = place.offset;
-  scan_ = pos_ & ~(kScan - 1);
-  end_bits_ = LineEndBits(bytes_ + scan_) & (~std::uint64_t{0} << (pos_ - scan_));
+  cut_.Aim(bytes_, place.offset);
   line = SplitLine(CutLine());
 }
 
