@@ -20,12 +20,18 @@ void ChunkCursor::Enter(std::shared_ptr<const LineChunk> chunk) {
 }
 
 bool ChunkCursor::Advance() {
-  if (past_end_) return false;
+  if (past_end_ || cut_off_) return false;
   std::shared_ptr<const LineChunk> next = std::move(peeked_);
   if (next == nullptr) {
-    if (last_index_ >= 0 && index_ + 1 > last_index_) throw ShareEnded{};
+    if (last_index_ >= 0 && index_ + 1 > last_index_) {
+      cut_off_ = true;
+      return false;
+    }
     ChunkWindow::Lookup found = window_.Get(index_ + 1);
-    if (found.state == ChunkWindow::State::kGone) throw ShareEnded{};
+    if (found.state == ChunkWindow::State::kGone) {
+      cut_off_ = true;
+      return false;
+    }
     if (found.state == ChunkWindow::State::kPastEnd) {
       past_end_ = true;
       return false;
@@ -38,10 +44,10 @@ bool ChunkCursor::Advance() {
 
 bool ChunkCursor::NothingFollows() {
   if (past_end_) return true;
-  if (peeked_ != nullptr) return false;
-  if (last_index_ >= 0 && index_ + 1 > last_index_) throw ShareEnded{};
+  // Past the limit, the next line read tells.
+  if (peeked_ != nullptr || cut_off_ || (last_index_ >= 0 && index_ + 1 > last_index_)) return false;
   ChunkWindow::Lookup found = window_.Get(index_ + 1);
-  if (found.state == ChunkWindow::State::kGone) throw ShareEnded{};
+  if (found.state == ChunkWindow::State::kGone) return false;
   if (found.state == ChunkWindow::State::kPastEnd) return true;
   peeked_ = std::move(found.chunk);
   return false;

@@ -15,15 +15,12 @@
 // as the input channel counts them.
 namespace talmo {
 
-// Thrown when a conversion thread would need a line beyond its share.
-struct ShareEnded {};
-
 class ChunkCursor {
  public:
   // Before the first line of the file; lets chunks go as it passes them.
   explicit ChunkCursor(ChunkWindow& window);
   // Before the first line of `chunk` (number `index`); may read on into the
-  // chunks up to `last_index`, no further (ShareEnded).
+  // chunks up to `last_index`, no further (CutOff).
   ChunkCursor(ChunkWindow& window, std::int64_t index, std::shared_ptr<const LineChunk> chunk,
               std::int64_t last_index);
 
@@ -32,6 +29,9 @@ class ChunkCursor {
     return true;
   }
   bool AtEnd() { return cut_.pos >= size_ && NothingFollows(); }
+  // True once a line was wanted past `last_index`, or from a chunk let go
+  // already: the lines read since are empty, and the walk cannot go on.
+  bool CutOff() const { return cut_off_; }
 
   // Where the current line starts.
   LinePlace Place() const { return {index_, line_start_}; }
@@ -87,6 +87,7 @@ class ChunkCursor {
   std::shared_ptr<const LineChunk> chunk_;
   std::shared_ptr<const LineChunk> peeked_;  // the next chunk, once the end test has looked
   bool past_end_ = false;
+  bool cut_off_ = false;
   const char* bytes_ = nullptr;
   std::size_t size_ = 0;
   LineCutter cut_;

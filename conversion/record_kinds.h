@@ -3,14 +3,31 @@
 #include <memory>
 
 #include "conversion/index_kind.h"
+#include "conversion/made_entries.h"
 #include "conversion/record_outputs.h"
 #include "igi/igi_rules.h"
 #include "ssdi/ssdi_rules.h"
 #include "writers/writer_factory.h"
 
 // What differs between the two kinds of extract, for the conversion code
-// that is the same for both: the record, its rules, writer and output.
+// that is the same for both: the record, its rules, writer and output, and
+// how the entries a walk hands on are kept as values (MadeEntries) and
+// handed on again from there.
 namespace talmo {
+
+static_assert(sizeof(IgiEvent) == 1 + 2 * sizeof(InlineText) && sizeof(SsdiEvent) == sizeof(IgiEvent),
+              "every part of an event is listed in EachPart");
+static_assert(sizeof(IgiRecord) == 1 + 4 * sizeof(IgiEvent) + 9 * sizeof(InlineText),
+              "every part of the record is listed in IgiKind::EachPart");
+static_assert(sizeof(SsdiRecord) == 2 * sizeof(SsdiEvent) + 7 * sizeof(InlineText),
+              "every part of the record is listed in SsdiKind::EachPart");
+
+template <typename Event, typename Part>
+void EachEventPart(Event& event, Part&& part) {
+  part(event.Kind);
+  part(event.Date);
+  part(event.Place);
+}
 
 struct IgiKind {
   static constexpr IndexKind kIndexKind = IndexKind::IGI;
@@ -24,6 +41,47 @@ struct IgiKind {
   static std::unique_ptr<Writer> MakeWriter(const WriterContext& c) { return MakeIgiWriter(c); }
   static RecordOutput MakeOutput(Writer& writer, const Settings& settings, ProgressCounts& counts) {
     return RecordOutput(writer, settings.DuplicateSpouses, counts);
+  }
+
+  // Every part of a record, in a fixed order.
+  template <typename R, typename Part>
+  static void EachPart(R& r, Part&& part) {
+    part(r.Sex);
+    EachEventPart(r.Event, part);
+    EachEventPart(r.Baptism, part);
+    EachEventPart(r.Endowment, part);
+    EachEventPart(r.Sealing, part);
+    part(r.Surname);
+    part(r.GivenName);
+    part(r.FatherSurname);
+    part(r.FatherGiven);
+    part(r.MotherSurname);
+    part(r.MotherGiven);
+    part(r.SpouseSurname);
+    part(r.SpouseGiven);
+    part(r.Notes);
+  }
+
+  // Keeps the entries handed on; the trailer is the file's.
+  class Keeping final : public Output {
+   public:
+    explicit Keeping(MadeEntries& entries) : entries_(entries) {}
+    void Birth(const IgiRecord& record) override { entries_.Add<IgiRecord, IgiKind>('B', record); }
+    void Marriage(IgiRecord& record) override { entries_.Add<IgiRecord, IgiKind>('M', record); }
+    void Trailer() override {}
+
+   private:
+    MadeEntries& entries_;
+  };
+
+  // Hands `count` kept entries on to `output`, through `record`.
+  static void HandOn(MadeEntries::Reader& reader, std::size_t count, RecordOutput& output, Record& record) {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (reader.Next<IgiRecord, IgiKind>(record) == 'B')
+        output.Birth(record);
+      else
+        output.Marriage(record);
+    }
   }
 };
 
@@ -39,6 +97,36 @@ struct SsdiKind {
   static std::unique_ptr<Writer> MakeWriter(const WriterContext& c) { return MakeSsdiWriter(c); }
   static RecordOutput MakeOutput(Writer& writer, const Settings&, ProgressCounts& counts) {
     return RecordOutput(writer, counts);
+  }
+
+  template <typename R, typename Part>
+  static void EachPart(R& r, Part&& part) {
+    part(r.Surname);
+    part(r.GivenName);
+    EachEventPart(r.Birth, part);
+    EachEventPart(r.Death, part);
+    part(r.SsNumber);
+    part(r.ResidenceZip);
+    part(r.ResidencePlace);
+    part(r.BenefitZip);
+    part(r.BenefitPlace);
+  }
+
+  class Keeping final : public Output {
+   public:
+    explicit Keeping(MadeEntries& entries) : entries_(entries) {}
+    void Record(const SsdiRecord& record) override { entries_.Add<SsdiRecord, SsdiKind>('I', record); }
+    void Trailer() override {}
+
+   private:
+    MadeEntries& entries_;
+  };
+
+  static void HandOn(MadeEntries::Reader& reader, std::size_t count, RecordOutput& output, Record& record) {
+    for (std::size_t i = 0; i < count; ++i) {
+      reader.Next<SsdiRecord, SsdiKind>(record);
+      output.Record(record);
+    }
   }
 };
 

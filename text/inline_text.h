@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "text/short_copy.h"
+#include "text/text_services.h"
 
 // A record field's text: up to 255 characters (a value never outgrows the
 // line it was read from) held in the object itself. Taking a value is a
@@ -15,7 +16,7 @@ namespace talmo {
 
 class InlineText {
  public:
-  static constexpr std::size_t kCapacity = 255;
+  static constexpr std::size_t kCapacity = kMaxText;
 
   InlineText() = default;
   // Implicit, so that a field is written like a string.

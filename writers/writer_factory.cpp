@@ -16,7 +16,7 @@ std::unique_ptr<RowWriter> MakeRowWriter(const WriterContext& c, const FieldSet&
     case kOutputDbase: return std::make_unique<DbaseWriter>(c.sink, fields, c.clock);
     case kOutputFormattedText: return std::make_unique<FormattedTextWriter>(c.sink, fields);
     case kOutputDelimitedText: return std::make_unique<DelimitedTextWriter>(c.sink, fields, c.settings);
-    case kOutputWorksheet: return std::make_unique<WorksheetWriter>(c.sink, fields, c.settings, c.notes, c.places);
+    case kOutputWorksheet: return std::make_unique<WorksheetWriter>(c.sink, fields, c.settings, c.notes);
     default: return nullptr;
   }
 }
@@ -51,14 +51,14 @@ class RowAdapter final : public RecordWriter<Record> {
 
 std::unique_ptr<IgiWriter> MakeIgiWriter(const WriterContext& c) {
   if (c.settings.OutputType == kOutputQuillmere)
-    return std::make_unique<QuillmereIgiWriter>(c.sink, c.notes, c.places);
+    return std::make_unique<QuillmereIgiWriter>(c.sink, c.notes);
   return std::make_unique<RowAdapter<IgiRecord>>(MakeRowWriter(c, IgiFieldSet(c.settings)),
                                                             c.settings.IgiWanted.data());
 }
 
 std::unique_ptr<SsdiWriter> MakeSsdiWriter(const WriterContext& c) {
   if (c.settings.OutputType == kOutputQuillmere)
-    return std::make_unique<QuillmereSsdiWriter>(c.sink, c.notes, c.places);
+    return std::make_unique<QuillmereSsdiWriter>(c.sink, c.notes);
   return std::make_unique<RowAdapter<SsdiRecord>>(MakeRowWriter(c, SsdiFieldSet(c.settings)),
                                                               c.settings.SsdiWanted.data());
 }
