@@ -90,8 +90,7 @@ class ThreadedConversion {
 
   // Chunks read ahead: one for each thread and two more, and at least six,
   // so that with one conversion thread it can read on to the end of its
-  // share while this thread converts the chunk before (measured: up to a
-  // fifth faster than with three).
+  // share while this thread converts the chunk before.
   static std::size_t DefaultWindow(int threads) {
     return std::max<std::size_t>(6, static_cast<std::size_t>(threads) + 2);
   }
@@ -242,8 +241,7 @@ class ThreadedConversion {
     // as a conversion thread would, when nobody has taken it and the window
     // lets it read the chunk after that too; false when there is none such.
     // A chunk further on is left to the conversion threads: this thread
-    // would keep them waiting for it to take their rows (measured: two
-    // conversion threads on three processors were up to a quarter slower so).
+    // would keep them waiting for it to take their entries.
     bool ConvertShareAhead(std::int64_t chunk) {
       const auto window = static_cast<std::int64_t>(conversion_.window_chunks_);
       const std::int64_t limit = chunk + std::min<std::int64_t>(2, window - 1);
