@@ -56,10 +56,23 @@ class MadeEntries {
         if constexpr (std::is_same_v<std::decay_t<decltype(part)>, char>) {
           part = *at_++;
         } else {
+          // Every text kept has the store's slack after it.
           const auto n = static_cast<unsigned char>(*at_++);
-          part.assign(std::string_view(at_, n));
+          part.assign_from_room(at_, n);
           at_ += n;
         }
+      });
+      return entry;
+    }
+    // Passes over the next entry, leaving `record` as it is; answers its kind.
+    template <typename Record, typename Kind>
+    char Skip(const Record& record) {
+      const char entry = *at_++;
+      Kind::EachPart(record, [this](const auto& part) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(part)>, char>)
+          ++at_;
+        else
+          at_ += 1 + static_cast<unsigned char>(*at_);
       });
       return entry;
     }
@@ -91,8 +104,10 @@ class MadeEntries {
   static constexpr std::size_t kSlack = 16;
   static_assert(InlineText::kCapacity >= kSlack);
 
+  // Room for `n` bytes, with the slack after them that a reader's copies
+  // may read.
   char* Room(std::size_t n) {
-    if (capacity_ - size_ < n) Reserve(std::max({size_ + n, 2 * capacity_, std::size_t{4096}}));
+    if (capacity_ - size_ < n + kSlack) Reserve(std::max({size_ + n + kSlack, 2 * capacity_, std::size_t{4096}}));
     return bytes_.get() + size_;
   }
 

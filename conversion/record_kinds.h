@@ -74,13 +74,22 @@ struct IgiKind {
     MadeEntries& entries_;
   };
 
-  // Hands `count` kept entries on to `output`, through `record`.
+  // Hands `count` kept entries on to `output`, through `record`; those the
+  // file has no room for are only counted.
   static void HandOn(MadeEntries::Reader& reader, std::size_t count, RecordOutput& output, Record& record) {
-    for (std::size_t i = 0; i < count; ++i) {
+    const std::int64_t capacity = output.RowCapacity();
+    std::size_t i = 0;
+    for (; i < count && output.Rows() < capacity; ++i) {
       if (reader.Next<IgiRecord, IgiKind>(record) == 'B')
         output.Birth(record);
       else
         output.Marriage(record);
+    }
+    for (; i < count; ++i) {
+      if (reader.Skip<IgiRecord, IgiKind>(record) == 'B')
+        output.CountBirth();
+      else
+        output.CountMarriage();
     }
   }
 };
@@ -123,9 +132,15 @@ struct SsdiKind {
   };
 
   static void HandOn(MadeEntries::Reader& reader, std::size_t count, RecordOutput& output, Record& record) {
-    for (std::size_t i = 0; i < count; ++i) {
+    const std::int64_t capacity = output.RowCapacity();
+    std::size_t i = 0;
+    for (; i < count && output.Rows() < capacity; ++i) {
       reader.Next<SsdiRecord, SsdiKind>(record);
       output.Record(record);
+    }
+    for (; i < count; ++i) {
+      reader.Skip<SsdiRecord, SsdiKind>(record);
+      output.CountRecord();
     }
   }
 };

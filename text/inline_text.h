@@ -29,6 +29,16 @@ class InlineText {
     CopyShort(chars_, text.data(), n);
     size_ = static_cast<std::uint8_t>(n);
   }
+  // The same for `n` characters (kCapacity at most) at `from`, which can
+  // be read 16 bytes on at least: a short text is moved as 16 bytes, with
+  // no test of its length.
+  [[gnu::always_inline]] void assign_from_room(const char* from, std::size_t n) {
+    if (n < 16)
+      std::memcpy(chars_, from, 16);
+    else
+      CopyShort(chars_, from, n);
+    size_ = static_cast<std::uint8_t>(n);
+  }
   void clear() { size_ = 0; }
   // Exchanges the texts, moving only their characters, not the whole room.
   void swap(InlineText& other) {
