@@ -7,9 +7,7 @@
 namespace talmo {
 
 // Smaller inputs are over before threads would pay for their start.
-bool WorthThreads(std::int64_t input_size) {
-  return input_size >= 4 * static_cast<std::int64_t>(ThreadPlan{}.chunk_bytes);
-}
+bool WorthThreads(std::int64_t input_size) { return input_size >= 512 * 1024; }
 
 ThreadPlan BatchPlan(std::int64_t input_size) {
   // The processors are counted only for inputs that could use them: a run

@@ -330,12 +330,13 @@ class ThreadedConversion {
   const ThreadPlan plan_;
   // Chunks and results come back here when let go, for the next ones.
   Recycler<LineChunk> chunks_{[] { return std::make_unique<LineChunk>(0); }};
-  // A share's entries take room for its chunk from the start: grown by
-  // doubling on whichever thread fills it, the room would be spread over
-  // every thread's heap.
+  // A share's entries take room for half its chunk from the start (kept
+  // entries are smaller than their lines): grown by doubling from nothing
+  // on whichever thread fills it, the room would be spread over every
+  // thread's heap.
   Recycler<ShareResult> results_{[this] {
     auto result = std::make_unique<ShareResult>();
-    result->entries.Reserve(plan_.chunk_bytes);
+    result->entries.Reserve(plan_.chunk_bytes / 2);
     return result;
   }};
   const std::size_t window_chunks_;
