@@ -86,7 +86,8 @@ class ThreadedConversion {
         meter_(meter),
         plan_(plan),
         window_chunks_(std::max<std::size_t>(2, plan.window != 0 ? plan.window : DefaultWindow(plan.threads))),
-        window_(window_chunks_) {}
+        window_(window_chunks_),
+        form_(writer.Rows()) {}
 
   // Chunks read ahead: one for each thread and two more, and at least six,
   // so that with one conversion thread it can read on to the end of its
@@ -185,7 +186,11 @@ class ThreadedConversion {
       const ShareMark* const last = to_end ? nullptr : &result->marks.back();
       const std::size_t entries = (to_end ? result->entries.count() : last->entries_before) - mark.entries_before;
       MadeEntries::Reader reader = result->entries.ReadFrom(mark.entries_at);
-      Kind::HandOn(reader, entries, output, record_);
+      const typename Kind::Writer::RowForm form = conversion_.form_;
+      if (form.rows != nullptr)
+        HandOnRows(reader, entries, Kind::kFieldCount, *form.rows, conversion_.meter_.counts, values_);
+      else
+        Kind::HandOn(reader, entries, output, record_);
       const std::int64_t lines_end = to_end ? result->lines_read : last->lines_before;
       const std::int64_t bytes_end = to_end ? result->bytes_read : last->bytes_before;
       // The mark's own line is read here already.
@@ -264,6 +269,7 @@ class ThreadedConversion {
     std::size_t mark_ = 0;                 // of the line agreed on, in result_
     std::deque<std::int64_t> own_;         // chunks this thread walks itself, in order
     typename Kind::Record record_;         // the entries taken, one at a time
+    FieldValues values_;                   // or their rows
   };
 
   // A conversion thread: takes the chunks in order, one at a time.
@@ -306,7 +312,13 @@ class ThreadedConversion {
       cursor.Next(line);
     } while (line.Level != 0 && cursor.ChunkIndex() == index && !cursor.CutOff());
     if (cursor.ChunkIndex() == index && !cursor.CutOff()) {
-      typename Kind::Keeping output(result.entries);
+      // The entries are kept as rows when the file's writer takes rows.
+      typename Kind::Keeping records(result.entries);
+      RowKeepingWriter<typename Kind::Record> row_writer(result.entries, form_.wanted, Kind::kFieldCount);
+      ProgressCounts row_counts;
+      typename Kind::RecordOutput row_output = Kind::MakeOutput(row_writer, file_.settings, row_counts);
+      typename Kind::KeepingRows rows(result.entries, row_output);
+      typename Kind::Output& output = form_.rows != nullptr ? static_cast<typename Kind::Output&>(rows) : records;
       typename Kind::template Rules<ShareLines> rules(lines, output);
       rules.Start(line);
       // Every line between entries is noted; the walk ends at the first in
@@ -341,6 +353,8 @@ class ThreadedConversion {
   }};
   const std::size_t window_chunks_;
   ChunkWindow window_;
+  // How the file's writer takes its entries: as rows of values, or records.
+  const typename Kind::Writer::RowForm form_;
   ShareBoard<ShareResult> board_;
   std::atomic<std::int64_t> next_chunk_{0};
   std::vector<std::thread> threads_;

@@ -40,6 +40,7 @@ class RowAdapter final : public RecordWriter<Record> {
     if (rows_) rows_->WriteTrailer(rows);
   }
   std::int64_t RowCapacity() const override { return rows_ ? rows_->RowCapacity() : Base::RowCapacity(); }
+  typename Base::RowForm Rows() override { return {rows_.get(), wanted_}; }
 
  private:
   std::unique_ptr<RowWriter> rows_;
