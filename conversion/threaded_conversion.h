@@ -9,13 +9,13 @@
 // line-by-line conversion (doc/architecture.md tells the whole walk). One
 // thread reads the lines into chunks; each conversion thread walks one
 // chunk from its first level-0 line as if nothing were held there, keeps
-// the entries the rules hand on as values (made_entries.h), notes every
+// the entries the rules hand on as values (made_entries.h: records, or the
+// rows of field values when the file's writer takes rows), notes every
 // line it meets between two entries, and ends at the first such line in the
 // next chunk. This thread walks the file with the real state and the file's
 // one writer: at a line between entries that a conversion thread also met
 // so, both walks agree from there on, so it hands that thread's entries to
-// the file's output, which numbers, writes and counts them as the
-// line-by-line walk does, and starts its walk again where that thread's
+// the file's writer, numbered and counted as the line-by-line walk does, and starts its walk again where that thread's
 // ended. Where no thread's walk agrees it walks the lines itself, so any
 // input converts the same, only slower. Writers know nothing of threads.
 //
