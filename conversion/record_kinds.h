@@ -5,6 +5,7 @@
 #include "conversion/index_kind.h"
 #include "conversion/made_entries.h"
 #include "conversion/record_outputs.h"
+#include "conversion/row_bytes.h"
 #include "igi/igi_rules.h"
 #include "ssdi/ssdi_rules.h"
 #include "conversion/writer_source.h"
@@ -61,6 +62,44 @@ inline void HandOnRows(MadeEntries::Reader& reader, std::size_t count, int field
     if (entry == 'B') ++counts.births;
     if (entry == 'M') ++counts.marriages;
   }
+}
+
+// A writer that has `rows`, a writer whose rows stand alone, write each
+// row (FieldValues::Take with `wanted`) into its sink, and notes where the
+// row ends in `kept`, the bytes that sink fills. The numbers are not its
+// rows' to carry.
+template <typename Record>
+class RowFormattingWriter final : public RecordWriter<Record> {
+ public:
+  RowFormattingWriter(RowWriter& rows, const bool* wanted, RowBytes& kept)
+      : rows_(rows), wanted_(wanted), kept_(kept) {}
+  void WriteHeader() override {}
+  void WriteRecord(const Record& record, RecordPlace place) override {
+    values_.Take(record, wanted_);
+    rows_.WriteRow(values_, place);
+    kept_.EndRow();
+  }
+  void WriteTrailer(std::int64_t) override {}
+
+ private:
+  RowWriter& rows_;
+  const bool* wanted_;
+  RowBytes& kept_;
+  FieldValues values_;
+};
+
+// Puts the kept bytes of rows `first` to `first + count` (of `kept`) into
+// `sink`, where the file's writer, whose rows stand alone, would have put
+// them as rows number `counts.records` on, and counts the rows; those past
+// `capacity` are only counted.
+inline void HandOnRowBytes(const RowBytes& kept, std::size_t first, std::size_t count, std::int64_t capacity,
+                           ByteSink& sink, ProgressCounts& counts) {
+  const std::int64_t room = std::max<std::int64_t>(0, capacity - counts.records);
+  const std::size_t written = static_cast<std::int64_t>(count) < room ? count : static_cast<std::size_t>(room);
+  const std::size_t from = kept.Start(first);
+  const std::size_t to = kept.Start(first + written);
+  if (to > from) sink.Put(std::string_view(kept.bytes.data() + from, to - from));
+  counts.records += static_cast<std::int64_t>(count);
 }
 
 static_assert(sizeof(IgiEvent) == 1 + 2 * sizeof(InlineText) && sizeof(SsdiEvent) == sizeof(IgiEvent),

@@ -28,10 +28,13 @@
 // taken from a conversion thread is taken whole.
 namespace talmo {
 
-// `writer` is the file's, its header written; `meter` counts and shows.
-// Answers how the walk ended.
+struct WriterContext;
+
+// `writer` is the file's, its header written, made with `context` (null
+// when the caller made it); `meter` counts and shows. Answers how the walk
+// ended.
 template <typename Kind>
-WalkEnd ConvertOnThreads(const FileToConvert& file, typename Kind::Writer& writer, ProgressMeter& meter,
-                         const ThreadPlan& plan);
+WalkEnd ConvertOnThreads(const FileToConvert& file, typename Kind::Writer& writer, const WriterContext* context,
+                         ProgressMeter& meter, const ThreadPlan& plan);
 
 }  // namespace talmo
