@@ -66,17 +66,18 @@ inline void HandOnRows(MadeEntries::Reader& reader, std::size_t count, int field
 
 // A writer that has `rows`, a writer whose rows stand alone, write each
 // row (FieldValues::Take with `wanted`) into its sink, and notes where the
-// row ends in `kept`, the bytes that sink fills. The numbers are not its
-// rows' to carry.
+// row ends in `kept`, the bytes that sink fills. Each row is handed as the
+// file's first: its bytes do not depend on its number, and the rows past
+// the file's capacity are left out where the file's rows are counted.
 template <typename Record>
 class RowFormattingWriter final : public RecordWriter<Record> {
  public:
   RowFormattingWriter(RowWriter& rows, const bool* wanted, RowBytes& kept)
       : rows_(rows), wanted_(wanted), kept_(kept) {}
   void WriteHeader() override {}
-  void WriteRecord(const Record& record, RecordPlace place) override {
+  void WriteRecord(const Record& record, RecordPlace) override {
     values_.Take(record, wanted_);
-    rows_.WriteRow(values_, place);
+    rows_.WriteRow(values_, RecordPlace{});
     kept_.EndRow();
   }
   void WriteTrailer(std::int64_t) override {}
