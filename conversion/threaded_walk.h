@@ -39,8 +39,8 @@ struct ShareMark {
   // The entries handed on before it, and where the next one is kept.
   std::size_t entries_before;
   std::size_t entries_at;
-  // Or, when the walk kept the rows' bytes, the rows, births and marriages
-  // made before it.
+  // The rows, births and marriages the walk made before it (when it made
+  // rows).
   std::int64_t rows_before;
   std::int64_t births_before;
   std::int64_t marriages_before;
@@ -54,9 +54,10 @@ struct ShareResult {
   std::int64_t lines_read = 0;
   std::int64_t bytes_read = 0;
   MadeEntries entries;
-  // Or the rows' bytes, when the file's rows stand alone, and what the whole
-  // walk made (its records, births and marriages).
+  // Or the rows' bytes, when the file's rows stand alone.
   RowBytes rows;
+  // The rows (as records), births and marriages the whole walk made, when
+  // it made rows.
   ProgressCounts made;
   std::exception_ptr failure;
 
@@ -200,14 +201,18 @@ class ThreadedConversion {
       const bool to_end = result->reached_end;
       const ShareMark* const last = to_end ? nullptr : &result->marks.back();
       const std::size_t entries = (to_end ? result->entries.count() : last->entries_before) - mark.entries_before;
-      MadeEntries::Reader reader = result->entries.ReadFrom(mark.entries_at);
       const typename Kind::Writer::RowForm form = conversion_.form_;
-      if (conversion_.rows_stand_alone_)
-        HandOnMadeRows(*result, mark, to_end ? nullptr : last);
-      else if (form.rows != nullptr)
-        HandOnRows(reader, entries, Kind::kFieldCount, *form.rows, conversion_.meter_.counts, values_);
-      else
+      ProgressCounts& counts = conversion_.meter_.counts;
+      if (conversion_.rows_stand_alone_) {
+        HandOnRowBytes(result->rows, static_cast<std::size_t>(mark.rows_before), Made(*result, mark, last),
+                       form.rows->RowCapacity(), conversion_.context_->sink, counts);
+      } else if (form.rows != nullptr) {
+        MadeEntries::Reader reader = result->entries.ReadFrom(mark.entries_at);
+        HandOnRows(reader, entries, Made(*result, mark, last), Kind::kFieldCount, *form.rows, counts, values_);
+      } else {
+        MadeEntries::Reader reader = result->entries.ReadFrom(mark.entries_at);
         Kind::HandOn(reader, entries, output, record_);
+      }
       const std::int64_t lines_end = to_end ? result->lines_read : last->lines_before;
       const std::int64_t bytes_end = to_end ? result->bytes_read : last->bytes_before;
       // The mark's own line is read here already.
@@ -218,19 +223,15 @@ class ThreadedConversion {
     }
 
    private:
-    // Puts the bytes of the rows made from `mark` on (to `last`, or to the end
-    // of the walk when null) where the file's writer puts its rows, and
-    // counts them.
-    void HandOnMadeRows(const ShareResult& result, const ShareMark& mark, const ShareMark* last) {
-      ProgressCounts& counts = conversion_.meter_.counts;
-      const std::int64_t rows_end = last != nullptr ? last->rows_before : result.made.records;
-      const std::int64_t births_end = last != nullptr ? last->births_before : result.made.births;
-      const std::int64_t marriages_end = last != nullptr ? last->marriages_before : result.made.marriages;
-      HandOnRowBytes(result.rows, static_cast<std::size_t>(mark.rows_before),
-                     static_cast<std::size_t>(rows_end - mark.rows_before), conversion_.form_.rows->RowCapacity(),
-                     conversion_.context_->sink, counts);
-      counts.births += births_end - mark.births_before;
-      counts.marriages += marriages_end - mark.marriages_before;
+    // What the walk of `result` made from `mark` on, to `last` (null: to its
+    // end).
+    static MadeCounts Made(const ShareResult& result, const ShareMark& mark, const ShareMark* last) {
+      const ProgressCounts& end = result.made;
+      if (last == nullptr)
+        return {end.records - mark.rows_before, end.births - mark.births_before,
+                end.marriages - mark.marriages_before};
+      return {last->rows_before - mark.rows_before, last->births_before - mark.births_before,
+              last->marriages_before - mark.marriages_before};
     }
 
     // At the first line between entries in chunk `chunk`: decides whether
@@ -362,8 +363,7 @@ class ThreadedConversion {
         // The entries are kept as rows of values when the file's writer
         // takes rows, else as records.
         RowKeepingWriter<typename Kind::Record> row_writer(result.entries, form_.wanted, Kind::kFieldCount);
-        ProgressCounts row_counts;
-        typename Kind::RecordOutput row_output = Kind::MakeOutput(row_writer, file_.settings, row_counts);
+        typename Kind::RecordOutput row_output = Kind::MakeOutput(row_writer, file_.settings, result.made);
         typename Kind::KeepingRows output(result.entries, row_output);
         WalkShare(index, lines, line, output, result);
       } else {
