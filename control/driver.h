@@ -84,10 +84,10 @@ class Driver {
   // The conversion pass with the current settings.
   void ConvertFiles();
 
-  Settings& settings() { return settings_; }
+  Settings& Settings() { return settings_; }
   // Files whose conversion was taken from a worker that converted it ahead.
-  int files_converted_ahead() const { return files_converted_ahead_; }
-  const CommandLine& command_line() const { return command_line_; }
+  int FilesConvertedAhead() const { return files_converted_ahead_; }
+  const CommandLine& CommandLine() const { return command_line_; }
 
  private:
   // `ahead`, when not null, may hold the file's conversion as input `index`.

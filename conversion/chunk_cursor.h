@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -68,7 +69,7 @@ class ChunkCursor {
     std::size_t length;
     if (bits != 0) {
       // In the 64 bytes the line starts in: it is shorter than 255.
-      at = scan_ + static_cast<unsigned>(__builtin_ctzll(bits));
+      at = scan_ + static_cast<unsigned>(std::countr_zero(bits));
       length = at - pos;
     } else {
       std::size_t scan = scan_;
@@ -79,7 +80,7 @@ class ChunkCursor {
         bits = LineEndBits(bytes_ + scan) & ~std::uint64_t{pos > scan};
       } while (bits == 0);
       scan_ = scan;
-      at = scan + static_cast<unsigned>(__builtin_ctzll(bits));
+      at = scan + static_cast<unsigned>(std::countr_zero(bits));
       length = at - pos;
       if (length > kMaxLine) length = kMaxLine;  // the rest of a long line is skipped
     }

@@ -18,7 +18,7 @@ class InputLines {
   static constexpr bool kCheckpoints = false;
 
   InputLines(InputChannel& input, StopSignal& stop, ProgressMeter& meter)
-      : input_(input), stop_(stop), meter_(meter), can_stop_(stop.can_stop), until_attention_(AttentionEvery()) {}
+      : input_(input), stop_(stop), meter_(meter), can_stop_(stop.CanStop()), until_attention_(AttentionEvery()) {}
 
   [[gnu::always_inline]] bool Next(IndexLine& line) {
     const std::string_view text = input_.NextLine();

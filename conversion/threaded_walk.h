@@ -135,7 +135,7 @@ class ThreadedConversion {
   }
 
   WalkEnd Run() {
-    typename Kind::RecordOutput output = Kind::MakeOutput(writer_, file_.settings, meter_.counts);
+    typename Kind::RecordOutput output = Kind::MakeOutput(writer_, file_.settings, meter_.Counts());
     threads_.emplace_back([this] { ReadChunks(file_.input, window_, plan_.chunk_bytes, chunks_); });
     for (int i = 0; i < plan_.threads; ++i) threads_.emplace_back([this] { ConvertShares(); });
 
@@ -156,7 +156,7 @@ class ThreadedConversion {
 
     explicit WritingLines(ThreadedConversion& conversion)
         : conversion_(conversion), cursor_(conversion.window_), stop_(conversion.file_.stop),
-          can_stop_(stop_.can_stop) {}
+          can_stop_(stop_.CanStop()) {}
 
     [[gnu::always_inline]] bool Next(IndexLine& line) {
       cursor_.Next(line);
@@ -213,7 +213,7 @@ class ThreadedConversion {
       const std::int64_t row_count = end.records - from.records;
       const std::int64_t capacity = conversion_.writer_.RowCapacity();
       if (row_count > capacity) return false;
-      ProgressCounts& counts = conversion_.meter_.counts;
+      ProgressCounts& counts = conversion_.meter_.Counts();
       const std::int64_t file_rows = counts.records;
       const std::int64_t fitting = std::clamp<std::int64_t>(capacity - file_rows, 0, row_count);
       if (fitting > 0) {
@@ -244,7 +244,7 @@ class ThreadedConversion {
       while (!own_.empty() && own_.front() < chunk) own_.pop_front();
       // Once the file holds all the rows its format can, every later row is
       // counted, not written: the conversion threads need not make them.
-      if (conversion_.meter_.counts.records >= conversion_.writer_.RowCapacity())
+      if (conversion_.meter_.Counts().records >= conversion_.writer_.RowCapacity())
         conversion_.file_full_.store(true, std::memory_order_relaxed);
       const WritingThreadShare share = conversion_.plan_.writing_share;
       if (share != WritingThreadShare::kNever) ClaimUpTo(chunk);

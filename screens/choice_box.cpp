@@ -35,7 +35,7 @@ void ChoiceBox::Ask(std::string_view prompt, int count, int& choice) {
 
   auto label = [this](int index) { return labels[static_cast<std::size_t>(index)]; };
   PickList list(screen_, palette_, interior, count, label, width);
-  list.window().SetHeader(prompt);
+  list.Window().SetHeader(prompt);
   if (choice >= 1 && choice <= count) list.SetHighlight(choice - 1);
   list.SetLetterHook([&](std::uint8_t ch, int highlighted) -> std::optional<LetterAnswer> {
     std::optional<int> found = FindByFirstLetter(count, label, ch, highlighted);

@@ -51,14 +51,14 @@ int Answer(const Question& q, const std::vector<std::uint16_t>& keys, CellScreen
   CellScreen screen;
   test::FillPattern(screen);
   SnapshotKeys source(screen);
-  for (std::uint16_t key : keys) source.script().Push(key);
+  for (std::uint16_t key : keys) source.Script().Push(key);
   Palette palette;
   ChoiceBox box(screen, source, palette, nullptr);
   box.labels = q.labels;
   int choice = q.default_choice;
   box.Ask(q.prompt, q.count, choice);
   if (screen_out != nullptr && !source.snapshots.empty()) *screen_out = source.snapshots.front();
-  if (keys_left != nullptr) *keys_left = source.script().Remaining();
+  if (keys_left != nullptr) *keys_left = source.Script().Remaining();
   return choice;
 }
 
@@ -184,8 +184,8 @@ TEST(ChoiceBox, ErasingPutsBackTheScreenItCovered) {
   test::FillPattern(screen);
   const CellScreen before = screen;
   SnapshotKeys keys(screen);
-  keys.script().Push(kKeyDown);
-  keys.script().Push(kKeyEnter);
+  keys.Script().Push(kKeyDown);
+  keys.Script().Push(kKeyEnter);
   Palette palette;
   ChoiceBox box(screen, keys, palette, nullptr);
   box.labels = {"IGI", "SSID", "Skip to next file"};

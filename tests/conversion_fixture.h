@@ -55,7 +55,7 @@ class StopAtLine final : public StopSignal {
   explicit StopAtLine(int line) : line_(line) {}
   bool Pending() override { return true; }
   bool StopRequested() override { return ++asked_ == line_; }
-  int asked() const { return asked_; }
+  int Asked() const { return asked_; }
 
  private:
   int line_;

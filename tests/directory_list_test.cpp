@@ -44,7 +44,7 @@ class DirectoryListMemory : public testing::Test {
     before = screen;
   }
   void Press(std::initializer_list<std::uint16_t> presses) {
-    for (std::uint16_t key : presses) keys.script().Push(key);
+    for (std::uint16_t key : presses) keys.Script().Push(key);
   }
 
   CellScreen screen;
@@ -108,7 +108,7 @@ TEST_F(DirectoryListMemory, AMissingPathIsToldInAMessageThatAnyKeyCloses) {
   Press({'x', kKeyDown});
   EXPECT_FALSE(list.Choose("A:\\NOWHERE\\*.GED", chosen));
   EXPECT_EQ(chosen, "unchanged");
-  EXPECT_EQ(keys.script().Remaining(), 1u);
+  EXPECT_EQ(keys.Script().Remaining(), 1u);
   ASSERT_EQ(keys.snapshots.size(), 1u);
   const std::string text = "Path not found: A:\\NOWHERE\\";
   EXPECT_NE(Row(keys.snapshots[0], 12).find("│ " + text + " │"), std::string::npos);
@@ -127,7 +127,7 @@ TEST_F(DirectoryListMemory, WithNoTerminalItClosesAtOnce) {
 
 class DirectoryListHost : public testing::Test {
  protected:
-  DirectoryListHost() : files([this](char) { return dir.path(); }), keys(screen), list(screen, keys, palette, files) {
+  DirectoryListHost() : files([this](char) { return dir.Path(); }), keys(screen), list(screen, keys, palette, files) {
     test::WriteFile(dir / "b.ged", "x");
     test::WriteFile(dir / "A.GED", "x");
     test::WriteFile(dir / "c.GED", "x");
@@ -149,7 +149,7 @@ class DirectoryListHost : public testing::Test {
 TEST_F(DirectoryListHost, SortsAsAUserExpectsAndBrowsesDownAndUp) {
   // Into sub, back up, into sub again, pick deep.ged.
   for (std::uint16_t key : {kKeyDown, kKeyEnter, kKeyEnter, kKeyDown, kKeyEnter, kKeyDown, kKeyEnter})
-    keys.script().Push(key);
+    keys.Script().Push(key);
   EXPECT_TRUE(list.Choose("C:\\*.GED", chosen));
   EXPECT_EQ(chosen, "C:\\sub\\deep.ged");
   ASSERT_EQ(keys.snapshots.size(), 7u);
@@ -160,12 +160,12 @@ TEST_F(DirectoryListHost, SortsAsAUserExpectsAndBrowsesDownAndUp) {
 }
 
 TEST_F(DirectoryListHost, AClickPicksAFileAndAMissingPathGivesAMessage) {
-  keys.script().PushMouse({MouseEvent::Kind::kPress, 8, 10});  // b.ged
+  keys.Script().PushMouse({MouseEvent::Kind::kPress, 8, 10});  // b.ged
   EXPECT_TRUE(list.Choose("C:\\*.GED", chosen));
   EXPECT_EQ(chosen, "C:\\b.ged");
 
   keys.snapshots.clear();
-  keys.script().Push(kKeyEnter);
+  keys.Script().Push(kKeyEnter);
   EXPECT_FALSE(list.Choose("C:\\nope\\*.GED", chosen));
   ASSERT_EQ(keys.snapshots.size(), 1u);
   EXPECT_NE(Row(keys.snapshots[0], 12).find("Path not found: C:\\nope\\"), std::string::npos);

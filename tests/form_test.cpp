@@ -88,15 +88,15 @@ TEST(FormTest, MovesBetweenFieldsWrappingAndTellsTheHookTheLeavingKey) {
   SmallForm f;
   for (std::uint16_t key : {kKeyTab, kKeyDown, kKeyEnter, kKeyShiftTab, kKeyUp, kKeyF4}) f.keys.Push(key);
   EXPECT_EQ(f.form.Run(), 200);
-  EXPECT_EQ(f.form.command(), 200);
-  EXPECT_EQ(f.form.current_field(), 2);
+  EXPECT_EQ(f.form.Command(), 200);
+  EXPECT_EQ(f.form.CurrentField(), 2);
   EXPECT_EQ(f.exits, (std::vector<Exit>{{1, kKeyTab}, {2, kKeyDown}, {3, kKeyEnter}, {1, kKeyShiftTab},
                                         {3, kKeyUp}, {2, kKeyF4}}));
   // The form stays on screen for its owner, and can run on from there.
-  EXPECT_TRUE(f.form.shown());
+  EXPECT_TRUE(f.form.Shown());
   f.keys.Push(kKeyTab);
   EXPECT_EQ(f.form.Run(), kQuitCommand);
-  EXPECT_EQ(f.form.current_field(), 3);
+  EXPECT_EQ(f.form.CurrentField(), 3);
   f.form.Hide();
   EXPECT_EQ(f.screen.At(5, 17), Cell{});
 }
@@ -106,7 +106,7 @@ TEST(FormTest, EditedValueReachesTheBindingOnlyWhenTheFieldIsLeft) {
   std::vector<std::string> seen;
   f.form.SetExitHook([&](int field, std::uint16_t) {
     seen.push_back(f.name);
-    EXPECT_EQ(f.form.current_field(), field);  // the cursor has not moved on yet
+    EXPECT_EQ(f.form.CurrentField(), field);  // the cursor has not moved on yet
   });
   f.Type("ab");
   f.keys.Push(kKeyTab);
@@ -147,7 +147,7 @@ TEST(FormTest, NumberOutsideItsRangeIsRefusedWithAMessage) {
     if (c.accepted) continue;
     // The message is gone and the cursor is still in the field.
     EXPECT_FALSE(Shows(f.Last(), "Enter a number"));
-    EXPECT_EQ(f.form.current_field(), 3);
+    EXPECT_EQ(f.form.CurrentField(), 3);
     EXPECT_EQ(f.exits, (std::vector<Exit>{{1, kKeyShiftTab}}));  // F4 was refused too
     EXPECT_EQ(f.Last().CursorState().row, 7);
   }
@@ -223,7 +223,7 @@ TEST(FormTest, PickFieldAsksItsOwnerOnEnterAndRefusesTyping) {
   keys.Push(kKeyEnter);  // nothing chosen: the field stays
   form.Run();
   EXPECT_EQ(asked, 1);
-  EXPECT_EQ(form.current_field(), 1);
+  EXPECT_EQ(form.CurrentField(), 1);
   EXPECT_EQ(type, "FIRST");
   EXPECT_EQ(screen.RowText(5).substr(9, 5), "FIRST");
 
@@ -244,7 +244,7 @@ TEST(FormTest, WithoutATerminalQuitsAtOnce) {
   Form form(screen, keys, palette, {5, 10, 6, 40}, FrameStyle::kSingle, 2);
   form.AddField(std::make_unique<YesNoField>(1, 1, flag));
   EXPECT_EQ(form.Run(), kQuitCommand);
-  EXPECT_FALSE(form.shown());
+  EXPECT_FALSE(form.Shown());
 }
 
 // Thirty rows, each with a text and a yes/no field at column 10, in a
@@ -297,11 +297,11 @@ TEST(FormScrollTest, KeepsTheCurrentFieldInViewWithTheThumbFollowing) {
     TallForm f;
     for (std::uint16_t key : c.keys) f.keys.Push(key);
     f.form.Run();
-    EXPECT_EQ(f.form.top_row(), c.top) << c.what;
+    EXPECT_EQ(f.form.TopRow(), c.top) << c.what;
     EXPECT_EQ(f.Bar(), c.bar) << c.what;
     EXPECT_EQ(ScreenText(f.Last(), 5, 10, 15), Padded("Row " + std::to_string(c.top), 6)) << c.what;
     // Field n stands on row n.
-    EXPECT_EQ(f.Last().CursorState(), (CellScreen::Cursor{true, 5 + f.form.current_field() - c.top, 19}))
+    EXPECT_EQ(f.Last().CursorState(), (CellScreen::Cursor{true, 5 + f.form.CurrentField() - c.top, 19}))
         << c.what;
   }
 }
@@ -361,7 +361,7 @@ TEST(FormScrollTest, ClickOnAFieldGoesToIt) {
   f.form.Run();
   EXPECT_EQ(f.exits, (std::vector<Exit>{{1, kKeyMouse}, {6, kKeyEsc}}));
   EXPECT_TRUE(f.flags[5]);
-  EXPECT_EQ(f.form.top_row(), 4);
+  EXPECT_EQ(f.form.TopRow(), 4);
   EXPECT_EQ(f.Last().CursorState(), (CellScreen::Cursor{true, 7, 19}));
 }
 

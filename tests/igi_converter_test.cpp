@@ -36,7 +36,7 @@ IgiRun Convert(std::string_view text, const Settings& settings, StopSignal* stop
   test::ConversionRig rig(text, settings, stop, {1997, 3, 14});
   const ConversionResult result = ConvertFile(rig.File(IndexKind::IGI));
   IgiRun run;
-  run.bytes = rig.sink.bytes();
+  run.bytes = rig.sink.Bytes();
   run.records = result.counts.records;
   run.births = result.counts.births;
   run.marriages = result.counts.marriages;
@@ -352,7 +352,7 @@ TEST(IgiConverter, NextFileStopsAtOnceWithoutTrailerAndDropsThePendingGroup) {
     IgiRun run = Convert(File(body), s, &stop);
     EXPECT_BYTES_EQ(c.expected, run.bytes);
     if (c.stop_line < 19) {
-      EXPECT_EQ(stop.asked(), c.stop_line);  // no line read after the stop
+      EXPECT_EQ(stop.Asked(), c.stop_line);  // no line read after the stop
     }
   }
 }

@@ -17,12 +17,12 @@ TEST(MessageBox, CentresOneFramedLineUntilAKeyOrClickAndRestoresTheScreen) {
   test::FillPattern(screen);
   const CellScreen before = screen;
   test::SnapshotKeys keys(screen);
-  keys.script().PushMouse({MouseEvent::Kind::kRelease, 12, 40});  // the end of an earlier click
-  keys.script().PushMouse({MouseEvent::Kind::kPress, 1, 1});
-  keys.script().Push(kKeyDown);
+  keys.Script().PushMouse({MouseEvent::Kind::kRelease, 12, 40});  // the end of an earlier click
+  keys.Script().PushMouse({MouseEvent::Kind::kPress, 1, 1});
+  keys.Script().Push(kKeyDown);
   Palette palette;
   ShowMessage(screen, keys, palette, "Path not found: C:\\GEN\\");  // 23 characters
-  EXPECT_EQ(keys.script().Remaining(), 1u);
+  EXPECT_EQ(keys.Script().Remaining(), 1u);
   ASSERT_EQ(keys.snapshots.size(), 2u);
   const CellScreen& shown = keys.snapshots[0];
   EXPECT_EQ(Row(shown, 11, 27, 53), "┌─────────────────────────┐");
@@ -37,7 +37,7 @@ TEST(MessageBox, ALongTextIsCutToFitTheScreenAndNoTerminalShowsNothing) {
   test::FillPattern(screen);
   const CellScreen before = screen;
   test::SnapshotKeys keys(screen);
-  keys.script().Push(kKeyEnter);
+  keys.Script().Push(kKeyEnter);
   Palette palette;
   ShowMessage(screen, keys, palette, std::string(100, 'x'));
   ASSERT_EQ(keys.snapshots.size(), 1u);
@@ -54,7 +54,7 @@ TEST(MessageBox, SeveralLinesUnderAHeaderAreCentredOnRow12) {
   test::FillPattern(screen);
   const CellScreen before = screen;
   test::SnapshotKeys keys(screen);
-  keys.script().Push(kKeyEnter);
+  keys.Script().Push(kKeyEnter);
   Palette palette;
   const std::vector<std::string> lines = {"Cannot create A:\\NOWHERE\\SMITH.DBF", "(/tmp/x/NOWHERE/SMITH.DBF)"};
   ShowMessageLines(screen, keys, palette, " Path not found ", lines);
@@ -70,7 +70,7 @@ TEST(MessageBox, SeveralLinesUnderAHeaderAreCentredOnRow12) {
   // As many lines as the screen has room for, from row 3 to row 22.
   std::vector<std::string> many;
   for (int i = 1; i <= 25; ++i) many.push_back("line " + std::to_string(i));
-  keys.script().Push(kKeyEnter);
+  keys.Script().Push(kKeyEnter);
   ShowMessageLines(screen, keys, palette, " Many ", many);
   ASSERT_EQ(keys.snapshots.size(), 2u);
   EXPECT_EQ(Row(keys.snapshots[1], 2, 35, 35), "┌");

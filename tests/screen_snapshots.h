@@ -17,7 +17,7 @@ class SnapshotKeys final : public KeySource {
  public:
   explicit SnapshotKeys(const CellScreen& screen) : screen_(screen) {}
 
-  ScriptedKeys& script() { return script_; }
+  ScriptedKeys& Script() { return script_; }
   void Push(std::uint16_t key) { script_.Push(key); }
   void Type(const std::string& text) {
     for (char c : text) script_.Type(c);

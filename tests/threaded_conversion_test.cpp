@@ -79,7 +79,7 @@ Outcome Convert(Kind kind, const std::string& text, const Settings& settings, co
   const ConversionResult result = conversion.Run(kind == Kind::kIgi ? IndexKind::IGI : IndexKind::SSDI, settings,
                                                  input, plan);
   Outcome outcome;
-  outcome.bytes = conversion.sink.bytes();
+  outcome.bytes = conversion.sink.Bytes();
   outcome.records = result.counts.records;
   outcome.notes = conversion.notes.str();
   for (int row = 8; row <= 17; ++row) outcome.window += conversion.screen.RowText(row) + "\n";
