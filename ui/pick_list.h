@@ -49,7 +49,7 @@ class PickList {
   PickList(CellScreen& screen, const Palette& palette, Rect interior, int count, ItemText items, int item_width = 0);
 
   // The frame, for its header and footer (the texts must outlive the list).
-  Window& Window() { return window_; }
+  talmo::Window& Window() { return window_; }
   void SetLetterHook(LetterHook hook) { letter_hook_ = std::move(hook); }
   // Moves the highlight, scrolling it into view; out-of-range values are
   // brought to the nearest entry.
@@ -82,7 +82,7 @@ class PickList {
 
   CellScreen& screen_;
   const Palette& palette_;
-  Window window_;
+  talmo::Window window_;
   int count_;
   ItemText items_;
   int item_width_;
