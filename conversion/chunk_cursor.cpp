@@ -15,19 +15,23 @@ void ChunkCursor::Enter(std::shared_ptr<const LineChunk> chunk) {
   chunk_ = std::move(chunk);
   bytes_ = chunk_->bytes.data();
   size_ = chunk_->size;
-  pos_ = 0;
-  scan_ = 0;
-  end_bits_ = LineEndBits(bytes_);
+  cut_.Aim(bytes_, 0);
   if (releases_) window_.ReleaseBefore(index_);
 }
 
 bool ChunkCursor::Advance() {
-  if (past_end_) return false;
+  if (past_end_ || cut_off_) return false;
   std::shared_ptr<const LineChunk> next = std::move(peeked_);
   if (next == nullptr) {
-    if (last_index_ >= 0 && index_ + 1 > last_index_) throw ShareEnded{};
+    if (last_index_ >= 0 && index_ + 1 > last_index_) {
+      cut_off_ = true;
+      return false;
+    }
     ChunkWindow::Lookup found = window_.Get(index_ + 1);
-    if (found.state == ChunkWindow::State::kGone) throw ShareEnded{};
+    if (found.state == ChunkWindow::State::kGone) {
+      cut_off_ = true;
+      return false;
+    }
     if (found.state == ChunkWindow::State::kPastEnd) {
       past_end_ = true;
       return false;
@@ -40,31 +44,26 @@ bool ChunkCursor::Advance() {
 
 bool ChunkCursor::NothingFollows() {
   if (past_end_) return true;
-  if (peeked_ != nullptr) return false;
-  if (last_index_ >= 0 && index_ + 1 > last_index_) throw ShareEnded{};
+  // Past the limit, the next line read tells.
+  if (peeked_ != nullptr || cut_off_ || (last_index_ >= 0 && index_ + 1 > last_index_)) return false;
   ChunkWindow::Lookup found = window_.Get(index_ + 1);
-  if (found.state == ChunkWindow::State::kGone) throw ShareEnded{};
+  if (found.state == ChunkWindow::State::kGone) return false;
   if (found.state == ChunkWindow::State::kPastEnd) return true;
   peeked_ = std::move(found.chunk);
   return false;
 }
 
 std::string_view ChunkCursor::EndOfChunk() {
-  if (pos_ >= size_) {
-    if (!Advance()) {
-      // Reading past the end gives empty lines.
-      Count(0);
-      return {};
-    }
-    return CutLine();
+  if (cut_.pos >= size_) {
+    // Reading past the end gives empty lines.
+    if (!Advance()) return {};
+    return UncountedLine();
   }
-  const std::size_t start = pos_;
-  line_start_ = static_cast<std::uint32_t>(start);
+  const std::size_t start = cut_.pos;
   std::size_t length = size_ - start;
-  if (length > kMaxLine) length = kMaxLine;
-  pos_ = size_;
-  end_bits_ = 0;
-  Count(length);
+  if (length > kMaxText) length = kMaxText;
+  cut_.pos = size_;
+  cut_.bits = 0;
   return {bytes_ + start, length};
 }
 
@@ -72,9 +71,7 @@ void ChunkCursor::MoveTo(LinePlace place, IndexLine& line) {
   while (index_ < place.chunk) {
     if (!Advance()) return;  // not reached for a place inside the file
   }
-  pos_ = place.offset;
-  scan_ = pos_ & ~(kScan - 1);
-  end_bits_ = LineEndBits(bytes_ + scan_) & (~std::uint64_t{0} << (pos_ - scan_));
+  cut_.Aim(bytes_, place.offset);
   line = SplitLine(CutLine());
 }
 

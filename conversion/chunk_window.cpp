@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "input/input_channel.h"
-#include "input/line_end_scan.h"
+#include "input/line_cutter.h"
 #include "platform/io_check.h"
 
 namespace talmo {
@@ -65,9 +65,6 @@ void ChunkWindow::Cancel() {
 
 namespace {
 
-constexpr char kEndOfFile = 26;
-constexpr std::size_t kMaxLine = 255;
-
 // Fills chunks from the file, each cut after its last line end.
 class ChunkFiller {
  public:
@@ -79,7 +76,7 @@ class ChunkFiller {
     // Room for a chunk's worth and a few bytes after a last line end, beside
     // what the last chunk left over.
     std::shared_ptr<LineChunk> chunk = chunks_.Take();
-    chunk->Reserve(std::max(chunk_bytes_ + kMaxLine + 2, carry_.size() + chunk_bytes_));
+    chunk->Reserve(std::max(chunk_bytes_ + kMaxText + 2, carry_.size() + chunk_bytes_));
     char* bytes = chunk->bytes.data();
     std::copy(carry_.begin(), carry_.end(), bytes);
     std::size_t size = carry_.size();
@@ -97,7 +94,7 @@ class ChunkFiller {
         size = cut;
         break;
       }
-      // One line fills the whole chunk: only its first 255 characters
+      // One line fills the whole chunk: only its first kMaxText characters
       // count, so the rest of it is dropped.
       size = SkipLongLine(bytes);
     }
@@ -120,8 +117,8 @@ class ChunkFiller {
       ended_ = true;
       return 0;
     }
-    if (const void* eof = std::memchr(to, kEndOfFile, got)) {
-      got = static_cast<std::size_t>(static_cast<const char*>(eof) - to);
+    if (const std::size_t before = BeforeEndOfFile(to, got); before < got) {
+      got = before;
       ended_ = true;
     }
     return got;
@@ -152,19 +149,19 @@ class ChunkFiller {
     }
   }
 
-  // `bytes` hold one line from its start, longer than 255 characters, with
-  // no line end. Keeps its first 255 characters, reads on to its line end,
+  // `bytes` hold one line from its start, longer than kMaxText characters, with
+  // no line end. Keeps its first kMaxText characters, reads on to its line end,
   // and answers the chunk's size with the line end (and what was read after
   // it) following those characters.
   std::size_t SkipLongLine(char* bytes) {
-    char* const rest = bytes + kMaxLine;
+    char* const rest = bytes + kMaxText;
     for (;;) {
-      const std::size_t got = Read(rest, chunk_bytes_ - kMaxLine);
-      if (got == 0) return kMaxLine;  // the input ends inside the line
+      const std::size_t got = Read(rest, chunk_bytes_ - kMaxText);
+      if (got == 0) return kMaxText;  // the input ends inside the line
       if (const char* found = FindLineEnd(rest, got)) {
         const std::size_t from = static_cast<std::size_t>(found - rest);
         std::memmove(rest, rest + from, got - from);
-        return kMaxLine + got - from;
+        return kMaxText + got - from;
       }
     }
   }
@@ -180,7 +177,7 @@ class ChunkFiller {
 
 void ReadChunks(InputChannel& input, ChunkWindow& window, std::size_t chunk_bytes, Recycler<LineChunk>& chunks) {
   try {
-    ChunkFiller filler(input, chunk_bytes < 2 * kMaxLine ? 2 * kMaxLine : chunk_bytes, chunks);
+    ChunkFiller filler(input, chunk_bytes < 2 * kMaxText ? 2 * kMaxText : chunk_bytes, chunks);
     while (std::shared_ptr<LineChunk> chunk = filler.Next())
       if (!window.Publish(std::move(chunk))) return;
     window.Finish();

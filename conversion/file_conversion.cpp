@@ -42,7 +42,7 @@ ConversionResult Convert(const FileToConvert& file, typename Kind::Writer& write
 
 template <typename Kind>
 ConversionResult ConvertWithItsWriter(const FileToConvert& file) {
-  WriterContext context{file.output, file.settings, file.clock, file.notes, nullptr, file.characters};
+  WriterContext context{file.output, file.settings, file.clock, file.notes, file.characters};
   const std::string host_path = file.fs != nullptr && MakesItsOwnFile(file.settings.OutputType)
                                     ? file.fs->HostName(file.output_name)
                                     : std::string();

@@ -45,9 +45,8 @@ struct AheadPlan {
   // `most_workers`.
   int workers = -1;
   // The pass's own steps for a file (its lookups, the creating and writing
-  // of its output) take longer than a worker's converting it: measured on
-  // 50 KB extracts, two workers kept ahead of the pass as well as four, and
-  // each more costs memory.
+  // of its output) take longer than a worker's converting it, so a few
+  // workers keep ahead of the pass, and each more costs memory.
   int most_workers = 3;
   // Workers start no file while the results waiting hold this many bytes,
   // nor one this many files past the file in its turn.

@@ -15,8 +15,6 @@ namespace talmo {
 
 class InputLines {
  public:
-  static constexpr bool kCheckpoints = false;
-
   InputLines(InputChannel& input, StopSignal& stop, ProgressMeter& meter)
       : input_(input), stop_(stop), meter_(meter), can_stop_(stop.CanStop()), until_attention_(AttentionEvery()) {}
 

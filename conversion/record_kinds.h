@@ -3,15 +3,79 @@
 #include <memory>
 
 #include "conversion/index_kind.h"
+#include "conversion/made_entries.h"
 #include "conversion/record_outputs.h"
 #include "igi/igi_rules.h"
 #include "ssdi/ssdi_rules.h"
 #include "conversion/writer_source.h"
+#include "writers/row_writer.h"
 #include "writers/writer_factory.h"
 
 // What differs between the two kinds of extract, for the conversion code
-// that is the same for both: the record, its rules, writer and output.
+// that is the same for both: the record, its rules, writer and output, and
+// how the entries a walk hands on are kept as values (MadeEntries) and
+// handed on again from there.
 namespace talmo {
+
+// A writer that keeps the field values of each row (FieldValues::Take
+// with `wanted`) in the entry of rows begun in `entries`.
+template <typename Record>
+class RowKeepingWriter final : public RecordWriter<Record> {
+ public:
+  RowKeepingWriter(MadeEntries& entries, const bool* wanted, int fields)
+      : entries_(entries), wanted_(wanted), fields_(fields) {}
+  void WriteHeader() override {}
+  void WriteRecord(const Record& record, RecordPlace) override {
+    values_.Take(record, wanted_);
+    entries_.AddRow(values_, fields_);
+  }
+  void WriteTrailer(std::int64_t) override {}
+
+ private:
+  MadeEntries& entries_;
+  const bool* wanted_;
+  int fields_;
+  FieldValues values_;
+};
+
+// Hands `count` kept entries of rows on to `rows`, numbered and counted as
+// the record outputs number and count them: an entry's rows follow the
+// rows before, and each carries the number of its first. Rows past the
+// writer's capacity are only counted.
+inline void HandOnRows(MadeEntries::Reader& reader, std::size_t count, int fields, RowWriter& rows,
+                       ProgressCounts& counts, FieldValues& values) {
+  const std::int64_t capacity = rows.RowCapacity();
+  for (std::size_t i = 0; i < count; ++i) {
+    int row_count = 0;
+    const char entry = reader.BeginRows(row_count);
+    const RecordPlace first{counts.records + 1, counts.records};
+    for (int row = 0; row < row_count; ++row) {
+      if (first.row + row < capacity) {
+        reader.NextRow(values, fields);
+        rows.WriteRow(values, {first.number, first.row + row});
+      } else {
+        reader.SkipRow(fields);
+      }
+    }
+    counts.records += row_count;
+    if (entry == 'B') ++counts.births;
+    if (entry == 'M') ++counts.marriages;
+  }
+}
+
+static_assert(sizeof(IgiEvent) == 1 + 2 * sizeof(InlineText) && sizeof(SsdiEvent) == sizeof(IgiEvent),
+              "every part of an event is listed in EachPart");
+static_assert(sizeof(IgiRecord) == 1 + 4 * sizeof(IgiEvent) + 9 * sizeof(InlineText),
+              "every part of the record is listed in IgiKind::EachPart");
+static_assert(sizeof(SsdiRecord) == 2 * sizeof(SsdiEvent) + 7 * sizeof(InlineText),
+              "every part of the record is listed in SsdiKind::EachPart");
+
+template <typename Event, typename Part>
+void EachEventPart(Event& event, Part&& part) {
+  part(event.Kind);
+  part(event.Date);
+  part(event.Place);
+}
 
 struct IgiKind {
   static constexpr IndexKind kIndexKind = IndexKind::IGI;
@@ -29,6 +93,78 @@ struct IgiKind {
   static RecordOutput MakeOutput(Writer& writer, const Settings& settings, ProgressCounts& counts) {
     return RecordOutput(writer, settings.DuplicateSpouses, counts);
   }
+
+  // Every part of a record, in a fixed order.
+  template <typename R, typename Part>
+  static void EachPart(R& r, Part&& part) {
+    part(r.Sex);
+    EachEventPart(r.Event, part);
+    EachEventPart(r.Baptism, part);
+    EachEventPart(r.Endowment, part);
+    EachEventPart(r.Sealing, part);
+    part(r.Surname);
+    part(r.GivenName);
+    part(r.FatherSurname);
+    part(r.FatherGiven);
+    part(r.MotherSurname);
+    part(r.MotherGiven);
+    part(r.SpouseSurname);
+    part(r.SpouseGiven);
+    part(r.Notes);
+  }
+
+  static constexpr int kFieldCount = kIgiFieldCount;
+
+  // Keeps the entries handed on; the trailer is the file's.
+  class Keeping final : public Output {
+   public:
+    explicit Keeping(MadeEntries& entries) : entries_(entries) {}
+    void Birth(const IgiRecord& record) override { entries_.Add<IgiRecord, IgiKind>('B', record); }
+    void Marriage(IgiRecord& record) override { entries_.Add<IgiRecord, IgiKind>('M', record); }
+    void Trailer() override {}
+
+   private:
+    MadeEntries& entries_;
+  };
+
+  // Keeps the rows of the entries handed on: `rows` writes them into
+  // `entries`, each in the entry begun here.
+  class KeepingRows final : public Output {
+   public:
+    KeepingRows(MadeEntries& entries, RecordOutput& rows) : entries_(entries), rows_(rows) {}
+    void Birth(const IgiRecord& record) override {
+      entries_.BeginRows('B');
+      rows_.Birth(record);
+    }
+    void Marriage(IgiRecord& record) override {
+      entries_.BeginRows('M');
+      rows_.Marriage(record);
+    }
+    void Trailer() override {}
+
+   private:
+    MadeEntries& entries_;
+    RecordOutput& rows_;
+  };
+
+  // Hands `count` kept entries on to `output`, through `record`; those the
+  // file has no room for are only counted.
+  static void HandOn(MadeEntries::Reader& reader, std::size_t count, RecordOutput& output, Record& record) {
+    const std::int64_t capacity = output.RowCapacity();
+    std::size_t i = 0;
+    for (; i < count && output.Rows() < capacity; ++i) {
+      if (reader.Next<IgiRecord, IgiKind>(record) == 'B')
+        output.Birth(record);
+      else
+        output.Marriage(record);
+    }
+    for (; i < count; ++i) {
+      if (reader.Skip<IgiRecord, IgiKind>(record) == 'B')
+        output.CountBirth();
+      else
+        output.CountMarriage();
+    }
+  }
 };
 
 struct SsdiKind {
@@ -45,6 +181,58 @@ struct SsdiKind {
   }
   static RecordOutput MakeOutput(Writer& writer, const Settings&, ProgressCounts& counts) {
     return RecordOutput(writer, counts);
+  }
+
+  template <typename R, typename Part>
+  static void EachPart(R& r, Part&& part) {
+    part(r.Surname);
+    part(r.GivenName);
+    EachEventPart(r.Birth, part);
+    EachEventPart(r.Death, part);
+    part(r.SsNumber);
+    part(r.ResidenceZip);
+    part(r.ResidencePlace);
+    part(r.BenefitZip);
+    part(r.BenefitPlace);
+  }
+
+  static constexpr int kFieldCount = kSsdiFieldCount;
+
+  class Keeping final : public Output {
+   public:
+    explicit Keeping(MadeEntries& entries) : entries_(entries) {}
+    void Record(const SsdiRecord& record) override { entries_.Add<SsdiRecord, SsdiKind>('I', record); }
+    void Trailer() override {}
+
+   private:
+    MadeEntries& entries_;
+  };
+
+  class KeepingRows final : public Output {
+   public:
+    KeepingRows(MadeEntries& entries, RecordOutput& rows) : entries_(entries), rows_(rows) {}
+    void Record(const SsdiRecord& record) override {
+      entries_.BeginRows('I');
+      rows_.Record(record);
+    }
+    void Trailer() override {}
+
+   private:
+    MadeEntries& entries_;
+    RecordOutput& rows_;
+  };
+
+  static void HandOn(MadeEntries::Reader& reader, std::size_t count, RecordOutput& output, Record& record) {
+    const std::int64_t capacity = output.RowCapacity();
+    std::size_t i = 0;
+    for (; i < count && output.Rows() < capacity; ++i) {
+      reader.Next<SsdiRecord, SsdiKind>(record);
+      output.Record(record);
+    }
+    for (; i < count; ++i) {
+      reader.Skip<SsdiRecord, SsdiKind>(record);
+      output.CountRecord();
+    }
   }
 };
 

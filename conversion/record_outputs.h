@@ -34,7 +34,11 @@ class IgiRecordOutput final : public IgiOutput {
   }
   void Trailer() override { writer_.WriteTrailer(counts_.records); }
 
- private:
+  // The rows written so far, and how many the writer holds at most: past
+  // that it leaves every row out, so an entry is only counted (CountBirth,
+  // CountMarriage).
+  std::int64_t Rows() const { return counts_.records; }
+  std::int64_t RowCapacity() const { return writer_.RowCapacity(); }
   void CountBirth() {
     ++counts_.births;
     ++counts_.records;
@@ -43,6 +47,8 @@ class IgiRecordOutput final : public IgiOutput {
     ++counts_.marriages;
     counts_.records += duplicate_spouses_ ? 2 : 1;
   }
+
+ private:
 
   IgiWriter& writer_;
   bool duplicate_spouses_;
@@ -55,9 +61,13 @@ class SsdiRecordOutput final : public SsdiOutput {
 
   void Record(const SsdiRecord& record) override {
     writer_.WriteRecord(record, {counts_.records + 1, counts_.records});
-    ++counts_.records;
+    CountRecord();
   }
   void Trailer() override { writer_.WriteTrailer(counts_.records); }
+
+  std::int64_t Rows() const { return counts_.records; }
+  std::int64_t RowCapacity() const { return writer_.RowCapacity(); }
+  void CountRecord() { ++counts_.records; }
 
  private:
   SsdiWriter& writer_;

@@ -16,7 +16,7 @@
 
 #include "conversion/chunk_cursor.h"
 #include "conversion/chunk_window.h"
-#include "conversion/made_rows.h"
+#include "conversion/made_entries.h"
 #include "conversion/record_kinds.h"
 #include "conversion/recycler.h"
 #include "conversion/share_board.h"
@@ -26,84 +26,54 @@ namespace talmo {
 
 namespace {
 
-// A checkpoint a conversion thread met, with what its walk had done before
-// the checkpoint's line.
-struct CheckpointMark {
-  LinePlace place;          // where its line starts
-  std::int64_t line_bytes;  // the bytes of its own line
-  // The lines read before it and their bytes, and the records (the rows
-  // made), births and marriages finished before it.
-  ProgressCounts before;
+// A line a conversion thread's walk met between two entries, with what the
+// walk had done before it.
+struct ShareMark {
+  LinePlace place;          // where the line starts
+  std::int64_t line_bytes;  // the bytes counted for the line itself
+  // The lines read before it and their bytes.
+  std::int64_t lines_before;
+  std::int64_t bytes_before;
+  // The entries handed on before it, and where the next one is kept.
+  std::size_t entries_before;
+  std::size_t entries_at;
 };
 
 // What a conversion thread made of its chunk.
 struct ShareResult {
-  std::vector<CheckpointMark> checkpoints;  // in line order
-  bool reached_end = false;                 // the walk went on to the end of the input
-  // By the whole walk, from the chunk's first line: its output counts the
-  // records, births and marriages here.
-  ProgressCounts made;
-  MadeRows rows;
+  std::vector<ShareMark> marks;  // in line order
+  bool reached_end = false;      // the walk went on to the end of the input
+  // The lines the whole walk read, from the chunk's first line, and their bytes.
+  std::int64_t lines_read = 0;
+  std::int64_t bytes_read = 0;
+  MadeEntries entries;
   std::exception_ptr failure;
 
   // Empty again, keeping the room.
   void Clear() {
-    checkpoints.clear();
+    marks.clear();
     reached_end = false;
-    made = ProgressCounts{};
-    rows.Clear();
+    lines_read = bytes_read = 0;
+    entries.Clear();
     failure = nullptr;
   }
 };
 
-// A conversion thread's writer: every record it writes is a row of its own.
-// Once the file is full (`file_full`), its rows stay empty: the file takes
-// no later row.
-template <typename Record>
-class RowEndingWriter final : public RecordWriter<Record> {
- public:
-  RowEndingWriter(RecordWriter<Record>& writer, MadeRows& rows, const std::atomic<bool>& file_full)
-      : writer_(writer), rows_(rows), file_full_(file_full) {}
-  void WriteHeader() override { writer_.WriteHeader(); }
-  void WriteRecord(const Record& record, RecordPlace place) override {
-    if (!file_full_.load(std::memory_order_relaxed)) writer_.WriteRecord(record, place);
-    rows_.EndRow();
-  }
-  void WriteTrailer(std::int64_t) override {}  // the file's writer writes the trailer
-
- private:
-  RecordWriter<Record>& writer_;
-  MadeRows& rows_;
-  const std::atomic<bool>& file_full_;
-};
-
 // A conversion thread's lines: its chunk (number `own_chunk`) and the next
-// one. The share ends at the first checkpoint in the next chunk. The cursor
-// is the lines' own, so that reading a line reaches it without a pointer.
+// one. The cursor is the lines' own, so that reading a line reaches it
+// without a pointer.
 class ShareLines {
  public:
-  static constexpr bool kCheckpoints = true;
-
-  ShareLines(ChunkWindow& window, std::int64_t own_chunk, std::shared_ptr<const LineChunk> chunk,
-             ShareResult& result)
-      : cursor(window, own_chunk, std::move(chunk), own_chunk + 1), result_(result), own_chunk_(own_chunk) {}
-  [[gnu::always_inline]] bool Next(IndexLine& line) { return cursor.Next(line); }
-  bool AtEnd() { return cursor.AtEnd(); }
-  [[gnu::noinline]] talmo::Checkpoint Checkpoint(IndexLine&) {
-    const LinePlace place = cursor.Place();
-    const std::int64_t line_bytes = cursor.LineBytes();
-    ProgressCounts before = result_.made;
-    before.lines_read = cursor.LinesRead() - 1;
-    before.bytes_read = cursor.BytesRead() - line_bytes;
-    result_.checkpoints.push_back({place, line_bytes, before});
-    return place.chunk > own_chunk_ ? Checkpoint::kEndShare : Checkpoint::kGoOn;
+  ShareLines(ChunkWindow& window, std::int64_t own_chunk, std::shared_ptr<const LineChunk> chunk)
+      : cursor(window, own_chunk, std::move(chunk), own_chunk + 1) {}
+  // False once the walk would go past the next chunk.
+  [[gnu::always_inline]] bool Next(IndexLine& line) {
+    cursor.Next(line);
+    return !cursor.CutOff();
   }
+  bool AtEnd() { return cursor.AtEnd(); }
 
   ChunkCursor cursor;
-
- private:
-  ShareResult& result_;
-  std::int64_t own_chunk_;
 };
 
 template <typename Kind>
@@ -116,12 +86,12 @@ class ThreadedConversion {
         meter_(meter),
         plan_(plan),
         window_chunks_(std::max<std::size_t>(2, plan.window != 0 ? plan.window : DefaultWindow(plan.threads))),
-        window_(window_chunks_) {}
+        window_(window_chunks_),
+        form_(writer.Rows()) {}
 
   // Chunks read ahead: one for each thread and two more, and at least six,
   // so that with one conversion thread it can read on to the end of its
-  // share while this thread converts the chunk before (measured: up to a
-  // fifth faster than with three).
+  // share while this thread converts the chunk before.
   static std::size_t DefaultWindow(int threads) {
     return std::max<std::size_t>(6, static_cast<std::size_t>(threads) + 2);
   }
@@ -135,28 +105,40 @@ class ThreadedConversion {
   }
 
   WalkEnd Run() {
-    typename Kind::RecordOutput output = Kind::MakeOutput(writer_, file_.settings, meter_.Counts());
+    typename Kind::RecordOutput output = Kind::MakeOutput(writer_, file_.settings, meter_.counts);
     threads_.emplace_back([this] { ReadChunks(file_.input, window_, plan_.chunk_bytes, chunks_); });
     for (int i = 0; i < plan_.threads; ++i) threads_.emplace_back([this] { ConvertShares(); });
 
     WritingLines lines(*this);
     typename Kind::template Rules<WritingLines> rules(lines, output);
-    const WalkEnd end = rules.Start() ? rules.Run() : WalkEnd::kStopped;
+    WalkEnd end = rules.Start() ? WalkEnd::kBetweenEntries : WalkEnd::kStopped;
+    // Between two entries, where a conversion thread's walk agrees from
+    // there on, its entries are handed to the file's output and the walk
+    // starts again where that thread's ended.
+    while (end == WalkEnd::kBetweenEntries) {
+      end = rules.Run([&lines](const IndexLine&) { return lines.AgreesWithAShare(); });
+      if (end != WalkEnd::kBetweenEntries) break;
+      IndexLine line;
+      if (lines.TakeShare(output, line)) {
+        output.Trailer();
+        end = WalkEnd::kInputEnded;
+        break;
+      }
+      rules.Start(line);
+    }
     lines.Show();
     return end;
   }
 
  private:
-  // This thread's lines: every line counted, the stop asked after each; at
-  // a checkpoint, the rows of a conversion thread whose walk agrees from
-  // there are taken, and the walk goes on where that thread's ended.
+  // This thread's lines: every line counted, the stop asked after each;
+  // between two entries, whether a conversion thread's walk agrees from
+  // there, and its entries taken.
   class WritingLines {
    public:
-    static constexpr bool kCheckpoints = true;
-
     explicit WritingLines(ThreadedConversion& conversion)
         : conversion_(conversion), cursor_(conversion.window_), stop_(conversion.file_.stop),
-          can_stop_(stop_.CanStop()) {}
+          can_stop_(stop_.can_stop) {}
 
     [[gnu::always_inline]] bool Next(IndexLine& line) {
       cursor_.Next(line);
@@ -173,68 +155,55 @@ class ThreadedConversion {
       conversion_.meter_.Show(cursor_.LinesRead(), cursor_.BytesRead());
     }
 
-    [[gnu::noinline]] talmo::Checkpoint Checkpoint(IndexLine& line) {
+    // At a line met between two entries: true when the conversion thread
+    // of its chunk met it so too, with more of its walk after it; TakeShare
+    // then takes that walk's entries from there.
+    [[gnu::noinline]] bool AgreesWithAShare() {
       const LinePlace here = cursor_.Place();
       if (here.chunk != chunk_) EnterChunk(here.chunk);
       // A chunk this thread walks itself, or one whose result is gone.
-      if (result_ == nullptr) return Checkpoint::kGoOn;
-      // Only the conversion thread of this chunk can have met this line as
-      // a checkpoint with more to come: the share of the chunk before ends
-      // at its first checkpoint here.
-      const std::shared_ptr<ShareResult> result = result_;
-      const auto& marks = result->checkpoints;
-      auto mark = std::lower_bound(marks.begin(), marks.end(), here,
-                                   [](const CheckpointMark& m, const LinePlace& at) { return m.place < at; });
-      if (mark == marks.end() || mark->place != here) return Checkpoint::kGoOn;
-      if (result->reached_end) {
-        if (!Take(result, *mark, result->made)) return Checkpoint::kGoOn;
-        Show();
-        return Checkpoint::kFinished;
-      }
-      const CheckpointMark& last = marks.back();
-      if (last.place <= here) return Checkpoint::kGoOn;
-      if (!Take(result, *mark, last.before)) return Checkpoint::kGoOn;
-      // The walk goes on in a later chunk: only the file's writer thread
-      // still needs these rows.
-      result_ = nullptr;
-      cursor_.MoveTo(last.place, line);
-      return Checkpoint::kMoved;
-    }
-
-   private:
-    // Takes what the share made from `mark` up to the moment `end` (before
-    // a later checkpoint's line, or the end of its walk) into the file: the
-    // rows with the file's numbers, then the counts of the lines and
-    // entries. False when the rows cannot be taken as made (a share with
-    // more rows than the format holds at all), to be walked here instead.
-    bool Take(const std::shared_ptr<ShareResult>& result, const CheckpointMark& mark, const ProgressCounts& end) {
-      MadeRows& made = result->rows;
-      const ProgressCounts& from = mark.before;
-      const std::int64_t row_count = end.records - from.records;
-      const std::int64_t capacity = conversion_.writer_.RowCapacity();
-      if (row_count > capacity) return false;
-      ProgressCounts& counts = conversion_.meter_.Counts();
-      const std::int64_t file_rows = counts.records;
-      const std::int64_t fitting = std::clamp<std::int64_t>(capacity - file_rows, 0, row_count);
-      if (fitting > 0) {
-        const auto first = static_cast<std::size_t>(from.records);
-        const std::size_t begin = made.RowBegin(first);
-        const std::size_t end_byte = made.RowEnd(first + static_cast<std::size_t>(fitting) - 1);
-        made.Renumber(begin, end_byte, file_rows - from.records);
-        // The result is kept until the file's writer thread has written its bytes.
-        conversion_.file_.output.PutKept(result, made.Bytes(begin, end_byte));
-      }
-      counts.records += row_count;
-      counts.births += end.births - from.births;
-      counts.marriages += end.marriages - from.marriages;
-      // The mark's own line is read here already.
-      cursor_.CountRead(end.lines_read - from.lines_read - 1, end.bytes_read - from.bytes_read - mark.line_bytes);
+      if (result_ == nullptr) return false;
+      // Only the conversion thread of this chunk can have met this line
+      // between entries with more to come: the share of the chunk before
+      // ends at the first such line here.
+      const auto& marks = result_->marks;
+      const auto mark = std::lower_bound(marks.begin(), marks.end(), here,
+                                         [](const ShareMark& m, const LinePlace& at) { return m.place < at; });
+      if (mark == marks.end() || mark->place != here) return false;
+      if (!result_->reached_end && marks.back().place <= here) return false;
+      mark_ = static_cast<std::size_t>(mark - marks.begin());
       return true;
     }
 
-    // At the first checkpoint in chunk `chunk`: decides whether this thread
-    // walks the chunk itself or takes a conversion thread's rows for it,
-    // waiting for them if need be.
+    // Takes the agreeing walk's entries from the mark AgreesWithAShare found
+    // up to where that walk ended (a later mark's line, or the end of the
+    // input) into `output`, and counts its lines. True when the input has
+    // ended; else `line` is the line the walk ended at, now the current one.
+    bool TakeShare(typename Kind::RecordOutput& output, IndexLine& line) {
+      const std::shared_ptr<ShareResult> result = std::move(result_);
+      const ShareMark& mark = result->marks[mark_];
+      const bool to_end = result->reached_end;
+      const ShareMark* const last = to_end ? nullptr : &result->marks.back();
+      const std::size_t entries = (to_end ? result->entries.count() : last->entries_before) - mark.entries_before;
+      MadeEntries::Reader reader = result->entries.ReadFrom(mark.entries_at);
+      const typename Kind::Writer::RowForm form = conversion_.form_;
+      if (form.rows != nullptr)
+        HandOnRows(reader, entries, Kind::kFieldCount, *form.rows, conversion_.meter_.counts, values_);
+      else
+        Kind::HandOn(reader, entries, output, record_);
+      const std::int64_t lines_end = to_end ? result->lines_read : last->lines_before;
+      const std::int64_t bytes_end = to_end ? result->bytes_read : last->bytes_before;
+      // The mark's own line is read here already.
+      cursor_.CountRead(lines_end - mark.lines_before - 1, bytes_end - mark.bytes_before - mark.line_bytes);
+      if (to_end) return true;
+      cursor_.MoveTo(last->place, line);
+      return false;
+    }
+
+   private:
+    // At the first line between entries in chunk `chunk`: decides whether
+    // this thread walks the chunk itself or takes a conversion thread's
+    // entries for it, waiting for them if need be.
     void EnterChunk(std::int64_t chunk) {
       chunk_ = chunk;
       result_ = nullptr;
@@ -242,10 +211,6 @@ class ThreadedConversion {
       // Results of chunks before this one are of no more use.
       board.DropBefore(chunk);
       while (!own_.empty() && own_.front() < chunk) own_.pop_front();
-      // Once the file holds all the rows its format can, every later row is
-      // counted, not written: the conversion threads need not make them.
-      if (conversion_.meter_.Counts().records >= conversion_.writer_.RowCapacity())
-        conversion_.file_full_.store(true, std::memory_order_relaxed);
       const WritingThreadShare share = conversion_.plan_.writing_share;
       if (share != WritingThreadShare::kNever) ClaimUpTo(chunk);
       if (!own_.empty() && own_.front() == chunk) return;
@@ -281,8 +246,7 @@ class ThreadedConversion {
     // as a conversion thread would, when nobody has taken it and the window
     // lets it read the chunk after that too; false when there is none such.
     // A chunk further on is left to the conversion threads: this thread
-    // would keep them waiting for it to take their rows (measured: two
-    // conversion threads on three processors were up to a quarter slower so).
+    // would keep them waiting for it to take their entries.
     bool ConvertShareAhead(std::int64_t chunk) {
       const auto window = static_cast<std::int64_t>(conversion_.window_chunks_);
       const std::int64_t limit = chunk + std::min<std::int64_t>(2, window - 1);
@@ -300,9 +264,12 @@ class ThreadedConversion {
     StopSignal& stop_;
     const bool can_stop_;
     int until_show_ = ProgressMeter::kLinesPerShow;
-    std::int64_t chunk_ = -1;              // of the last checkpoint
+    std::int64_t chunk_ = -1;              // of the last line between entries
     std::shared_ptr<ShareResult> result_;  // the conversion thread's result for it
+    std::size_t mark_ = 0;                 // of the line agreed on, in result_
     std::deque<std::int64_t> own_;         // chunks this thread walks itself, in order
+    typename Kind::Record record_;         // the entries taken, one at a time
+    FieldValues values_;                   // or their rows
   };
 
   // A conversion thread: takes the chunks in order, one at a time.
@@ -326,8 +293,6 @@ class ThreadedConversion {
     if (found.state == ChunkWindow::State::kHere) {
       try {
         ConvertShare(index, std::move(found.chunk), *result);
-      } catch (const ShareEnded&) {
-        // The rows after its last checkpoint are not used.
       } catch (const WalkCancelled&) {
         return false;
       } catch (...) {
@@ -339,38 +304,36 @@ class ThreadedConversion {
   }
 
   void ConvertShare(std::int64_t index, std::shared_ptr<const LineChunk> chunk, ShareResult& result) {
-    ShareLines lines(window_, index, std::move(chunk), result);
+    ShareLines lines(window_, index, std::move(chunk));
     ChunkCursor& cursor = lines.cursor;
-    // The counts the writing thread takes are those of the lines read,
-    // however the walk ends.
-    struct Finish {
-      ChunkCursor& cursor;
-      ShareResult& result;
-      ~Finish() {
-        result.made.lines_read = cursor.LinesRead();
-        result.made.bytes_read = cursor.BytesRead();
-      }
-    } finish{cursor, result};
     // The walk starts at the chunk's first level-0 line.
     IndexLine line;
     do {
       cursor.Next(line);
-    } while (line.Level != 0 && cursor.ChunkIndex() == index);
-    if (cursor.ChunkIndex() != index) return;
-
-    const Settings& settings = file_.settings;
-    std::unique_ptr<typename Kind::Writer> made =
-        Kind::MakeWriter(file_.writers, {result.rows, settings, file_.clock, nullptr, &result.rows, file_.characters});
-    // The writer's state is the file's (a worksheet's title row counts in
-    // its row numbers), but its header bytes are not part of the rows.
-    if (settings.WantHeaders || HeaderAlwaysWritten(settings.OutputType)) made->WriteHeader();
-    result.rows.Clear();
-    RowEndingWriter<typename Kind::Record> rows(*made, result.rows, file_full_);
-    // Its records are counted from the start of the walk.
-    typename Kind::RecordOutput output = Kind::MakeOutput(rows, settings, result.made);
-    typename Kind::template Rules<ShareLines> rules(lines, output);
-    rules.StartAt(line);
-    if (rules.Run() == WalkEnd::kInputEnded) result.reached_end = true;
+    } while (line.Level != 0 && cursor.ChunkIndex() == index && !cursor.CutOff());
+    if (cursor.ChunkIndex() == index && !cursor.CutOff()) {
+      // The entries are kept as rows when the file's writer takes rows.
+      typename Kind::Keeping records(result.entries);
+      RowKeepingWriter<typename Kind::Record> row_writer(result.entries, form_.wanted, Kind::kFieldCount);
+      ProgressCounts row_counts;
+      typename Kind::RecordOutput row_output = Kind::MakeOutput(row_writer, file_.settings, row_counts);
+      typename Kind::KeepingRows rows(result.entries, row_output);
+      typename Kind::Output& output = form_.rows != nullptr ? static_cast<typename Kind::Output&>(rows) : records;
+      typename Kind::template Rules<ShareLines> rules(lines, output);
+      rules.Start(line);
+      // Every line between entries is noted; the walk ends at the first in
+      // the next chunk.
+      const WalkEnd end = rules.Run([&](const IndexLine&) {
+        const LinePlace place = cursor.Place();
+        const std::int64_t line_bytes = cursor.LineBytes();
+        result.marks.push_back({place, line_bytes, cursor.LinesRead() - 1, cursor.BytesRead() - line_bytes,
+                                result.entries.count(), result.entries.End()});
+        return place.chunk > index;
+      });
+      result.reached_end = end == WalkEnd::kInputEnded;
+    }
+    result.lines_read = cursor.LinesRead();
+    result.bytes_read = cursor.BytesRead();
   }
 
   const FileToConvert& file_;
@@ -379,21 +342,21 @@ class ThreadedConversion {
   const ThreadPlan plan_;
   // Chunks and results come back here when let go, for the next ones.
   Recycler<LineChunk> chunks_{[] { return std::make_unique<LineChunk>(0); }};
-  // A share's rows take room for twice its chunk from the start: grown by
-  // doubling on whichever thread fills it, the room would be spread over
-  // every thread's heap (measured: a megabyte more at the peak).
+  // A share's entries take room for half its chunk from the start (kept
+  // entries are smaller than their lines): grown by doubling from nothing
+  // on whichever thread fills it, the room would be spread over every
+  // thread's heap.
   Recycler<ShareResult> results_{[this] {
     auto result = std::make_unique<ShareResult>();
-    result->rows.Reserve(2 * plan_.chunk_bytes);
+    result->entries.Reserve(plan_.chunk_bytes / 2);
     return result;
   }};
   const std::size_t window_chunks_;
   ChunkWindow window_;
+  // How the file's writer takes its entries: as rows of values, or records.
+  const typename Kind::Writer::RowForm form_;
   ShareBoard<ShareResult> board_;
   std::atomic<std::int64_t> next_chunk_{0};
-  // The file holds all the rows its format can: set by the writing thread,
-  // which takes no later row, and read by the conversion threads.
-  std::atomic<bool> file_full_{false};
   std::vector<std::thread> threads_;
 };
 

@@ -35,14 +35,14 @@ namespace {
 // "Next file" after `line` lines; never when 0.
 class StopAfter final : public StopSignal {
  public:
-  explicit StopAfter(int line) : StopSignal(line != 0), line_(line) {}
+  explicit StopAfter(int line) : line_(line) { can_stop = line != 0; }
   bool Pending() override { return true; }
   bool StopRequested() override {
     if (line_ == 0 || ++asked_ < line_) return false;
     stopped_ = true;
     return true;
   }
-  bool Stopped() const { return stopped_; }
+  bool stopped() const { return stopped_; }
 
  private:
   int line_;
@@ -192,38 +192,38 @@ Outcome ConvertInMemory(InputChannel& input, const Settings& settings, bool igi,
                            "IN.GED", "A:IN.TXT", plan != nullptr ? plan : &line_by_line};
   const WriterContext context{sink, settings, clock, &notes};
   ConversionResult result;
-  std::int64_t handed = 0, trailer_rows = 0;
+  std::int64_t handed = 0, trailer_rows = 0, capacity = 0;
   int trailers = 0;
   if (igi) {
     auto writer = MakeIgiWriter(context);
-    CheckedIgiWriter checked(*writer, plan == nullptr);
+    CheckedIgiWriter checked(*writer);
     result = ConvertIgi(file, checked);
     Require(result.counts.births + result.counts.marriages <= result.counts.records, "births and marriages are records");
-    handed = checked.Records();
-    trailers = checked.Trailers();
-    trailer_rows = checked.TrailerRows();
+    handed = checked.records();
+    trailers = checked.trailers();
+    trailer_rows = checked.trailer_rows();
+    capacity = checked.RowCapacity();
   } else {
     auto writer = MakeSsdiWriter(context);
-    CheckedSsdiWriter checked(*writer, plan == nullptr);
+    CheckedSsdiWriter checked(*writer);
     result = ConvertSsdi(file, checked);
-    handed = checked.Records();
-    trailers = checked.Trailers();
-    trailer_rows = checked.TrailerRows();
+    handed = checked.records();
+    trailers = checked.trailers();
+    trailer_rows = checked.trailer_rows();
+    capacity = checked.RowCapacity();
   }
   const std::int64_t count = result.counts.records;
-  const Outcome outcome{sink.Bytes(), count, WindowRows(screen)};
+  const Outcome outcome{sink.bytes(), count, WindowRows(screen)};
   if (stopped != nullptr) *stopped = result.stopped;
-  Require(result.stopped == stop.Stopped(), "a stop is reported as such");
+  Require(result.stopped == stop.stopped(), "a stop is reported as such");
   Require(trailers == (result.stopped ? 0 : 1), "a trailer exactly when the file was read to its end");
   Require(result.stopped || trailer_rows == count, "the trailer has the record count");
-  // On threads the file is read in chunks past the channel's own buffer, and
-  // rows made on the threads reach the file as bytes, not through the writer.
-  if (plan == nullptr) {
-    Require(result.stopped || input.AtEnd(), "read to the end");
-    Require(handed == count, "the record count is the records written");
-  }
+  // On threads the file is read in chunks past the channel's own buffer,
+  // and the rows a full file leaves out are only counted.
+  if (plan == nullptr) Require(result.stopped || input.AtEnd(), "read to the end");
+  Require(handed == count || (plan != nullptr && handed >= capacity), "the record count is the records written");
   if (result.stopped && !HeaderAlwaysWritten(settings.OutputType)) return outcome;
-  CheckShape(settings.OutputType, igi, sink.Bytes(), count, !result.stopped);
+  CheckShape(settings.OutputType, igi, sink.bytes(), count, !result.stopped);
   return outcome;
 }
 

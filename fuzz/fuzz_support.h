@@ -37,8 +37,7 @@ inline void Require(bool ok, const char* what) {
 template <typename Record>
 class OrderCheckingWriter final : public RecordWriter<Record> {
  public:
-  // `every_row`: every row of the file is handed to this writer (line by line).
-  OrderCheckingWriter(RecordWriter<Record>& inner, bool every_row) : inner_(inner), every_row_(every_row) {}
+  explicit OrderCheckingWriter(RecordWriter<Record>& inner) : inner_(inner) {}
   void WriteHeader() override {
     Require(headers_ == 0 && records_ == 0 && trailers_ == 0, "header first and once");
     ++headers_;
@@ -46,9 +45,7 @@ class OrderCheckingWriter final : public RecordWriter<Record> {
   }
   void WriteRecord(const Record& record, RecordPlace place) override {
     Require(trailers_ == 0, "no record after the trailer");
-    // On threads the rows made by the conversion threads reach the file as
-    // bytes, so the writer sees the rows it writes move on, not every row.
-    Require(place.row > last_.row && (!every_row_ || place.row == records_), "rows numbered one after another");
+    Require(place.row == records_, "rows numbered one after another");
     Require(place.number == place.row + 1 || (place.number == place.row && place.row == last_.row + 1 &&
                                               last_.number == place.number),
             "a record's number is its first row's");
@@ -70,7 +67,6 @@ class OrderCheckingWriter final : public RecordWriter<Record> {
 
  private:
   RecordWriter<Record>& inner_;
-  bool every_row_;
   int headers_ = 0;
   std::int64_t records_ = 0;
   int trailers_ = 0;

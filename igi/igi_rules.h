@@ -1,6 +1,6 @@
 #pragma once
 
-#include <optional>
+#include <type_traits>
 #include <string_view>
 
 #include "igi/igi_output.h"
@@ -21,13 +21,6 @@
 //   bool Next(IndexLine& line)  reads and cuts the next line; false when the
 //                               walk must end here (the user stopped it)
 //   bool AtEnd()                nothing is left after the current line
-//   static constexpr bool kCheckpoints
-// and, when kCheckpoints is true, is told of every level-0 line met while
-// nothing of an entry is held (a checkpoint: from there the walk depends on
-// the lines alone):
-//   Checkpoint Checkpoint(IndexLine& line)
-// A conversion thread notes its checkpoints and ends its share at one; the
-// writing thread moves on past the lines another thread has done.
 namespace talmo {
 
 template <typename Lines>
@@ -41,23 +34,25 @@ class IgiRules {
     return ReadNext();
   }
   // Nothing held, with `line` (a level-0 line) as the current line.
-  void StartAt(const IndexLine& line) {
+  void Start(const IndexLine& line) {
     Reset();
     line_ = line;
   }
 
-  WalkEnd Run() {
+  // Walks to the end of the input or a stop. `end_between(line)` is asked
+  // at every level-0 line met while nothing of an entry is held, before the
+  // line is handled: true ends the walk there, so that another walk can be
+  // started at that line (Start) with the same result.
+  template <typename EndBetween = NeverEnd>
+  WalkEnd Run(EndBetween end_between = {}) {
     for (;;) {
       if (lines_.AtEnd()) {
         output_.Trailer();
         return WalkEnd::kInputEnded;
       }
       if (line_.Level == 0) {
-        if constexpr (Lines::kCheckpoints) {
-          if (std::optional<WalkEnd> end = PassCheckpoints(lines_, line_, [this] { return NothingHeld(); })) {
-            if (*end == WalkEnd::kInputEnded) output_.Trailer();
-            return *end;
-          }
+        if constexpr (!std::is_same_v<EndBetween, NeverEnd>) {
+          if (NothingHeld() && end_between(static_cast<const IndexLine&>(line_))) return WalkEnd::kBetweenEntries;
         }
         letter_ = RecordLetter(line_.Rest);
         held_.child_group = held_.event_seen;

@@ -14,7 +14,6 @@ constexpr std::size_t kBufferSize = 256 * 1024;
 // The first read of a file is small: the kind is told from its header, and a
 // file is opened once for that before it is converted.
 constexpr std::size_t kFirstRead = 4096;
-constexpr char kEndOfFile = 26;
 }  // namespace
 
 // The line end scan reads whole chunks, so the buffer has one chunk of room past
@@ -28,7 +27,7 @@ InputChannel::~InputChannel() {
 int InputChannel::Open(std::string_view name) {
   if (handle_ >= 0) fs_.Close(handle_);
   handle_ = -1;
-  pos_ = end_ = 0;
+  cut_.pos = end_ = 0;
   Rescan();
   file_ended_ = false;
   first_read_ = true;
@@ -55,15 +54,15 @@ int InputChannel::Restart() {
     file_ended_ = false;
     holds_start_ = true;
   }
-  pos_ = 0;
+  cut_.pos = 0;
   Rescan();
   return kIoOk;
 }
 
 int InputChannel::TakeBuffered(char* into, std::size_t capacity, std::size_t& got) {
   got = std::min(capacity, Available());
-  std::memcpy(into, buffer_.get() + pos_, got);
-  pos_ += got;
+  std::memcpy(into, buffer_.get() + cut_.pos, got);
+  cut_.pos += got;
   return kIoOk;
 }
 
@@ -76,11 +75,11 @@ int InputChannel::Close() {
 
 int InputChannel::Fill(std::size_t wanted) {
   if (Available() >= wanted || file_ended_ || handle_ < 0) return kIoOk;
-  if (pos_ > 0) {
+  if (cut_.pos > 0) {
     holds_start_ = false;
-    std::memmove(buffer_.get(), buffer_.get() + pos_, Available());
-    end_ -= pos_;
-    pos_ = 0;
+    std::memmove(buffer_.get(), buffer_.get() + cut_.pos, Available());
+    end_ -= cut_.pos;
+    cut_.pos = 0;
   }
   while (end_ < wanted && !file_ended_) {
     std::size_t got = 0;
@@ -93,8 +92,8 @@ int InputChannel::Fill(std::size_t wanted) {
       break;
     }
     // A character 26 ends the file: nothing after it is ever read.
-    if (const void* eof = std::memchr(buffer_.get() + end_, kEndOfFile, got)) {
-      got = static_cast<std::size_t>(static_cast<const char*>(eof) - (buffer_.get() + end_));
+    if (const std::size_t before = BeforeEndOfFile(buffer_.get() + end_, got); before < got) {
+      got = before;
       file_ended_ = true;
       holds_start_ = false;  // a raw reader reads on past it
     }
@@ -103,22 +102,16 @@ int InputChannel::Fill(std::size_t wanted) {
   return kIoOk;
 }
 
-void InputChannel::Rescan() {
-  chunk_ = pos_ & ~(kChunk - 1);
-  end_bits_ = LineEndBits(buffer_.get() + chunk_) & (~std::uint64_t{0} << (pos_ - chunk_)) & FastEndBits(chunk_);
-}
+void InputChannel::Rescan() { cut_.Aim(buffer_.get(), cut_.pos, FastEndBits(cut_.pos & ~(kChunk - 1))); }
 
 std::string_view InputChannel::LineNearBlockEnd(std::size_t pos, std::size_t chunk) {
   for (;; chunk += kChunk) {
-    if (chunk >= end_) {
-      chunk_ = chunk;
-      return CarefulLine();
-    }
+    if (chunk >= end_) return CarefulLine();
     const std::uint64_t later =
         LineEndBits(buffer_.get() + chunk) & ~std::uint64_t{pos > chunk} & FastEndBits(chunk);
     if (later != 0) {
-      chunk_ = chunk;
-      return LineEndingAt(pos, chunk, later, true);
+      cut_.scan = chunk;
+      return cut_.EndAt(buffer_.get(), pos, chunk, later, true);
     }
   }
 }
@@ -130,9 +123,9 @@ std::string_view InputChannel::CarefulLine() {
 }
 
 std::string_view InputChannel::CopyLine() {
-  CheckIo(Fill(kMaxLine + 2), Subject("read"));
-  const char* start = buffer_.get() + pos_;
-  std::size_t window = Available() < kMaxLine + 1 ? Available() : kMaxLine + 1;
+  CheckIo(Fill(kMaxText + 2), Subject("read"));
+  const char* start = buffer_.get() + cut_.pos;
+  std::size_t window = Available() < kMaxText + 1 ? Available() : kMaxText + 1;
   const char* found = FindLineEnd(start, window);
   std::size_t length;
   char line_end;
@@ -140,30 +133,30 @@ std::string_view InputChannel::CopyLine() {
     length = static_cast<std::size_t>(found - start);
     line_end = *found;
     std::memcpy(line_, start, length);
-    pos_ += length + 1;
+    cut_.pos += length + 1;
   } else {
-    // No line end within 256 bytes: the first 255 characters are the line,
+    // No line end within kMaxText + 1 bytes: the first kMaxText characters are the line,
     // and everything up to and including the next line end is skipped.
-    length = window < kMaxLine ? window : kMaxLine;
+    length = window < kMaxText ? window : kMaxText;
     std::memcpy(line_, start, length);
-    pos_ += length;
-    if (window <= kMaxLine) return {line_, length};  // the last line, without a line end
+    cut_.pos += length;
+    if (window <= kMaxText) return {line_, length};  // the last line, without a line end
     for (;;) {
-      const char* from = buffer_.get() + pos_;
+      const char* from = buffer_.get() + cut_.pos;
       const char* skipped_to = FindLineEnd(from, Available());
       if (skipped_to != nullptr) {
         line_end = *skipped_to;
-        pos_ += static_cast<std::size_t>(skipped_to - from) + 1;
+        cut_.pos += static_cast<std::size_t>(skipped_to - from) + 1;
         break;
       }
-      pos_ = end_;
+      cut_.pos = end_;
       CheckIo(Fill(1), Subject("read"));
       if (Available() == 0) return {line_, length};  // the file ends inside the skipped part
     }
   }
   // The other byte of a pair belongs to this line end.
   CheckIo(Fill(1), Subject("read"));
-  if (Available() > 0 && buffer_[pos_] == PairedLineEndByte(line_end)) ++pos_;
+  if (Available() > 0 && buffer_[cut_.pos] == PairedLineEndByte(line_end)) ++cut_.pos;
   return {line_, length};
 }
 

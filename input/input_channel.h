@@ -6,17 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "input/line_end_scan.h"
+#include "input/line_cutter.h"
 #include "platform/io_check.h"
 #include "platform/file_system.h"
 
-// The input file of a conversion, read as lines. A line ends at CR, at LF,
-// or at a CR LF or LF CR pair (one line end; see line_end_scan.h).
-// Character 26 ends the file. A line yields at most 255 characters; the rest
-// of a longer line, up to and including its line end, is skipped. Reading
-// past the end gives empty lines. The file is read in large blocks, so a
-// line costs no system call; the line ends of a block are found 64 bytes at
-// a time, so finding one does not wait for the end of the line before.
+// The input file of a conversion, read as lines cut as line_cutter.h says.
+// Reading past the end gives empty lines. The file is read in large
+// blocks, so a line costs no system call.
 namespace talmo {
 
 class InputChannel {
@@ -59,7 +55,7 @@ class InputChannel {
   // only while no line has been read (since the open or a restart). Answers
   // an I/O result code.
   int ReadRaw(char* into, std::size_t capacity, std::size_t& got) {
-    if (pos_ < end_) return TakeBuffered(into, capacity, got);
+    if (cut_.pos < end_) return TakeBuffered(into, capacity, got);
     return fs_.Read(handle_, into, capacity, got);
   }
 
@@ -68,56 +64,19 @@ class InputChannel {
   std::int64_t InputSize() const { return input_size_; }
 
  private:
-  static constexpr std::size_t kMaxLine = 255;
   static constexpr std::size_t kChunk = kLineEndScanBytes;
 
   // A line whose line end is in the block with two more bytes after its
   // first byte is handed out where it lies: the byte after it (its pair or
   // not) can be looked at, and one byte is still left after the line end, so
   // the end test (AtEnd) never refills the block under the caller's text.
-  // Everything else goes the careful way. The line end bits of the chunk a
-  // line is read from hold only such line ends (see FastEndBits), so the
-  // common line costs no test of the block's end.
-  // The members are read once and written once: each line costs a few
-  // loads and stores, not one for every step.
+  // Everything else goes the careful way. The cutter's usable line ends
+  // are only such line ends (see FastEndBits), so the common line costs no
+  // test of the block's end.
   [[gnu::always_inline]] std::string_view ReadLine() {
-    const std::size_t pos = pos_;
-    const std::uint64_t bits = end_bits_;
-    if (bits != 0) return LineEndingAt(pos, chunk_, bits, false);
-    // The line end is in a later chunk: the line may be longer than 255.
-    std::size_t chunk = chunk_;
-    std::uint64_t later;
-    do {
-      chunk += kChunk;
-      if (chunk + kChunk + 2 > end_) return LineNearBlockEnd(pos, chunk);
-      // The second byte of a pair may be the first of these 64, already taken.
-      later = LineEndBits(buffer_.get() + chunk) & ~std::uint64_t{pos > chunk};
-    } while (later == 0);
-    chunk_ = chunk;
-    return LineEndingAt(pos, chunk, later, true);
-  }
-  // The line from `pos` to the first line end of `bits` (those of the chunk
-  // at `chunk`, all two bytes or more before the block's end). Only a line
-  // whose end lies in a later chunk than its start (`may_be_long`) can be
-  // longer than 255: pos_ is never before chunk_.
-  [[gnu::always_inline]] std::string_view LineEndingAt(std::size_t pos, std::size_t chunk, std::uint64_t bits,
-                                                       bool may_be_long) {
-    const char* const buffer = buffer_.get();
-    // Zero-extended: the count is never negative.
-    const std::size_t at = chunk + static_cast<unsigned>(std::countr_zero(bits));
-    bits &= bits - 1;
-    std::size_t length = at - pos;
-    if (may_be_long && length > kMaxLine) length = kMaxLine;  // the rest of a long line is skipped
-    if (IsLineEndPair(buffer + at)) {
-      pos_ = at + 2;
-      // Its bit, when it is among these 64: when it is not (past them, or
-      // too near the block's end to be kept), no later one is either.
-      bits &= bits - 1;
-    } else {
-      pos_ = at + 1;
-    }
-    end_bits_ = bits;
-    return {buffer + pos, length};
+    return cut_.Cut(
+        buffer_.get(), [this](std::size_t scan) { return scan + kChunk + 2 > end_; },
+        [this](std::size_t pos, std::size_t scan) { return LineNearBlockEnd(pos, scan); });
   }
   // The bits of the 64 bytes from `chunk` that a line handed out where it
   // lies may end at: those two bytes or more before the block's end.
@@ -126,8 +85,8 @@ class InputChannel {
     const std::size_t room = end_ - 2 - chunk;
     return room >= kChunk ? ~std::uint64_t{0} : (std::uint64_t{1} << room) - 1;
   }
-  // ReadLine from the chunk at `chunk` on, where the block ends within it or
-  // the next.
+  // ReadLine from the 64 bytes at `chunk` on, where the block ends within
+  // them or the next.
   std::string_view LineNearBlockEnd(std::size_t pos, std::size_t chunk);
   // One line read byte by byte through the buffer, copied out; used near the
   // end of a block, where the block may be refilled before the caller is
@@ -136,12 +95,12 @@ class InputChannel {
   std::string_view CopyLine();
   // The end test once the block is used up: reads on to find out.
   bool NothingLeft();
-  // Points the line end scan at pos_ again after the block has changed.
+  // Aims the cutter at its line start again after the block has changed.
   void Rescan();
   // Makes at least `wanted` bytes available unless the file ends first;
   // answers an I/O result code.
   int Fill(std::size_t wanted);
-  std::size_t Available() const { return end_ - pos_; }
+  std::size_t Available() const { return end_ - cut_.pos; }
   // ReadRaw from the bytes a restart left in the buffer.
   int TakeBuffered(char* into, std::size_t capacity, std::size_t& got);
 
@@ -149,19 +108,17 @@ class InputChannel {
   FileHandle handle_ = -1;
   std::string name_;
   std::unique_ptr<char[]> buffer_;
-  std::size_t pos_ = 0;
+  // Its usable line ends leave out those in the block's last two bytes
+  // (FastEndBits).
+  LineCutter cut_;
   std::size_t end_ = 0;
-  // The CRs and LFs at or after pos_ in the 64 bytes from chunk_, but for
-  // those in the block's last two bytes (FastEndBits).
-  std::size_t chunk_ = 0;
-  std::uint64_t end_bits_ = 0;
   bool file_ended_ = false;  // physical end reached, or a character 26 seen
   bool first_read_ = true;   // the next read is the file's first
   // The buffer holds the file's bytes from its start, as read: nothing was
   // moved out of it and no character 26 cut it short.
   bool holds_start_ = true;
   FileStamp stamp_;
-  char line_[256];
+  char line_[kMaxText + 1];
   std::int64_t lines_read_ = 0;
   std::int64_t text_read_ = 0;  // the lines' characters: BytesRead adds their line ends
   std::int64_t input_size_ = 1;

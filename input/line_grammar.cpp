@@ -57,7 +57,7 @@ inline __m128i Load16(const char* p) { return _mm_loadu_si128(reinterpret_cast<c
 // Bit i set when byte i of the `n` bytes (64 at most) at `text` is a slash.
 // From four bytes on, the bytes are looked at together, with loads that
 // overlap rather than reach past the end: a name costs a few instructions,
-// where a library search for each slash cost a call each.
+// not a library call for each slash.
 std::uint64_t SlashMask(const char* text, std::size_t n) {
 #if defined(__SSE2__)
   if (n >= 16) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,20 +11,11 @@
 // Failures end the program inside the sink, so writers never see an error.
 namespace talmo {
 
-// What keeps bytes given to PutKept as they are, until the sink lets go.
-using Keeper = std::shared_ptr<const void>;
-
 class ByteSink {
  public:
   virtual ~ByteSink() = default;
   virtual void Put(std::string_view bytes) = 0;
   virtual void Seek(std::int64_t offset) = 0;
-  // Bytes that stay as they are while `keeper` is held: a sink may write
-  // them later, without copying them.
-  virtual void PutKept(const Keeper& keeper, std::string_view bytes) {
-    (void)keeper;
-    Put(bytes);
-  }
 };
 
 // Appends the text and CR LF, the two together cut to 255 characters: a

@@ -112,7 +112,6 @@ void OutputChannel::WriterLoop() {
     lock.unlock();
     // After a failure the rest is let go unwritten.
     const int code = failed ? kIoOk : fs_.Write(handle_, piece.data, piece.size);
-    piece.keeper.reset();
     lock.lock();
     if (failure_ == kIoOk) failure_ = code;
     if (piece.buffer != nullptr) free_buffers_.push_back(std::move(piece.buffer));
@@ -145,20 +144,6 @@ void OutputChannel::Put(std::string_view bytes) {
   CheckIo(HandOver(), Subject("write"));
   std::memcpy(buffer_.get(), bytes.data(), bytes.size());
   used_ = bytes.size();
-}
-
-void OutputChannel::PutKept(const Keeper& keeper, std::string_view bytes) {
-  // Small runs are cheaper to copy than to hand over on their own.
-  if (bytes.size() < kBufferSize / 16 || handle_ < 0) {
-    Put(bytes);
-    return;
-  }
-  if (used_ > 0) CheckIo(HandOver(), Subject("write"));
-  Piece piece;
-  piece.data = bytes.data();
-  piece.size = bytes.size();
-  piece.keeper = keeper;
-  CheckIo(Queue(std::move(piece)), Subject("write"));
 }
 
 void OutputChannel::Seek(std::int64_t offset) {

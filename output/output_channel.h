@@ -17,8 +17,7 @@
 // The output file of a conversion. Bytes are gathered in a buffer; a full
 // buffer is handed to a writer thread of the channel's own, which writes the
 // pieces handed to it one after another while filling goes on. A few pieces
-// may wait their turn, so the caller seldom waits for the disk. Large runs
-// of bytes kept by their holder (PutKept) are handed over as they are. The
+// may wait their turn, so the caller seldom waits for the disk. The
 // writes are made in the order the bytes were put, so the file is the same
 // as with plain writes. A failed write ends the program (CheckIo) at a later
 // hand-over, at Seek or at Close, which waits for the writer first; so a
@@ -54,20 +53,16 @@ class OutputChannel final : public ByteSink {
   std::string_view FailedCloseOperation() const { return failure_ != 0 ? "write" : "close"; }
 
   void Put(std::string_view bytes) override;
-  // Large kept bytes go to the writer as they are, after the buffer.
-  void PutKept(const Keeper& keeper, std::string_view bytes) override;
   // Writes out the buffer and moves the file position; a failure ends the
   // program with a runtime error, as the unchecked positioning does.
   void Seek(std::int64_t offset) override;
 
  private:
-  // What the writer writes next: a full buffer of the channel's, or bytes
-  // kept by their holder.
+  // What the writer writes next: a full buffer of the channel's.
   struct Piece {
     const char* data = nullptr;
     std::size_t size = 0;
     std::unique_ptr<char[]> buffer;
-    Keeper keeper;
   };
 
   // Waits until the writer has written everything handed to it; answers the

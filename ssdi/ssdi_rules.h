@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
-#include <optional>
+#include <type_traits>
 #include <string_view>
 
 #include "text/inline_text.h"
@@ -16,8 +16,8 @@
 // complete. The Social Security number and the localities come from NOTE
 // lines and their CONT continuation lines. Malformed lines are passed over.
 //
-// `Lines` is as for the IGI rules (igi_rules.h). Here a checkpoint is every
-// level-0 line, just after the individual before it has been handed on.
+// `Lines` is as for the IGI rules (igi_rules.h). Nothing is held at every
+// level-0 line, once the individual before it has been handed on.
 namespace talmo {
 
 namespace ssdi_rules_detail {
@@ -57,12 +57,17 @@ class SsdiRules {
     return ReadNext();
   }
   // Nothing held, with `line` (a level-0 line) as the current line.
-  void StartAt(const IndexLine& line) {
+  void Start(const IndexLine& line) {
     Reset();
     line_ = line;
   }
 
-  WalkEnd Run() {
+  // Walks to the end of the input or a stop. `end_between(line)` is asked
+  // at every level-0 line met while nothing of an entry is held, before the
+  // line is handled: true ends the walk there, so that another walk can be
+  // started at that line (Start) with the same result.
+  template <typename EndBetween = NeverEnd>
+  WalkEnd Run(EndBetween end_between = {}) {
     for (;;) {
       if (lines_.AtEnd()) {
         if (letter_ == 'I') Finish();
@@ -71,11 +76,8 @@ class SsdiRules {
       }
       if (line_.Level == 0) {
         if (letter_ == 'I') Finish();
-        if constexpr (Lines::kCheckpoints) {
-          if (std::optional<WalkEnd> end = PassCheckpoints(lines_, line_, [this] { return NothingHeld(); })) {
-            if (*end == WalkEnd::kInputEnded) output_.Trailer();
-            return *end;
-          }
+        if constexpr (!std::is_same_v<EndBetween, NeverEnd>) {
+          if (NothingHeld() && end_between(static_cast<const IndexLine&>(line_))) return WalkEnd::kBetweenEntries;
         }
         letter_ = RecordLetter(line_.Rest);
       }

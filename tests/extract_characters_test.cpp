@@ -138,8 +138,8 @@ TEST(ExtractHeader, EveryWriterOfAFileIsMadeForTheSetItsHeaderDeclares) {
       const std::vector<std::string> parameters = {"/GO"};
       ASSERT_EQ(driver.Run(parameters), 0) << notes.str();
       const std::vector<CharacterSet> made = writers.Made();
-      // One writer a file, and one more for each share of a threaded walk.
-      EXPECT_GE(made.size(), pass.threads != nullptr ? 16u : 8u);
+      // One writer a file, on threads too: the conversion threads make none.
+      EXPECT_GE(made.size(), 8u);
       for (const CharacterSet set : made) EXPECT_EQ(set, file.characters);
     }
   }

@@ -232,6 +232,57 @@ TEST(ParallelConversion, NumbersPastWhatTheFormatsHoldAsLineByLine) {
   }
 }
 
+// Any writer converts on threads as it is: the writing thread hands it
+// every record, with its numbers, in the order of the line-by-line walk,
+// and the trailer once. This one has no code for threads and notes every
+// call it gets.
+template <typename Record>
+class CallLog final : public RecordWriter<Record> {
+ public:
+  void WriteHeader() override { log << "header\n"; }
+  void WriteRecord(const Record& record, RecordPlace place) override {
+    log << place.number << ' ' << place.row << ' ' << std::string_view(record.Surname) << '/'
+        << std::string_view(record.GivenName) << '\n';
+    ++records;
+  }
+  void WriteTrailer(std::int64_t rows) override { log << "trailer " << rows << '\n'; }
+  std::ostringstream log;
+  std::int64_t records = 0;
+};
+
+template <typename Record, typename Run>
+std::string CallsOf(const std::string& text, const ThreadPlan* plan, Run run) {
+  MemoryFileSystem fs;
+  fs.SetFile("A:IN.GED", text);
+  InputChannel input(fs);
+  EXPECT_EQ(input.Open("A:IN.GED"), 0);
+  NoProgress progress;
+  MemorySink sink;
+  FixedClock clock({2026, 12, 22});
+  NeverStop never;
+  Settings settings = WithType(1, false);
+  CallLog<Record> writer;
+  const ConversionResult result =
+      run({IndexKind::IGI, settings, input, sink, progress, never, clock, nullptr, "IN.GED", "A:IN.DBF", plan}, writer);
+  EXPECT_EQ(result.counts.records, writer.records);
+  EXPECT_TRUE(sink.bytes().empty());
+  return writer.log.str();
+}
+
+TEST(ParallelConversion, AWriterOfItsOwnGetsTheCallsOfTheLineByLineWalk) {
+  const std::string igi = Grown(Sample("SMITH.GED"), 30000);
+  const std::string ssdi = Grown(Sample("KOWALSKI.GED"), 30000);
+  for (std::size_t chunk : {std::size_t{1}, std::size_t{900}}) {
+    for (WritingThreadShare share : kShares) {
+      SCOPED_TRACE("chunk " + std::to_string(chunk) + ", " + ShareName(share));
+      const ThreadPlan plan{2, chunk, 3, share};
+      EXPECT_EQ(CallsOf<IgiRecord>(igi, &plan, ConvertIgi), CallsOf<IgiRecord>(igi, nullptr, ConvertIgi));
+      EXPECT_EQ(CallsOf<SsdiRecord>(ssdi, &plan, ConvertSsdi), CallsOf<SsdiRecord>(ssdi, nullptr, ConvertSsdi));
+    }
+  }
+}
+
+
 TEST(ParallelConversion, AReadFailureEndsTheRunWithItsMessage) {
   // The line-by-line reading reports it the same way.
   const std::string text = Grown(Sample("SMITH.GED"), 200000);

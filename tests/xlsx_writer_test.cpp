@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "config/settings.h"
 #include "conversion/thread_plan.h"
@@ -118,6 +120,46 @@ TEST_F(Workbook, ControlCharactersAndMarkupMakeAWorkbookThatOpens) {
   }
   // Excel's escape of a control character, which openpyxl leaves as it is.
   EXPECT_EQ(ReadBack(out, sink.Bytes()), "Sheet1 None None\na_x0001_z<&>|\"q\"\n");
+}
+
+// Text that Excel would read as its escape of a character: the sheet holds
+// it with the opening underscore escaped, and read as Excel reads it
+// (openpyxl's un-escape, which its cell reader leaves out) it is the text
+// as written. Runs that are no escape stay as they are.
+TEST_F(Workbook, LiteralEscapesShowAsWritten) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"_x0041_", "_x005F_x0041_"},
+      {"a_x00e9_b", "a_x005F_x00e9_b"},
+      {"_x0041_x0042_", "_x005F_x0041_x005F_x0042_"},
+      {"_x005F_", "_x005F_x005F_"},
+      {"_x12345.txt", "_x12345.txt"},
+      {"_X0041_ _x004g_ _x041_", "_X0041_ _x004g_ _x041_"},
+  };
+  MemorySink sink;
+  {
+    XlsxWriter writer(sink, IgiFieldSet(settings), false, CharacterSet::kUtf8, &notes);
+    writer.WriteHeader();
+    for (std::size_t i = 0; i < cases.size(); ++i) Row(writer, cases[i].first, "G", static_cast<std::int64_t>(i));
+    writer.WriteTrailer(static_cast<std::int64_t>(cases.size()));
+    writer.Finish();
+  }
+  WriteFile(out / "BOOK.XLSX", sink.bytes());
+  test::RunOptions options;
+  options.directory = out.path();
+  const test::RunResult r = test::RunProgram(
+      "/usr/bin/python3",
+      {"-c",
+       "import re, zipfile, openpyxl\n"
+       "from openpyxl.utils.escape import unescape\n"
+       "xml = zipfile.ZipFile('BOOK.XLSX').read('xl/worksheets/sheet1.xml').decode()\n"
+       "for t in re.findall(r'<c r=\"A\\d+\"[^>]*><is><t>([^<]*)</t>', xml): print(t)\n"
+       "for row in openpyxl.load_workbook('BOOK.XLSX').active.iter_rows(max_col=1): print(unescape(row[0].value))\n"},
+      options);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string want;
+  for (const auto& c : cases) want += c.second + "\n";
+  for (const auto& c : cases) want += c.first + "\n";
+  EXPECT_EQ(r.out, want);
 }
 
 TEST_F(Workbook, AStoppedFileKeepsItsRowsAndAnUnfinishedOneLeavesNoTemporary) {

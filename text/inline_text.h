@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "text/short_copy.h"
+#include "text/text_services.h"
 
 // A record field's text: up to 255 characters (a value never outgrows the
 // line it was read from) held in the object itself. Taking a value is a
@@ -15,7 +16,7 @@ namespace talmo {
 
 class InlineText {
  public:
-  static constexpr std::size_t kCapacity = 255;
+  static constexpr std::size_t kCapacity = kMaxText;
 
   InlineText() = default;
   // Implicit, so that a field is written like a string.
@@ -26,6 +27,16 @@ class InlineText {
   [[gnu::always_inline]] void assign(std::string_view text) {
     const std::size_t n = text.size() < kCapacity ? text.size() : kCapacity;
     CopyShort(chars_, text.data(), n);
+    size_ = static_cast<std::uint8_t>(n);
+  }
+  // The same for `n` characters (kCapacity at most) at `from`, which can
+  // be read 16 bytes on at least: a short text is moved as 16 bytes, with
+  // no test of its length.
+  [[gnu::always_inline]] void assign_from_room(const char* from, std::size_t n) {
+    if (n < 16)
+      std::memcpy(chars_, from, 16);
+    else
+      CopyShort(chars_, from, n);
     size_ = static_cast<std::uint8_t>(n);
   }
   void clear() { size_ = 0; }

@@ -47,6 +47,8 @@ class FieldValues {
   void Take(const IgiRecord& record, const bool* wanted);
   void Take(const SsdiRecord& record, const bool* wanted);
   std::string_view operator[](int index) const { return values_[static_cast<std::size_t>(index)]; }
+  // A value taken elsewhere; it must stay valid while the row is written.
+  void Set(int index, std::string_view value) { values_[static_cast<std::size_t>(index)] = value; }
 
  private:
   std::array<std::string_view, kMaxFieldCount> values_{};

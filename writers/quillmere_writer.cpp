@@ -165,21 +165,16 @@ void QuillmereFile::EncodeNumber(char* at, std::int64_t number) {
   std::memcpy(at, digits, length);
 }
 
-QuillmereFile::QuillmereFile(ByteSink& sink, std::ostream* notes, NumberPlaces* places)
-    : sink_(sink), block_(kBufferSize, ' '), notes_(notes), places_(places) {}
+QuillmereFile::QuillmereFile(ByteSink& sink, std::ostream* notes)
+    : sink_(sink), block_(kBufferSize, ' '), notes_(notes) {}
 
 void QuillmereFile::StartFile() { PutHeaderBlock(sink_); }
 
 void QuillmereFile::PutRecord(std::size_t blocks, std::int64_t number) {
-  std::uint32_t places[2];
   // The number is made once; a second block takes its six bytes.
   EncodeNumber(block_.data() + kNumberAt, number);
-  places[0] = kNumberAt;
-  for (std::size_t block = 1; block < blocks; ++block) {
+  for (std::size_t block = 1; block < blocks; ++block)
     CopyShort(block_.data() + block * kBlockSize + kNumberAt, block_.data() + kNumberAt, kNumberWidth);
-    places[block] = static_cast<std::uint32_t>(block * kBlockSize + kNumberAt);
-  }
-  if (places_ != nullptr) places_->NoteInNextPut(std::span(places, blocks), number, &EncodeNumber);
   sink_.Put(std::string_view(block_.data(), blocks * kBlockSize));
 }
 
@@ -196,8 +191,7 @@ void QuillmereFile::EndFile(std::int64_t records, std::int64_t blocks, std::int6
                "address; the true numbers are written.\n";
 }
 
-QuillmereIgiWriter::QuillmereIgiWriter(ByteSink& sink, std::ostream* notes, NumberPlaces* places)
-    : QuillmereFile(sink, notes, places) {
+QuillmereIgiWriter::QuillmereIgiWriter(ByteSink& sink, std::ostream* notes) : QuillmereFile(sink, notes) {
   LayKind(0, kIgiKind);
 }
 
@@ -218,8 +212,7 @@ void QuillmereIgiWriter::WriteRecord(const IgiRecord& r, RecordPlace place) {
 
 void QuillmereIgiWriter::WriteTrailer(std::int64_t rows) { EndFile(rows, rows, kLastIgiRecordInRange, "IGI"); }
 
-QuillmereSsdiWriter::QuillmereSsdiWriter(ByteSink& sink, std::ostream* notes, NumberPlaces* places)
-    : QuillmereFile(sink, notes, places) {
+QuillmereSsdiWriter::QuillmereSsdiWriter(ByteSink& sink, std::ostream* notes) : QuillmereFile(sink, notes) {
   LayKind(0, kSsdiKind);
   LayKind(1, kSsdiKind);
 }

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "output/byte_sink.h"
-#include "writers/number_places.h"
 #include "writers/record_writer.h"
 
 // A Quillmere data file: 256-byte blocks of text without line ends, a
@@ -28,7 +27,7 @@ class QuillmereFile {
   static void EncodeNumber(char* at, std::int64_t number);
 
  protected:
-  QuillmereFile(ByteSink& sink, std::ostream* notes, NumberPlaces* places);
+  QuillmereFile(ByteSink& sink, std::ostream* notes);
   void StartFile();
   // Lays out `blocks` blocks of one record with BlockCursor's help and puts
   // them; the number stands in every block.
@@ -44,12 +43,11 @@ class QuillmereFile {
 
  private:
   std::ostream* notes_;
-  NumberPlaces* places_;
 };
 
 class QuillmereIgiWriter final : public IgiWriter, private QuillmereFile {
  public:
-  explicit QuillmereIgiWriter(ByteSink& sink, std::ostream* notes = nullptr, NumberPlaces* places = nullptr);
+  explicit QuillmereIgiWriter(ByteSink& sink, std::ostream* notes = nullptr);
   void WriteHeader() override { StartFile(); }
   void WriteRecord(const IgiRecord& record, RecordPlace place) override;
   void WriteTrailer(std::int64_t rows) override;
@@ -57,7 +55,7 @@ class QuillmereIgiWriter final : public IgiWriter, private QuillmereFile {
 
 class QuillmereSsdiWriter final : public SsdiWriter, private QuillmereFile {
  public:
-  explicit QuillmereSsdiWriter(ByteSink& sink, std::ostream* notes = nullptr, NumberPlaces* places = nullptr);
+  explicit QuillmereSsdiWriter(ByteSink& sink, std::ostream* notes = nullptr);
   void WriteHeader() override { StartFile(); }
   void WriteRecord(const SsdiRecord& record, RecordPlace place) override;
   // Two blocks per person.

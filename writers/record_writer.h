@@ -17,6 +17,8 @@
 // file's rows, and passed in: no writer keeps a count of its own.
 namespace talmo {
 
+class RowWriter;
+
 struct RecordPlace {
   // The record's number from 1. Both sides of a duplicated marriage carry
   // the number of the first side.
@@ -41,6 +43,15 @@ class RecordWriter {
   // How many rows the file holds at most; WriteRecord leaves out the rows
   // past it (a worksheet's row numbers are 16 bits).
   virtual std::int64_t RowCapacity() const { return std::numeric_limits<std::int64_t>::max(); }
+
+  // A writer that writes each record as one row of the field values
+  // FieldValues::Take gives it (with `wanted`) says so: the rows can then
+  // be handed to `rows` as values, made anywhere, in place of the records.
+  struct RowForm {
+    RowWriter* rows = nullptr;  // null: records only
+    const bool* wanted = nullptr;
+  };
+  virtual RowForm Rows() { return {}; }
 };
 
 using IgiWriter = RecordWriter<IgiRecord>;

@@ -25,9 +25,6 @@ constexpr std::size_t kMaxLabel = 240;        // characters of a cell's text kep
 constexpr std::size_t kMaxLabelSize = kLabelHeadSize + kMaxLabel + 1;
 constexpr std::int64_t kLastRow = 0xFFFF;
 
-// Where a label keeps its row.
-constexpr std::size_t kRowAt = 7;
-
 char* PutWord(char* out, int value) {
   out[0] = static_cast<char>(value & 0xFF);
   out[1] = static_cast<char>((value >> 8) & 0xFF);
@@ -37,8 +34,8 @@ char* PutWord(char* out, int value) {
 }  // namespace
 
 WorksheetWriter::WorksheetWriter(ByteSink& sink, const FieldSet& fields, const Settings& settings,
-                                 std::ostream* notes, NumberPlaces* places)
-    : sink_(sink), fields_(fields), settings_(settings), notes_(notes), places_(places) {
+                                 std::ostream* notes)
+    : sink_(sink), fields_(fields), settings_(settings), notes_(notes) {
   // Room for the largest row, the title row with its widths included, so
   // the rows are written in place without growing the buffer.
   bytes_.resize(kBof.size() + static_cast<std::size_t>(fields_.count) * (kColumnWidthSize + kMaxLabelSize));
@@ -102,14 +99,10 @@ void WorksheetWriter::WriteRow(const FieldValues& values, RecordPlace place) {
   const bool* const wanted = fields_.wanted;
   char* out = bytes_.data();
   int column = 0;
-  // Where each cell keeps its row, for rows made ahead of their numbers.
-  std::uint32_t places[kMaxFieldCount];
   for (int i = 0; i < count; ++i) {
     if (!wanted[i]) continue;
-    places[column] = static_cast<std::uint32_t>(out - bytes_.data()) + kRowAt;
     out = PutLabel(out, column++, row, values[i]);
   }
-  if (places_ != nullptr) places_->NoteInNextPut(std::span(places, static_cast<std::size_t>(column)), row, &EncodeWord16);
   Flush(out);
 }
 

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "output/byte_sink.h"
-#include "writers/number_places.h"
 #include "writers/row_writer.h"
 
 // A Lotus 1-2-3 worksheet: BOF, with headers a column width and a title
@@ -19,8 +18,7 @@ namespace talmo {
 
 class WorksheetWriter final : public RowWriter {
  public:
-  WorksheetWriter(ByteSink& sink, const FieldSet& fields, const Settings& settings, std::ostream* notes,
-                  NumberPlaces* places = nullptr);
+  WorksheetWriter(ByteSink& sink, const FieldSet& fields, const Settings& settings, std::ostream* notes);
   void WriteHeader() override;
   void WriteRow(const FieldValues& values, RecordPlace place) override;
   void WriteTrailer(std::int64_t rows) override;
@@ -37,7 +35,6 @@ class WorksheetWriter final : public RowWriter {
   FieldSet fields_;
   const Settings& settings_;
   std::ostream* notes_;
-  NumberPlaces* places_;
   int columns_ = 0;            // wanted fields, one column each
   int title_rows_ = 0;         // 1 when the title row is written
   std::string bytes_;          // sized for the largest row once

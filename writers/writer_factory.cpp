@@ -19,7 +19,7 @@ std::unique_ptr<RowWriter> MakeRowWriter(const WriterContext& c, const FieldSet&
     case kOutputDbase: return std::make_unique<DbaseWriter>(c.sink, fields, c.clock);
     case kOutputFormattedText: return std::make_unique<FormattedTextWriter>(c.sink, fields);
     case kOutputDelimitedText: return std::make_unique<DelimitedTextWriter>(c.sink, fields, c.settings);
-    case kOutputWorksheet: return std::make_unique<WorksheetWriter>(c.sink, fields, c.settings, c.notes, c.places);
+    case kOutputWorksheet: return std::make_unique<WorksheetWriter>(c.sink, fields, c.settings, c.notes);
     case kOutputCsv: return std::make_unique<CsvWriter>(c.sink, fields, c.settings.WantHeaders, c.characters);
     case kOutputXlsx:
       return std::make_unique<XlsxWriter>(c.sink, fields, c.settings.WantHeaders, c.characters, c.notes);
@@ -51,6 +51,7 @@ class RowAdapter final : public RecordWriter<Record> {
     if (rows_) rows_->Finish();
   }
   std::int64_t RowCapacity() const override { return rows_ ? rows_->RowCapacity() : Base::RowCapacity(); }
+  typename Base::RowForm Rows() override { return {rows_.get(), wanted_}; }
 
  private:
   std::unique_ptr<RowWriter> rows_;
@@ -62,14 +63,14 @@ class RowAdapter final : public RecordWriter<Record> {
 
 std::unique_ptr<IgiWriter> MakeIgiWriter(const WriterContext& c) {
   if (c.settings.OutputType == kOutputQuillmere)
-    return std::make_unique<QuillmereIgiWriter>(c.sink, c.notes, c.places);
+    return std::make_unique<QuillmereIgiWriter>(c.sink, c.notes);
   return std::make_unique<RowAdapter<IgiRecord>>(MakeRowWriter(c, IgiFieldSet(c.settings)),
                                                             c.settings.IgiWanted.data());
 }
 
 std::unique_ptr<SsdiWriter> MakeSsdiWriter(const WriterContext& c) {
   if (c.settings.OutputType == kOutputQuillmere)
-    return std::make_unique<QuillmereSsdiWriter>(c.sink, c.notes, c.places);
+    return std::make_unique<QuillmereSsdiWriter>(c.sink, c.notes);
   return std::make_unique<RowAdapter<SsdiRecord>>(MakeRowWriter(c, SsdiFieldSet(c.settings)),
                                                               c.settings.SsdiWanted.data());
 }

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "text/character_set.h"
-#include "writers/number_places.h"
 #include "writers/record_writer.h"
 
 // The writer for the output type in the settings, for one output file. An
@@ -21,7 +20,6 @@ struct WriterContext {
   const Settings& settings;
   Clock& clock;                      // the date in a dBase header
   std::ostream* notes = nullptr;     // where a writer says what a format could not hold
-  NumberPlaces* places = nullptr;    // set for rows made ahead of their numbers (number_places.h)
   // The extract's declared character set (its header's CHAR line), which
   // the Unicode outputs decode values from.
   CharacterSet characters = CharacterSet::kUndeclared;
