@@ -265,7 +265,7 @@ std::string CallsOf(const std::string& text, const ThreadPlan* plan, Run run) {
   const ConversionResult result =
       run({IndexKind::IGI, settings, input, sink, progress, never, clock, nullptr, "IN.GED", "A:IN.DBF", plan}, writer);
   EXPECT_EQ(result.counts.records, writer.records);
-  EXPECT_TRUE(sink.bytes().empty());
+  EXPECT_TRUE(sink.Bytes().empty());
   return writer.log.str();
 }
 

@@ -143,9 +143,9 @@ TEST_F(Workbook, LiteralEscapesShowAsWritten) {
     writer.WriteTrailer(static_cast<std::int64_t>(cases.size()));
     writer.Finish();
   }
-  WriteFile(out / "BOOK.XLSX", sink.bytes());
+  WriteFile(out / "BOOK.XLSX", sink.Bytes());
   test::RunOptions options;
-  options.directory = out.path();
+  options.directory = out.Path();
   const test::RunResult r = test::RunProgram(
       "/usr/bin/python3",
       {"-c",

@@ -37,15 +37,18 @@ class MethodRename:
     only_in: when given, the rename touches only these files (a method of
     a class local to one file, whose name the standard library also uses).
     not_on: receivers whose call of the name is a standard type's.
+    only_on: when given, the only receivers renamed (a name that standard
+    types have too, as `count()` of a duration).
     """
 
-    def __init__(self, old, new, declared_in, only_in=None, not_on=()):
+    def __init__(self, old, new, declared_in, only_in=None, not_on=(), only_on=()):
         self.old, self.new = old, new
         # A class's .cpp calls its methods without a receiver too.
         self.declared_in = set(declared_in) | {d[:-2] + ".cpp" for d in declared_in if d.endswith(".h")}
         self.only_in = set(only_in) if only_in else None
         not_on = "".join(rf"(?<!\b{re.escape(r)}\.)" for r in not_on)
-        self.call = re.compile(rf"(\.|->)(\s*){not_on}\b{old}\b(?=\s*\()")
+        receiver = rf"(?<=\b(?:{'|'.join(only_on)}))" if only_on else ""
+        self.call = re.compile(rf"{receiver}(\.|->)(\s*){not_on}\b{old}\b(?=\s*\()")
         # After a type (`T& old(`, `int old() const {`), or alone on a line
         # before `(`: the declaration; any other bare `old(` with nothing
         # before it is a call from inside the class.
@@ -141,6 +144,9 @@ RENAMES = [
     MethodRename("row", "Row", ["ui/form_field.h", "ui/*_field.*"]),
     MethodRename("column", "Column", ["ui/form_field.h", "ui/*_field.*"]),
     MethodRename("width", "Width", ["ui/form_field.h", "ui/*_field.*"]),
+    # conversion/ and text/
+    MethodRename("count", "Count", ["conversion/made_entries.h"], only_on=["entries"]),
+    MethodRename("assign_from_room", "AssignFromRoom", ["text/inline_text.h"]),
     # platform/ and output/
     MethodRename("path", "Path", ["platform/unfinished_file.h", "tests/test_support.h"],
                  not_on=["entry", "e", "it", "item"]),
