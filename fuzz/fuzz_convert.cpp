@@ -35,7 +35,7 @@ namespace {
 // "Next file" after `line` lines; never when 0.
 class StopAfter final : public StopSignal {
  public:
-  explicit StopAfter(int line) : line_(line) { can_stop = line != 0; }
+  explicit StopAfter(int line) : StopSignal(line != 0), line_(line) {}
   bool Pending() override { return true; }
   bool StopRequested() override {
     if (line_ == 0 || ++asked_ < line_) return false;

@@ -54,7 +54,7 @@ int Answer(const Question& q, const std::vector<std::uint16_t>& keys, CellScreen
   for (std::uint16_t key : keys) source.Script().Push(key);
   Palette palette;
   ChoiceBox box(screen, source, palette, nullptr);
-  box.labels = q.labels;
+  box.SetLabels(q.labels);
   int choice = q.default_choice;
   box.Ask(q.prompt, q.count, choice);
   if (screen_out != nullptr && !source.snapshots.empty()) *screen_out = source.snapshots.front();
@@ -165,7 +165,7 @@ TEST(ChoiceBoxKeys, ALetterOrClickClosesAtOnceLeavingLaterKeysUnread) {
   keys.Push(kKeyUp);
   Palette palette;
   ChoiceBox box(screen, keys, palette, nullptr);
-  box.labels = {"Continue", "Next file", ""};
+  box.SetLabels({"Continue", "Next file", ""});
   int choice = 0;
   box.Ask("Processing Stopped", 2, choice);
   EXPECT_EQ(choice, 2);
@@ -188,7 +188,7 @@ TEST(ChoiceBox, ErasingPutsBackTheScreenItCovered) {
   keys.Script().Push(kKeyEnter);
   Palette palette;
   ChoiceBox box(screen, keys, palette, nullptr);
-  box.labels = {"IGI", "SSID", "Skip to next file"};
+  box.SetLabels({"IGI", "SSID", "Skip to next file"});
   int choice = 3;
   box.Ask(Find("AskIndexKind").prompt, 3, choice);
   ASSERT_FALSE(keys.snapshots.empty());
@@ -214,7 +214,7 @@ TEST(ChoiceBox, ABoxThatWouldLeaveTheScreenIsNotShownAndKeepsTheChoice) {
   keys.Push(kKeyDown);
   Palette palette;
   ChoiceBox box(screen, keys, palette, nullptr);
-  box.labels = {"IGI", "SSID", "Skip to next file"};
+  box.SetLabels({"IGI", "SSID", "Skip to next file"});
   int choice = 7;
   box.Ask(std::string(78, 'x'), 3, choice);
   EXPECT_EQ(choice, 7);
