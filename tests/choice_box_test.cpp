@@ -57,7 +57,7 @@ int Answer(const Question& q, const std::vector<std::uint16_t>& keys, CellScreen
   box.SetLabels(q.labels);
   int choice = q.default_choice;
   box.Ask(q.prompt, q.count, choice);
-  if (screen_out != nullptr && !source.snapshots.empty()) *screen_out = source.snapshots.front();
+  if (screen_out != nullptr && !source.Snapshots().empty()) *screen_out = source.Snapshots().front();
   if (keys_left != nullptr) *keys_left = source.Script().Remaining();
   return choice;
 }
@@ -191,8 +191,8 @@ TEST(ChoiceBox, ErasingPutsBackTheScreenItCovered) {
   box.SetLabels({"IGI", "SSID", "Skip to next file"});
   int choice = 3;
   box.Ask(Find("AskIndexKind").prompt, 3, choice);
-  ASSERT_FALSE(keys.snapshots.empty());
-  EXPECT_FALSE(test::SameCells(keys.snapshots.front(), before));
+  ASSERT_FALSE(keys.Snapshots().empty());
+  EXPECT_FALSE(test::SameCells(keys.Snapshots().front(), before));
   EXPECT_TRUE(test::SameCells(screen, before));
 }
 

@@ -57,14 +57,14 @@ struct SmallForm {
     form.SetExitHook([this](int field, std::uint16_t key) { exits.emplace_back(field, key); });
   }
   void Type(const std::string& text) { keys.Type(text); }
-  const CellScreen& Last() const { return keys.snapshots.back(); }
+  const CellScreen& Last() const { return keys.Snapshots().back(); }
 };
 
 TEST(FormTest, DrawsTextsAndFieldsWithTheCursorAfterTheText) {
   SmallForm f;
   f.Type("smith");
   EXPECT_EQ(f.form.Run(), kQuitCommand);
-  const CellScreen& first = f.keys.snapshots.front();
+  const CellScreen& first = f.keys.Snapshots().front();
   std::string edge;
   for (int i = 0; i < 31; ++i) edge += "─";
   EXPECT_EQ(ScreenText(first, 4, 9, 41), "┌" + edge + "┐");
@@ -112,8 +112,8 @@ TEST(FormTest, EditedValueReachesTheBindingOnlyWhenTheFieldIsLeft) {
   f.keys.Push(kKeyTab);
   f.keys.Push(kKeyF4);
   f.form.Run();
-  ASSERT_EQ(f.keys.snapshots.size(), 4u);
-  EXPECT_EQ(ScreenText(f.keys.snapshots[2], 5, 17, 18), "AB");  // shown while still editing
+  ASSERT_EQ(f.keys.Snapshots().size(), 4u);
+  EXPECT_EQ(ScreenText(f.keys.Snapshots()[2], 5, 17, 18), "AB");  // shown while still editing
   EXPECT_EQ(seen.front(), "AB");                                 // stored before the hook runs
 }
 
@@ -141,7 +141,7 @@ TEST(FormTest, NumberOutsideItsRangeIsRefusedWithAMessage) {
     f.keys.Push(kKeyF4);
     f.form.Run();
     bool told = false;
-    for (const CellScreen& s : f.keys.snapshots) told = told || Shows(s, "Enter a number from 1 to 255");
+    for (const CellScreen& s : f.keys.Snapshots()) told = told || Shows(s, "Enter a number from 1 to 255");
     EXPECT_EQ(told, !c.accepted) << c.value;
     EXPECT_EQ(f.number, c.value);
     if (c.accepted) continue;
@@ -160,7 +160,7 @@ TEST(FormTest, EscDropsARefusedValueAndQuits) {
   f.keys.Push(kKeyEsc);
   EXPECT_EQ(f.form.Run(), kQuitCommand);
   EXPECT_EQ(f.number, 15);
-  for (const CellScreen& s : f.keys.snapshots) EXPECT_FALSE(Shows(s, "Enter a number"));
+  for (const CellScreen& s : f.keys.Snapshots()) EXPECT_FALSE(Shows(s, "Enter a number"));
 }
 
 TEST(FormTest, HookMayChangeBoundValuesAndTheFormShowsThem) {
@@ -185,8 +185,8 @@ TEST(FormTest, YesNoTakesYOrNInEitherCase) {
   f.keys.Push(kKeyShiftTab);
   f.Type("y");
   f.form.Run();
-  EXPECT_EQ(ScreenText(f.keys.snapshots[2], 6, 17, 17), "Y");  // x refused
-  EXPECT_EQ(ScreenText(f.keys.snapshots[3], 6, 17, 17), "N");
+  EXPECT_EQ(ScreenText(f.keys.Snapshots()[2], 6, 17, 17), "Y");  // x refused
+  EXPECT_EQ(ScreenText(f.keys.Snapshots()[3], 6, 17, 17), "N");
   EXPECT_EQ(ScreenText(f.Last(), 6, 17, 17), "Y");
   EXPECT_TRUE(f.flag);  // the final Esc stored the Y again
 }
@@ -197,7 +197,7 @@ TEST(FormTest, CtrlVEntersEvenEscAndEnterLiterally) {
   EXPECT_EQ(f.form.Run(), kQuitCommand);
   EXPECT_EQ(f.name, "\x1B\r");
   EXPECT_EQ(f.exits, (std::vector<Exit>{{1, kKeyEnter}, {2, kKeyEsc}}));
-  EXPECT_EQ(ScreenText(f.keys.snapshots[4], 5, 17, 18), "←♪");  // the bytes' own glyphs
+  EXPECT_EQ(ScreenText(f.keys.Snapshots()[4], 5, 17, 18), "←♪");  // the bytes' own glyphs
 }
 
 TEST(FormTest, PickFieldAsksItsOwnerOnEnterAndRefusesTyping) {
@@ -265,7 +265,7 @@ struct TallForm {
     }
     form.SetExitHook([this](int field, std::uint16_t key) { exits.emplace_back(field, key); });
   }
-  const CellScreen& Last() const { return keys.snapshots.back(); }
+  const CellScreen& Last() const { return keys.Snapshots().back(); }
   std::string Bar() const {
     std::string bar;
     for (int row = 5; row <= 9; ++row) bar += ScreenText(Last(), row, 41, 41);
@@ -312,8 +312,8 @@ TEST(FormScrollTest, WheelScrollsAwayFromTheFieldAndTheNextKeyBringsItBack) {
   f.Mouse(MouseEvent::Kind::kWheelDown, 6, 20);
   f.keys.Push('y');
   f.form.Run();
-  ASSERT_EQ(f.keys.snapshots.size(), 4u);
-  const CellScreen& scrolled = f.keys.snapshots[2];
+  ASSERT_EQ(f.keys.Snapshots().size(), 4u);
+  const CellScreen& scrolled = f.keys.Snapshots()[2];
   EXPECT_EQ(ScreenText(scrolled, 5, 10, 15), "Row 7 ");
   EXPECT_FALSE(scrolled.CursorState().visible);  // field 1 is out of view
   EXPECT_EQ(ScreenText(f.Last(), 5, 10, 15), "Row 1 ");

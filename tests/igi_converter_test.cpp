@@ -115,9 +115,9 @@ TEST(IgiConverter, ChristeningEntryGivesOneRecordWithParentsAndSealing) {
   EXPECT_EQ(run.records, 1);
   EXPECT_EQ(run.births, 1);
   EXPECT_EQ(run.marriages, 0);
-  EXPECT_EQ(run.progress.last.records, 1);
-  EXPECT_EQ(run.progress.last.births, 1);
-  EXPECT_EQ(run.progress.last.marriages, 0);
+  EXPECT_EQ(run.progress.Last().records, 1);
+  EXPECT_EQ(run.progress.Last().births, 1);
+  EXPECT_EQ(run.progress.Last().marriages, 0);
 }
 
 TEST(IgiConverter, MarriageWithDuplicateSpousesWritesBothSides) {
@@ -130,9 +130,9 @@ TEST(IgiConverter, MarriageWithDuplicateSpousesWritesBothSides) {
   EXPECT_EQ(run.records, 2);
   EXPECT_EQ(run.births, 0);
   EXPECT_EQ(run.marriages, 1);
-  EXPECT_EQ(run.progress.last.records, 2);
-  EXPECT_EQ(run.progress.last.births, 0);
-  EXPECT_EQ(run.progress.last.marriages, 1);
+  EXPECT_EQ(run.progress.Last().records, 2);
+  EXPECT_EQ(run.progress.Last().births, 0);
+  EXPECT_EQ(run.progress.Last().marriages, 1);
 }
 
 // Notes each call with the numbers it is given: the record's number and
@@ -155,7 +155,7 @@ TEST(IgiConverter, BothSidesOfAMarriageCarryTheFirstSidesNumber) {
                           nullptr, {1997, 3, 14});
   CallLog writer;
   const ConversionResult result = ConvertIgi(rig.File(IndexKind::IGI), writer);
-  EXPECT_EQ(writer.log, "header;Smith#1@0;Brown#2@1;Green#2@2;Smith#4@3;trailer 4;");
+  EXPECT_EQ(writer.Log(), "header;Smith#1@0;Brown#2@1;Green#2@2;Smith#4@3;trailer 4;");
   EXPECT_EQ(result.counts.records, 4);
 }
 
@@ -181,8 +181,8 @@ TEST(IgiConverter, MarriageSidesBySexAndDuplicateSetting) {
     EXPECT_BYTES_EQ(c.expected, run.bytes);
     EXPECT_EQ(run.records, c.records);
     EXPECT_EQ(run.marriages, 1);
-    EXPECT_EQ(run.progress.last.records, c.records);
-    EXPECT_EQ(run.progress.duplicate_spouses, c.duplicate);
+    EXPECT_EQ(run.progress.Last().records, c.records);
+    EXPECT_EQ(run.progress.DuplicateSpouses(), c.duplicate);
   }
 }
 

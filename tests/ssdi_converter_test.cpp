@@ -62,7 +62,7 @@ TEST(SsdiConverter, IndividualWithNumberAndLocalityNotes) {
       "186-01-2345|15212|Pittsburgh, Allegheny, PA|15213|\n\x1A",
       run.bytes);
   EXPECT_EQ(run.records, 1);
-  EXPECT_EQ(run.progress.last.records, 1);
+  EXPECT_EQ(run.progress.Last().records, 1);
 }
 
 TEST(SsdiConverter, NotesByPrefix) {
@@ -130,7 +130,7 @@ TEST(SsdiConverter, EveryIndividualGivesOneRecordAndOtherRecordsNothing) {
       "\x1A",
       run.bytes);
   EXPECT_EQ(run.records, 3);
-  EXPECT_EQ(run.progress.last.records, 3);
+  EXPECT_EQ(run.progress.Last().records, 3);
 }
 
 TEST(SsdiConverter, FileWithoutTrailerStillWritesTheLastIndividual) {

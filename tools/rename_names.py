@@ -70,14 +70,19 @@ class FieldToAccessor:
     hand edit (it becomes a constructor parameter or a setter).
     receivers: a pattern for the object the field is read from, when the
     field's name is also a field of some plain struct.
+    only_in: when given, the rename touches only these files (a test's own
+    double, whose field's name another test's double has too).
     """
 
-    def __init__(self, old, new, receivers=None):
+    def __init__(self, old, new, receivers=None, only_in=None):
         self.old, self.new = old, new
+        self.only_in = set(only_in) if only_in else None
         before = rf"\b(?:{receivers})" if receivers else r"[\w)\]]"
         self.read = re.compile(rf"({before}\s*(?:\.|->)\s*){old}\b(?!\s*\()(?!\s*=[^=])")
 
     def apply(self, rel, text):
+        if self.only_in is not None and rel not in self.only_in:
+            return text
         return self.read.sub(lambda m: m.group(1) + self.new + "()", text)
 
 
@@ -173,6 +178,12 @@ RENAMES = [
     # public data on classes, now read through accessors
     FieldToAccessor("can_stop", "CanStop"),
     FieldToAccessor("counts", "Counts", receivers=r"meter_?"),
+    FieldToAccessor("snapshots", "Snapshots", receivers=r"keys|source"),
+    FieldToAccessor("last", "Last", receivers=r"progress"),
+    FieldToAccessor("duplicate_spouses", "DuplicateSpouses", receivers=r"progress"),
+    FieldToAccessor("waits", "Waits", receivers=r"keys_"),
+    FieldToAccessor("reads_past_script", "ReadsPastScript", receivers=r"keys_"),
+    FieldToAccessor("log", "Log", receivers=r"writer", only_in=["tests/igi_converter_test.cpp"]),
     BitBuiltins(),
 ]
 
