@@ -139,12 +139,15 @@ TEST(IgiConverter, MarriageWithDuplicateSpousesWritesBothSides) {
 // the rows before it, and the count at the trailer.
 class CallLog final : public IgiWriter {
  public:
-  void WriteHeader() override { log += "header;"; }
+  void WriteHeader() override { log_ += "header;"; }
   void WriteRecord(const IgiRecord& r, RecordPlace place) override {
-    log += std::string(r.Surname) + "#" + std::to_string(place.number) + "@" + std::to_string(place.row) + ";";
+    log_ += std::string(r.Surname) + "#" + std::to_string(place.number) + "@" + std::to_string(place.row) + ";";
   }
-  void WriteTrailer(std::int64_t rows) override { log += "trailer " + std::to_string(rows) + ";"; }
-  std::string log;
+  void WriteTrailer(std::int64_t rows) override { log_ += "trailer " + std::to_string(rows) + ";"; }
+  const std::string& Log() const { return log_; }
+
+ private:
+  std::string log_;
 };
 
 TEST(IgiConverter, BothSidesOfAMarriageCarryTheFirstSidesNumber) {

@@ -46,9 +46,9 @@ class PacedKeys final : public KeySource {
   bool KeyWaiting() override { return !waiting_.empty(); }
   std::uint16_t ReadKey() override {
     if (waiting_.empty()) {
-      waits.push_back(screen_);
+      waits_.push_back(screen_);
       if (batches_.empty()) {
-        ++reads_past_script;
+        ++reads_past_script_;
         return kKeyEsc;
       }
       waiting_.assign(batches_.front().begin(), batches_.front().end());
@@ -60,10 +60,18 @@ class PacedKeys final : public KeySource {
   }
   bool Interactive() const override { return true; }
 
-  std::vector<CellScreen> waits;  // the screen each time the program waited
-  int reads_past_script = 0;
+  // The screen each time the program waited; a test may clear them.
+  std::vector<CellScreen>& Waits() { return waits_; }
+  int ReadsPastScript() const { return reads_past_script_; }
+  // Forgets the waits and the reads past the script, for the next case.
+  void Forget() {
+    waits_.clear();
+    reads_past_script_ = 0;
+  }
 
  private:
+  std::vector<CellScreen> waits_;
+  int reads_past_script_ = 0;
   const CellScreen& screen_;
   std::deque<std::vector<std::uint16_t>> batches_;
   std::deque<std::uint16_t> waiting_;
@@ -110,8 +118,7 @@ class InteractiveFlow : public ::testing::Test {
   void Reset() {
     for (const std::string& name : fs_.FileNames()) fs_.Remove(name);
     inputs_.clear();
-    keys_.Waits().clear();
-    keys_.reads_past_script = 0;
+    keys_.Forget();
     notes_.str("");
   }
   void SaveSettings() { fs_.SetFile("A:TALMO.CFG", EncodeConfiguration(settings_)); }

@@ -26,18 +26,21 @@ class SnapshotKeys final : public KeySource {
 
   bool KeyWaiting() override { return script_.KeyWaiting(); }
   std::uint16_t ReadKey() override {
-    snapshots.push_back(screen_);
+    snapshots_.push_back(screen_);
     return script_.ReadKey();
   }
   bool Interactive() const override { return true; }
   MouseEvent LastMouse() const override { return script_.LastMouse(); }
   bool MousePresent() const override { return true; }
 
-  std::vector<CellScreen> snapshots;
+  // The screen each time a key was read; a test may clear them.
+  std::vector<CellScreen>& Snapshots() { return snapshots_; }
+  const std::vector<CellScreen>& Snapshots() const { return snapshots_; }
 
  private:
   const CellScreen& screen_;
   ScriptedKeys script_;
+  std::vector<CellScreen> snapshots_;
 };
 
 // One screen row as UTF-8: the frame, scroll-bar and control-character
