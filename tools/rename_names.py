@@ -10,12 +10,20 @@ merges code written before the rename can be checked and then fixed by
 running the script once more. Running it twice changes nothing the second
 time.
 
+After a merge whose conflicts lie in renamed lines, take the other
+branch's side of those lines and run the script again. Once every branch
+written before the rename has merged, the script has nothing left to do and
+can go.
+
 Every rename is limited to the places where the name can only mean the
 method (or field) it renames: a call through `.` or `->`, the declaration
 in the header that declares it, and a call without a receiver in that
-header. Names that the standard library also uses (`path()` of a
-directory entry, `count()` of a duration) are left alone where the
-receiver is known to be a standard type.
+header, its .cpp and those of classes that inherit the method. Names that
+the standard library also uses (`path()` of a directory entry, `count()`
+of a duration) are left alone where the receiver is known to be a standard
+type. A field that became an accessor is renamed where it is read; where
+it is written (a StopSignal kind setting `can_stop`), the build says so,
+and the constructor parameter or setter is a hand edit.
 """
 
 import argparse
