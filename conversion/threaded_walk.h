@@ -105,7 +105,7 @@ class ThreadedConversion {
   }
 
   WalkEnd Run() {
-    typename Kind::RecordOutput output = Kind::MakeOutput(writer_, file_.settings, meter_.counts);
+    typename Kind::RecordOutput output = Kind::MakeOutput(writer_, file_.settings, meter_.Counts());
     threads_.emplace_back([this] { ReadChunks(file_.input, window_, plan_.chunk_bytes, chunks_); });
     for (int i = 0; i < plan_.threads; ++i) threads_.emplace_back([this] { ConvertShares(); });
 
@@ -138,7 +138,7 @@ class ThreadedConversion {
    public:
     explicit WritingLines(ThreadedConversion& conversion)
         : conversion_(conversion), cursor_(conversion.window_), stop_(conversion.file_.stop),
-          can_stop_(stop_.can_stop) {}
+          can_stop_(stop_.CanStop()) {}
 
     [[gnu::always_inline]] bool Next(IndexLine& line) {
       cursor_.Next(line);
@@ -184,11 +184,11 @@ class ThreadedConversion {
       const ShareMark& mark = result->marks[mark_];
       const bool to_end = result->reached_end;
       const ShareMark* const last = to_end ? nullptr : &result->marks.back();
-      const std::size_t entries = (to_end ? result->entries.count() : last->entries_before) - mark.entries_before;
+      const std::size_t entries = (to_end ? result->entries.Count() : last->entries_before) - mark.entries_before;
       MadeEntries::Reader reader = result->entries.ReadFrom(mark.entries_at);
       const typename Kind::Writer::RowForm form = conversion_.form_;
       if (form.rows != nullptr)
-        HandOnRows(reader, entries, Kind::kFieldCount, *form.rows, conversion_.meter_.counts, values_);
+        HandOnRows(reader, entries, Kind::kFieldCount, *form.rows, conversion_.meter_.Counts(), values_);
       else
         Kind::HandOn(reader, entries, output, record_);
       const std::int64_t lines_end = to_end ? result->lines_read : last->lines_before;
@@ -327,7 +327,7 @@ class ThreadedConversion {
         const LinePlace place = cursor.Place();
         const std::int64_t line_bytes = cursor.LineBytes();
         result.marks.push_back({place, line_bytes, cursor.LinesRead() - 1, cursor.BytesRead() - line_bytes,
-                                result.entries.count(), result.entries.End()});
+                                result.entries.Count(), result.entries.End()});
         return place.chunk > index;
       });
       result.reached_end = end == WalkEnd::kInputEnded;

@@ -79,7 +79,7 @@ Outcome Convert(Kind kind, const std::string& text, const Settings& settings, co
   const ConversionResult result = conversion.Run(kind == Kind::kIgi ? IndexKind::IGI : IndexKind::SSDI, settings,
                                                  input, plan);
   Outcome outcome;
-  outcome.bytes = conversion.sink.bytes();
+  outcome.bytes = conversion.sink.Bytes();
   outcome.records = result.counts.records;
   outcome.notes = conversion.notes.str();
   for (int row = 8; row <= 17; ++row) outcome.window += conversion.screen.RowText(row) + "\n";
@@ -265,7 +265,7 @@ std::string CallsOf(const std::string& text, const ThreadPlan* plan, Run run) {
   const ConversionResult result =
       run({IndexKind::IGI, settings, input, sink, progress, never, clock, nullptr, "IN.GED", "A:IN.DBF", plan}, writer);
   EXPECT_EQ(result.counts.records, writer.records);
-  EXPECT_TRUE(sink.bytes().empty());
+  EXPECT_TRUE(sink.Bytes().empty());
   return writer.log.str();
 }
 

@@ -52,17 +52,17 @@ XlsxWriter::~XlsxWriter() {
   if (workbook_ != nullptr) workbook_close(workbook_);
 }
 
-void XlsxWriter::Fail() const { ReportIoError(kIoWriteError, {"write", file_.path(), nullptr}); }
+void XlsxWriter::Fail() const { ReportIoError(kIoWriteError, {"write", file_.Path(), nullptr}); }
 
 void XlsxWriter::WriteHeader() {
   if (workbook_ != nullptr || finished_) return;
   CheckIo(file_.Create(""), {"create", "a temporary workbook", nullptr});
   // The library's own temporary files (one per sheet) go beside it.
-  std::string tmpdir = file_.path().substr(0, file_.path().find_last_of('/') + 1);
+  std::string tmpdir = file_.Path().substr(0, file_.Path().find_last_of('/') + 1);
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
   options.tmpdir = tmpdir.data();
-  workbook_ = workbook_new_opt(file_.path().c_str(), &options);
+  workbook_ = workbook_new_opt(file_.Path().c_str(), &options);
   if (workbook_ == nullptr) Fail();
   bold_ = workbook_add_format(workbook_);
   format_set_bold(bold_);
@@ -125,7 +125,7 @@ void XlsxWriter::Finish() {
   lxw_workbook* const workbook = workbook_;
   workbook_ = nullptr;
   if (workbook_close(workbook) != LXW_NO_ERROR) Fail();
-  const std::string path = file_.path();
+  const std::string path = file_.Path();
   CheckIo(file_.ReadBack([this](std::string_view bytes) { sink_.Put(bytes); }), {"read", path, nullptr});
 }
 
