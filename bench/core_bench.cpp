@@ -53,9 +53,12 @@ using namespace talmo;
 
 class DropSink final : public ByteSink {
  public:
-  void Put(std::string_view bytes) override { size += bytes.size(); }
+  void Put(std::string_view bytes) override { size_ += bytes.size(); }
   void Seek(std::int64_t) override {}
-  std::size_t size = 0;
+  std::size_t Size() const { return size_; }
+
+ private:
+  std::size_t size_ = 0;
 };
 
 // A keyboard on which nothing is typed: the stop is asked after every line.
@@ -194,7 +197,7 @@ int main(int argc, char** argv) {
     with_channel([&](InputChannel& input) {
       DropSink sink;
       convert_into(input, sink, settings, stop);
-      written = sink.size;
+      written = sink.Size();
     });
   });
   double keys = BestSeconds(runs, [&] {

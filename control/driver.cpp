@@ -178,7 +178,7 @@ void Driver::TellPassedOver() {
 
 int Driver::Ask(std::array<std::string, 3> labels, std::string_view prompt, int count, int default_choice) {
   ChoiceBox box(host_.screen, *keys_, palette_, notes_);
-  box.labels = std::move(labels);
+  box.SetLabels(std::move(labels));
   int choice = default_choice;
   box.Ask(prompt, count, choice);
   return choice;

@@ -84,10 +84,10 @@ class Driver {
   // The conversion pass with the current settings.
   void ConvertFiles();
 
-  Settings& settings() { return settings_; }
+  talmo::Settings& Settings() { return settings_; }
   // Files whose conversion was taken from a worker that converted it ahead.
-  int files_converted_ahead() const { return files_converted_ahead_; }
-  const CommandLine& command_line() const { return command_line_; }
+  int FilesConvertedAhead() const { return files_converted_ahead_; }
+  const talmo::CommandLine& CommandLine() const { return command_line_; }
 
  private:
   // `ahead`, when not null, may hold the file's conversion as input `index`.
@@ -113,8 +113,8 @@ class Driver {
   std::ostream* notes_;     // held back while a session has the terminal
   std::string config_path_;  // ConfigPath: the command line's, then the editor's
   Palette palette_;
-  Settings settings_;
-  CommandLine command_line_;
+  talmo::Settings settings_;
+  talmo::CommandLine command_line_;
   std::string output_extension_;
   bool files_passed_over_ = false;  // a guard of a pass passed an input over
   std::vector<std::string> passed_over_;  // the last pass's lines saying which, and why

@@ -23,7 +23,7 @@ ConversionResult Convert(const FileToConvert& file, typename Kind::Writer& write
   // The stop is asked after every line: a file that can be stopped is
   // walked line by line, and the processors are not even counted for it;
   // so is a file whose library makes it (thread_plan.h).
-  const ThreadPlan plan = file.stop.can_stop || MakesItsOwnFile(settings.OutputType) ? ThreadPlan{}
+  const ThreadPlan plan = file.stop.CanStop() || MakesItsOwnFile(settings.OutputType) ? ThreadPlan{}
                           : file.plan != nullptr                                    ? *file.plan
                                                                                     : BatchPlan(file.input.InputSize());
   ConversionResult result;
@@ -31,13 +31,13 @@ ConversionResult Convert(const FileToConvert& file, typename Kind::Writer& write
     const WalkEnd end = ConvertOnThreads<Kind>(file, writer, context, meter, plan);
     result.stopped = end == WalkEnd::kStopped;
   } else {
-    typename Kind::RecordOutput output = Kind::MakeOutput(writer, settings, meter.counts);
+    typename Kind::RecordOutput output = Kind::MakeOutput(writer, settings, meter.Counts());
     InputLines lines(file.input, file.stop, meter);
     typename Kind::template Rules<InputLines> rules(lines, output);
     result.stopped = !rules.Start() || rules.Run() == WalkEnd::kStopped;
     lines.Show();
   }
-  result.counts = meter.counts;
+  result.counts = meter.Counts();
   return result;
 }
 

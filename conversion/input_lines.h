@@ -16,7 +16,7 @@ namespace talmo {
 class InputLines {
  public:
   InputLines(InputChannel& input, StopSignal& stop, ProgressMeter& meter)
-      : input_(input), stop_(stop), meter_(meter), can_stop_(stop.can_stop), until_attention_(AttentionEvery()) {}
+      : input_(input), stop_(stop), meter_(meter), can_stop_(stop.CanStop()), until_attention_(AttentionEvery()) {}
 
   [[gnu::always_inline]] bool Next(IndexLine& line) {
     const std::string_view text = input_.NextLine();

@@ -83,7 +83,7 @@ class MadeEntries {
         } else {
           // Every text kept has the store's slack after it.
           const auto n = static_cast<unsigned char>(*at_++);
-          part.assign_from_room(at_, n);
+          part.AssignFromRoom(at_, n);
           at_ += n;
         }
       });
@@ -124,10 +124,10 @@ class MadeEntries {
     const char* at_;
   };
 
-  // Where entry number `count()` will start: noted to read from there.
+  // Where entry number `Count()` will start: noted to read from there.
   std::size_t End() const { return size_; }
   Reader ReadFrom(std::size_t at) const { return Reader(bytes_.get() + at); }
-  std::size_t count() const { return count_; }
+  std::size_t Count() const { return count_; }
 
   void Reserve(std::size_t bytes) {
     if (bytes <= capacity_) return;

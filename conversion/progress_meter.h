@@ -18,17 +18,19 @@ class ProgressMeter {
   explicit ProgressMeter(ConversionProgress& progress) : progress_(progress) {}
 
   // The records, births and marriages; the output counts them here.
-  ProgressCounts counts;
+  ProgressCounts& Counts() { return counts_; }
+  const ProgressCounts& Counts() const { return counts_; }
 
   // Shows the counts with the lines read so far.
   void Show(std::int64_t lines_read, std::int64_t bytes_read) {
-    counts.lines_read = lines_read;
-    counts.bytes_read = bytes_read;
-    progress_.ShowCounts(counts);
+    counts_.lines_read = lines_read;
+    counts_.bytes_read = bytes_read;
+    progress_.ShowCounts(counts_);
   }
 
  private:
   ConversionProgress& progress_;
+  ProgressCounts counts_;
 };
 
 }  // namespace talmo

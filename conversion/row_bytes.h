@@ -17,9 +17,8 @@ struct RowBytes {
   std::string bytes;
   std::vector<std::size_t> ends;  // of each row in `bytes`, in order
 
-  // Where row `row` starts (`rows()` for the end of the last).
+  // Where row `row` starts (the end of the last for their count).
   std::size_t Start(std::size_t row) const { return row == 0 ? 0 : ends[row - 1]; }
-  std::size_t rows() const { return ends.size(); }
   // The row just written ends here.
   void EndRow() { ends.push_back(bytes.size()); }
   // Empty again, keeping the room.

@@ -9,19 +9,23 @@ namespace talmo {
 
 class StopSignal {
  public:
+  // `can_stop` false: nobody can ask for a stop (no keyboard), so the
+  // conversion asks nothing at all and may run on several threads.
+  explicit StopSignal(bool can_stop = true) : can_stop_(can_stop) {}
   virtual ~StopSignal() = default;
   // True when StopRequested has something to look at (a key is waiting).
   virtual bool Pending() = 0;
   // True when the file is to be stopped.
   virtual bool StopRequested() = 0;
-  // False when nobody can ask for a stop (no keyboard): the conversion then
-  // asks nothing at all, and may run on several threads.
-  bool can_stop = true;
+  bool CanStop() const { return can_stop_; }
+
+ private:
+  bool can_stop_;
 };
 
 class NeverStop final : public StopSignal {
  public:
-  NeverStop() { can_stop = false; }
+  NeverStop() : StopSignal(false) {}
   bool Pending() override { return false; }
   bool StopRequested() override { return false; }
 };

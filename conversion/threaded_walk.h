@@ -121,7 +121,7 @@ class ThreadedConversion {
   }
 
   WalkEnd Run() {
-    typename Kind::RecordOutput output = Kind::MakeOutput(writer_, file_.settings, meter_.counts);
+    typename Kind::RecordOutput output = Kind::MakeOutput(writer_, file_.settings, meter_.Counts());
     threads_.emplace_back([this] { ReadChunks(file_.input, window_, plan_.chunk_bytes, chunks_); });
     for (int i = 0; i < plan_.threads; ++i) threads_.emplace_back([this] { ConvertShares(); });
 
@@ -154,7 +154,7 @@ class ThreadedConversion {
    public:
     explicit WritingLines(ThreadedConversion& conversion)
         : conversion_(conversion), cursor_(conversion.window_), stop_(conversion.file_.stop),
-          can_stop_(stop_.can_stop) {}
+          can_stop_(stop_.CanStop()) {}
 
     [[gnu::always_inline]] bool Next(IndexLine& line) {
       cursor_.Next(line);
@@ -200,9 +200,9 @@ class ThreadedConversion {
       const ShareMark& mark = result->marks[mark_];
       const bool to_end = result->reached_end;
       const ShareMark* const last = to_end ? nullptr : &result->marks.back();
-      const std::size_t entries = (to_end ? result->entries.count() : last->entries_before) - mark.entries_before;
+      const std::size_t entries = (to_end ? result->entries.Count() : last->entries_before) - mark.entries_before;
       const typename Kind::Writer::RowForm form = conversion_.form_;
-      ProgressCounts& counts = conversion_.meter_.counts;
+      ProgressCounts& counts = conversion_.meter_.Counts();
       if (conversion_.rows_stand_alone_) {
         HandOnRowBytes(result->rows, static_cast<std::size_t>(mark.rows_before), Made(*result, mark, last),
                        form.rows->RowCapacity(), conversion_.context_->sink, counts);
@@ -387,7 +387,7 @@ class ThreadedConversion {
       const LinePlace place = cursor.Place();
       const std::int64_t line_bytes = cursor.LineBytes();
       result.marks.push_back({place, line_bytes, cursor.LinesRead() - 1, cursor.BytesRead() - line_bytes,
-                              result.entries.count(), result.entries.End(), result.made.records, result.made.births,
+                              result.entries.Count(), result.entries.End(), result.made.records, result.made.births,
                               result.made.marriages});
       return place.chunk > index;
     });

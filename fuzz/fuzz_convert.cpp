@@ -35,14 +35,14 @@ namespace {
 // "Next file" after `line` lines; never when 0.
 class StopAfter final : public StopSignal {
  public:
-  explicit StopAfter(int line) : line_(line) { can_stop = line != 0; }
+  explicit StopAfter(int line) : StopSignal(line != 0), line_(line) {}
   bool Pending() override { return true; }
   bool StopRequested() override {
     if (line_ == 0 || ++asked_ < line_) return false;
     stopped_ = true;
     return true;
   }
-  bool stopped() const { return stopped_; }
+  bool Stopped() const { return stopped_; }
 
  private:
   int line_;
@@ -199,23 +199,23 @@ Outcome ConvertInMemory(InputChannel& input, const Settings& settings, bool igi,
     CheckedIgiWriter checked(*writer);
     result = ConvertIgi(file, checked);
     Require(result.counts.births + result.counts.marriages <= result.counts.records, "births and marriages are records");
-    handed = checked.records();
-    trailers = checked.trailers();
-    trailer_rows = checked.trailer_rows();
+    handed = checked.Records();
+    trailers = checked.Trailers();
+    trailer_rows = checked.TrailerRows();
     capacity = checked.RowCapacity();
   } else {
     auto writer = MakeSsdiWriter(context);
     CheckedSsdiWriter checked(*writer);
     result = ConvertSsdi(file, checked);
-    handed = checked.records();
-    trailers = checked.trailers();
-    trailer_rows = checked.trailer_rows();
+    handed = checked.Records();
+    trailers = checked.Trailers();
+    trailer_rows = checked.TrailerRows();
     capacity = checked.RowCapacity();
   }
   const std::int64_t count = result.counts.records;
-  const Outcome outcome{sink.bytes(), count, WindowRows(screen)};
+  const Outcome outcome{sink.Bytes(), count, WindowRows(screen)};
   if (stopped != nullptr) *stopped = result.stopped;
-  Require(result.stopped == stop.stopped(), "a stop is reported as such");
+  Require(result.stopped == stop.Stopped(), "a stop is reported as such");
   Require(trailers == (result.stopped ? 0 : 1), "a trailer exactly when the file was read to its end");
   Require(result.stopped || trailer_rows == count, "the trailer has the record count");
   // On threads the file is read in chunks past the channel's own buffer,
@@ -223,7 +223,7 @@ Outcome ConvertInMemory(InputChannel& input, const Settings& settings, bool igi,
   if (plan == nullptr) Require(result.stopped || input.AtEnd(), "read to the end");
   Require(handed == count || (plan != nullptr && handed >= capacity), "the record count is the records written");
   if (result.stopped && !HeaderAlwaysWritten(settings.OutputType)) return outcome;
-  CheckShape(settings.OutputType, igi, sink.bytes(), count, !result.stopped);
+  CheckShape(settings.OutputType, igi, sink.Bytes(), count, !result.stopped);
   return outcome;
 }
 

@@ -60,10 +60,10 @@ class OrderCheckingWriter final : public RecordWriter<Record> {
     inner_.WriteTrailer(rows);
   }
   std::int64_t RowCapacity() const override { return inner_.RowCapacity(); }
-  int headers() const { return headers_; }
-  std::int64_t records() const { return records_; }
-  int trailers() const { return trailers_; }
-  std::int64_t trailer_rows() const { return trailer_rows_; }
+  int Headers() const { return headers_; }
+  std::int64_t Records() const { return records_; }
+  int Trailers() const { return trailers_; }
+  std::int64_t TrailerRows() const { return trailer_rows_; }
 
  private:
   RecordWriter<Record>& inner_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -122,7 +123,7 @@ struct LineCutter {
   [[gnu::always_inline]] std::string_view EndAt(const char* bytes, std::size_t start, std::size_t at_scan,
                                                 std::uint64_t ends, bool may_be_long) {
     // Zero-extended: the count is never negative.
-    const std::size_t at = at_scan + static_cast<unsigned>(__builtin_ctzll(ends));
+    const std::size_t at = at_scan + static_cast<unsigned>(std::countr_zero(ends));
     ends &= ends - 1;
     std::size_t length = at - start;
     if (may_be_long && length > kMaxText) length = kMaxText;  // the rest of a long line is skipped

@@ -27,7 +27,7 @@ class MemorySink final : public ByteSink {
  public:
   void Put(std::string_view bytes) override;
   void Seek(std::int64_t offset) override { position_ = static_cast<std::size_t>(offset); }
-  const std::string& bytes() const { return bytes_; }
+  const std::string& Bytes() const { return bytes_; }
   // Hands the bytes over, leaving the sink empty.
   std::string Release() {
     position_ = 0;

@@ -48,7 +48,7 @@ class DirectoryListings {
   void NoteCreated(const std::string& path);
 
   // How many times a directory was read (for tests).
-  int listings_made() const { return listings_made_; }
+  int ListingsMade() const { return listings_made_; }
 
  private:
   struct Stamp {

@@ -55,7 +55,7 @@ class HostFileSystem final : public FileSystem {
   std::string Resolve(std::string_view name);
 
   // For looking at when no other thread uses the file system.
-  const DirectoryListings& listings() const { return listings_; }
+  const DirectoryListings& Listings() const { return listings_; }
 
  private:
   // Where a name leads and what is there: one lstat for a name that exists

@@ -26,7 +26,7 @@ class UnfinishedFile {
   // an I/O result code.
   int Create(std::string_view output);
   // Where the file is; empty before Create and after it is gone.
-  const std::string& path() const { return path_; }
+  const std::string& Path() const { return path_; }
 
   // Puts the file on the disk and renames it over the output. Answers an
   // I/O result code; on failure the file is removed and the output left.

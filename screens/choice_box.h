@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/cell_screen.h"
 #include "platform/key_source.h"
@@ -20,8 +21,8 @@ class ChoiceBox {
  public:
   ChoiceBox(CellScreen& screen, KeySource& keys, const Palette& palette, std::ostream* notes);
 
-  // ChoiceLabel 1 to 3.
-  std::array<std::string, 3> labels;
+  // ChoiceLabel 1 to 3, for the questions asked after.
+  void SetLabels(std::array<std::string, 3> labels) { labels_ = std::move(labels); }
 
   // `choice` is the default on entry (out of 1..count: the first answer is
   // highlighted) and the chosen answer on return. With no terminal nobody
@@ -34,6 +35,7 @@ class ChoiceBox {
   KeySource& keys_;
   const Palette& palette_;
   std::ostream* notes_;
+  std::array<std::string, 3> labels_;  // ChoiceLabel
 };
 
 }  // namespace talmo

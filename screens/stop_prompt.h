@@ -11,7 +11,7 @@ namespace talmo {
 
 class StopPrompt final : public StopSignal {
  public:
-  StopPrompt(KeySource& keys, ChoiceBox& box) : keys_(keys), box_(box) { can_stop = keys.Interactive(); }
+  StopPrompt(KeySource& keys, ChoiceBox& box) : StopSignal(keys.Interactive()), keys_(keys), box_(box) {}
   bool Pending() override { return keys_.KeyWaiting(); }
   bool StopRequested() override;
 

@@ -28,7 +28,7 @@ using test::Sample;
 
 RunOptions In(const TempDir& dir) {
   RunOptions options;
-  options.directory = dir.path();
+  options.directory = dir.Path();
   return options;
 }
 
@@ -121,7 +121,7 @@ TEST(BatchRun, AnOutputTypeThatNamesNoFormatEndsTheRunBeforeAnything) {
     EXPECT_NE(r.err.find("7 or XLSX (Excel workbook)"), std::string::npos) << r.err;
   }
   // Not even the configuration file was created.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
 
 TEST(BatchRun, ACsvOrWorkbookOutputIsNeverAnInput) {
@@ -188,7 +188,7 @@ TEST(BatchRun, AnOutputOfTheRunIsNeverReplaced) {
                                          "A:smith.ged") != std::string::npos;
   ASSERT_TRUE(smith_first != kowalski_first) << r.err;
   std::vector<std::string> outputs;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
     if (entry.path().extension() == ".TXT") outputs.push_back(entry.path().filename());
   ASSERT_EQ(outputs.size(), 1u);
   const std::string text = ReadFile(dir / outputs[0]);
@@ -200,7 +200,7 @@ TEST(BatchRun, DriveMappingAndEmptyPass) {
   WriteFile(data / "SMITH.GED", Sample("SMITH.GED"));
   SaveDelimitedConfig(home / "TALMO.CFG");
   RunOptions options = In(home);
-  options.env["TALMO_DRIVE_A"] = data.path();
+  options.env["TALMO_DRIVE_A"] = data.Path();
   RunResult r = RunTalmo({"/GO", "C=TALMO.CFG"}, options);
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_TRUE(FileExists(data / "SMITH.TXT"));
@@ -210,8 +210,8 @@ TEST(BatchRun, DriveMappingAndEmptyPass) {
   RunResult empty = RunTalmo({"/GO", "C=TALMO.CFG"}, In(home));
   EXPECT_EQ(empty.status, 0);
   EXPECT_EQ(empty.out, "");
-  EXPECT_EQ(empty.err, "No input file matches A:*.GED (looked in " + home.path() + ")\n");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.path()), {}), 1);
+  EXPECT_EQ(empty.err, "No input file matches A:*.GED (looked in " + home.Path() + ")\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.Path()), {}), 1);
 }
 
 TEST(BatchRun, WriteFailuresEndWithTheMessageAndANonZeroStatus) {
@@ -224,7 +224,7 @@ TEST(BatchRun, WriteFailuresEndWithTheMessageAndANonZeroStatus) {
   RunResult full = RunTalmo({"/GO", "C=TALMO.CFG"}, full_disk);
   EXPECT_EQ(full.out, "Error writing file\n\n");
   EXPECT_EQ(full.status, 101);
-  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
   RunResult next = RunTalmo({"/GO", "C=TALMO.CFG"}, In(dir));
   EXPECT_EQ(next.status, 0) << next.out << next.err;
   EXPECT_BYTES_EQ(test::DefaultConfigBytes(kOutputDbase), ReadFile(dir / "TALMO.CFG"));
@@ -272,7 +272,7 @@ TEST(BatchRun, HelpAndVersionPrintAndDoNothingElse) {
     }
   }
   std::vector<std::string> left;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
     left.push_back(entry.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"SMITH.GED"});
 }

@@ -51,14 +51,14 @@ int Answer(const Question& q, const std::vector<std::uint16_t>& keys, CellScreen
   CellScreen screen;
   test::FillPattern(screen);
   SnapshotKeys source(screen);
-  for (std::uint16_t key : keys) source.script().Push(key);
+  for (std::uint16_t key : keys) source.Script().Push(key);
   Palette palette;
   ChoiceBox box(screen, source, palette, nullptr);
-  box.labels = q.labels;
+  box.SetLabels(q.labels);
   int choice = q.default_choice;
   box.Ask(q.prompt, q.count, choice);
-  if (screen_out != nullptr && !source.snapshots.empty()) *screen_out = source.snapshots.front();
-  if (keys_left != nullptr) *keys_left = source.script().Remaining();
+  if (screen_out != nullptr && !source.Snapshots().empty()) *screen_out = source.Snapshots().front();
+  if (keys_left != nullptr) *keys_left = source.Script().Remaining();
   return choice;
 }
 
@@ -165,7 +165,7 @@ TEST(ChoiceBoxKeys, ALetterOrClickClosesAtOnceLeavingLaterKeysUnread) {
   keys.Push(kKeyUp);
   Palette palette;
   ChoiceBox box(screen, keys, palette, nullptr);
-  box.labels = {"Continue", "Next file", ""};
+  box.SetLabels({"Continue", "Next file", ""});
   int choice = 0;
   box.Ask("Processing Stopped", 2, choice);
   EXPECT_EQ(choice, 2);
@@ -184,15 +184,15 @@ TEST(ChoiceBox, ErasingPutsBackTheScreenItCovered) {
   test::FillPattern(screen);
   const CellScreen before = screen;
   SnapshotKeys keys(screen);
-  keys.script().Push(kKeyDown);
-  keys.script().Push(kKeyEnter);
+  keys.Script().Push(kKeyDown);
+  keys.Script().Push(kKeyEnter);
   Palette palette;
   ChoiceBox box(screen, keys, palette, nullptr);
-  box.labels = {"IGI", "SSID", "Skip to next file"};
+  box.SetLabels({"IGI", "SSID", "Skip to next file"});
   int choice = 3;
   box.Ask(Find("AskIndexKind").prompt, 3, choice);
-  ASSERT_FALSE(keys.snapshots.empty());
-  EXPECT_FALSE(test::SameCells(keys.snapshots.front(), before));
+  ASSERT_FALSE(keys.Snapshots().empty());
+  EXPECT_FALSE(test::SameCells(keys.Snapshots().front(), before));
   EXPECT_TRUE(test::SameCells(screen, before));
 }
 
@@ -214,7 +214,7 @@ TEST(ChoiceBox, ABoxThatWouldLeaveTheScreenIsNotShownAndKeepsTheChoice) {
   keys.Push(kKeyDown);
   Palette palette;
   ChoiceBox box(screen, keys, palette, nullptr);
-  box.labels = {"IGI", "SSID", "Skip to next file"};
+  box.SetLabels({"IGI", "SSID", "Skip to next file"});
   int choice = 7;
   box.Ask(std::string(78, 'x'), 3, choice);
   EXPECT_EQ(choice, 7);

@@ -40,7 +40,7 @@ struct Editor {
     for (int i = 1; i < field; ++i) keys.Push(kKeyTab);
   }
   void Run() { EditConfiguration(screen, keys, palette, fs, settings, path); }
-  const CellScreen& Last() const { return keys.snapshots.back(); }
+  const CellScreen& Last() const { return keys.Snapshots().back(); }
 };
 
 // The window's rows as the user sees them (frame, interior, scroll bar).
@@ -83,9 +83,9 @@ TEST(ConfigEditorTest, ShowsTheDefaultsInItsWindow) {
       "│  Father's Given Name        Y           15          1       ▼",
       "╘══════════════ F2 - Save Config, F3 - Load Config, F4 - Done ╛",
   };
-  EXPECT_EQ(WindowRows(e.keys.snapshots.front()), expected);
+  EXPECT_EQ(WindowRows(e.keys.Snapshots().front()), expected);
   // The cursor after the headers flag's Y; the window gone afterwards.
-  EXPECT_EQ(e.keys.snapshots.front().CursorState(), (CellScreen::Cursor{true, 6, 36}));
+  EXPECT_EQ(e.keys.Snapshots().front().CursorState(), (CellScreen::Cursor{true, 6, 36}));
   for (int row = 1; row <= CellScreen::kRows; ++row) EXPECT_EQ(e.screen.RowText(row), std::string(80, ' '));
 }
 
@@ -97,7 +97,7 @@ TEST(ConfigEditorTest, WalkingTheFormShowsEveryFieldsWantedFlag) {
   e.Run();
   std::map<std::string, std::string> want;  // "IGI Surname" -> "Y"
   int ssd_title_row = 0;
-  for (const CellScreen& s : e.keys.snapshots) {
+  for (const CellScreen& s : e.keys.Snapshots()) {
     for (int row = 3; row <= 22; ++row) {
       if (ScreenText(s, row, 11, 71).find("SSD Options :") != std::string::npos) ssd_title_row = row;
       std::string prompt = ScreenText(s, row, 13, 35);
@@ -124,8 +124,8 @@ TEST(ConfigEditorTest, ScrollsToTheSsdiRowsAndBackWithTheThumb) {
   e.keys.Push(kKeyShiftTab);  // to the last field, the SSDI notes gap
   e.keys.Push(kKeyTab);       // back to the first
   e.Run();
-  ASSERT_EQ(e.keys.snapshots.size(), 3u);
-  const CellScreen& bottom = e.keys.snapshots[1];
+  ASSERT_EQ(e.keys.Snapshots().size(), 3u);
+  const CellScreen& bottom = e.keys.Snapshots()[1];
   EXPECT_EQ(ScreenText(bottom, 3, 13, 17), "Notes");  // form row 32, the last IGI field
   EXPECT_EQ(ScreenText(bottom, 22, 13, 31), "Death Benefit Place");
   EXPECT_EQ(bottom.CursorState(), (CellScreen::Cursor{true, 22, 65}));
@@ -135,8 +135,8 @@ TEST(ConfigEditorTest, ScrollsToTheSsdiRowsAndBackWithTheThumb) {
     return b;
   };
   EXPECT_EQ(bar(bottom), "▲▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒■▼");
-  EXPECT_EQ(bar(e.keys.snapshots[2]), "▲■▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▼");
-  EXPECT_EQ(WindowRows(e.keys.snapshots[2]), WindowRows(e.keys.snapshots[0]));
+  EXPECT_EQ(bar(e.keys.Snapshots()[2]), "▲■▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▼");
+  EXPECT_EQ(WindowRows(e.keys.Snapshots()[2]), WindowRows(e.keys.Snapshots()[0]));
 }
 
 TEST(ConfigEditorTest, WidthAndGapRanges) {
@@ -160,7 +160,7 @@ TEST(ConfigEditorTest, WidthAndGapRanges) {
     e.Run();
     bool told = false;
     std::string message = c.field == IgiWidth(1) ? "Enter a number from 1 to 255" : "Enter a number from 0 to 255";
-    for (const CellScreen& s : e.keys.snapshots) told = told || Shows(s, message);
+    for (const CellScreen& s : e.keys.Snapshots()) told = told || Shows(s, message);
     EXPECT_EQ(told, c.refused) << c.field << " " << c.typed;
     FieldLayout layout = before.IgiLayout[0];
     if (!c.refused) (c.field == IgiWidth(1) ? layout.Width : layout.Gap) = static_cast<std::uint16_t>(std::stoi(c.typed));
@@ -188,11 +188,11 @@ TEST(ConfigEditorTest, ThreeDigitsStayInViewAndARefusedNumberIsReplaced) {
   e.Run();
 
   // IGI field 1's row is screen row 14; its width is in columns 52 to 54.
-  const CellScreen& shown_256 = e.keys.snapshots.at(after_256);
+  const CellScreen& shown_256 = e.keys.Snapshots().at(after_256);
   EXPECT_EQ(ScreenText(shown_256, 14, 52, 55), "256 ");
   EXPECT_EQ(shown_256.CursorState(), (CellScreen::Cursor{true, 14, 55}));
-  EXPECT_TRUE(Shows(e.keys.snapshots.at(second_refusal), "Enter a number from 1 to 255"));
-  EXPECT_EQ(ScreenText(e.keys.snapshots.at(after_123), 14, 52, 55), "123 ");
+  EXPECT_TRUE(Shows(e.keys.Snapshots().at(second_refusal), "Enter a number from 1 to 255"));
+  EXPECT_EQ(ScreenText(e.keys.Snapshots().at(after_123), 14, 52, 55), "123 ");
   EXPECT_EQ(e.settings.IgiLayout[0].Width, 123);
   EXPECT_EQ(ScreenText(e.Last(), 14, 52, 55), "123 ");
 }
@@ -241,14 +241,14 @@ TEST(ConfigEditorTest, SavePromptEscWritesNothingAndTheEditorGoesOn) {
   EXPECT_TRUE(e.fs.FileNames().empty());
   EXPECT_EQ(e.path, "A:\\TALMO.CFG");
   // The prompt was shown over the form, and the form came back as it was.
-  ASSERT_GE(e.keys.snapshots.size(), 3u);
-  const CellScreen& prompt = e.keys.snapshots[1];
+  ASSERT_GE(e.keys.Snapshots().size(), 3u);
+  const CellScreen& prompt = e.keys.Snapshots()[1];
   EXPECT_EQ(ScreenText(prompt, 11, 30, 49), " Save Configuration ");
   EXPECT_EQ(ScreenText(prompt, 12, 5, 16), "A:\\TALMO.CFG");
   EXPECT_EQ(prompt.CursorState(), (CellScreen::Cursor{true, 12, 17}));
-  const CellScreen& back = e.keys.snapshots[e.keys.snapshots.size() - 2];
-  EXPECT_EQ(WindowRows(back), WindowRows(e.keys.snapshots[0]));
-  EXPECT_EQ(back.CursorState(), e.keys.snapshots[0].CursorState());
+  const CellScreen& back = e.keys.Snapshots()[e.keys.Snapshots().size() - 2];
+  EXPECT_EQ(WindowRows(back), WindowRows(e.keys.Snapshots()[0]));
+  EXPECT_EQ(back.CursorState(), e.keys.Snapshots()[0].CursorState());
 }
 
 TEST(ConfigEditorTest, SavePromptEnterWritesTheSettingsToTheEditedName) {
@@ -354,8 +354,8 @@ TEST(ConfigEditorTest, ALoadOrSaveThatFailsIsToldAndTheEditorGoesOnWhereItWas) {
     std::ostringstream notes;
     EditConfiguration(e.screen, e.keys, e.palette, e.fs, e.settings, e.path, &notes);
 
-    ASSERT_EQ(e.keys.snapshots.size(), box + 2);
-    const CellScreen& told = e.keys.snapshots[box];
+    ASSERT_EQ(e.keys.Snapshots().size(), box + 2);
+    const CellScreen& told = e.keys.Snapshots()[box];
     EXPECT_TRUE(Shows(told, c.header));
     EXPECT_TRUE(Shows(told, c.line));
     EXPECT_TRUE(Shows(told, "Edit Configuration"));

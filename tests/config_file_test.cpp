@@ -87,7 +87,7 @@ class ConfigFile : public testing::Test {
     return s;
   }
   TempDir dir;
-  HostFileSystem fs{[this](char) { return dir.path(); }};
+  HostFileSystem fs{[this](char) { return dir.Path(); }};
 };
 
 TEST_F(ConfigFile, DefaultsAreWrittenAs133KnownBytes) {
@@ -251,7 +251,7 @@ TEST_F(ConfigFile, SaveFailuresEndTheProgram) {
     EXPECT_EQ(exit.status, c.status);
   }
   // A failed save leaves no part of the file, nor anything beside it.
-  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
 
 TEST_F(ConfigFile, LoadOrCreateWritesTheDefaultsWhenTheFileIsMissing) {
@@ -270,7 +270,7 @@ TEST_F(ConfigFile, LoadOrCreateLoadsAnExistingFileWithoutWritingIt) {
   LoadOrCreateConfiguration(fs, "A:MY.CFG", s);  // found whatever the case
   EXPECT_EQ(s, stored);
   EXPECT_EQ(ReadFile(dir / "my.cfg"), bytes);
-  EXPECT_EQ(test::NamesIn(dir.path()), std::vector<std::string>{"my.cfg"});
+  EXPECT_EQ(test::NamesIn(dir.Path()), std::vector<std::string>{"my.cfg"});
 }
 
 TEST_F(ConfigFile, LoadOrCreateLeavesSettingsAloneForAForeignFile) {
@@ -296,17 +296,17 @@ TEST_F(ConfigFile, ADirectoryOfThatNameDoesNotCountAsAFile) {
 TEST(ConfigFileRun, FirstStartCreatesTheFileAndTheNextFindsIt) {
   TempDir dir;
   test::RunOptions options;
-  options.directory = dir.path();
+  options.directory = dir.Path();
   test::RunResult first = test::RunTalmo({"/GO", "C=" + (dir / "t.cfg")}, options);
   EXPECT_EQ(first.status, 0) << first.out << first.err;
-  EXPECT_EQ(test::NamesIn(dir.path()), std::vector<std::string>{"T.CFG"});
+  EXPECT_EQ(test::NamesIn(dir.Path()), std::vector<std::string>{"T.CFG"});
   EXPECT_BYTES_EQ(test::DefaultConfigBytes(1), ReadFile(dir / "T.CFG"));
 
   std::filesystem::remove(dir / "T.CFG");
   WriteFile(dir / "t.cfg", test::DefaultConfigBytes(4));
   test::RunResult second = test::RunTalmo({"/GO", "c=t.cfg"}, options);
   EXPECT_EQ(second.status, 0) << second.out << second.err;
-  EXPECT_EQ(test::NamesIn(dir.path()), std::vector<std::string>{"t.cfg"});
+  EXPECT_EQ(test::NamesIn(dir.Path()), std::vector<std::string>{"t.cfg"});
   EXPECT_BYTES_EQ(test::DefaultConfigBytes(4), ReadFile(dir / "t.cfg"));
 }
 

@@ -55,7 +55,7 @@ class StopAtLine final : public StopSignal {
   explicit StopAtLine(int line) : line_(line) {}
   bool Pending() override { return true; }
   bool StopRequested() override { return ++asked_ == line_; }
-  int asked() const { return asked_; }
+  int Asked() const { return asked_; }
 
  private:
   int line_;
@@ -66,26 +66,36 @@ class StopAtLine final : public StopSignal {
 class ProgressLog final : public ConversionProgress {
  public:
   void Converting(const ConversionHeading& h) override {
-    ++headings;
-    kind = h.kind;
-    duplicate_spouses = h.duplicate_spouses;
-    input_size = h.input_size;
-    input_file_name = h.input_file_name;
-    output_name = h.output_name;
+    ++headings_;
+    kind_ = h.kind;
+    duplicate_spouses_ = h.duplicate_spouses;
+    input_size_ = h.input_size;
+    input_file_name_ = h.input_file_name;
+    output_name_ = h.output_name;
   }
   void ShowCounts(const ProgressCounts& counts) override {
-    ++shown;
-    last = counts;
+    ++shown_;
+    last_ = counts;
   }
 
-  int headings = 0;
-  IndexKind kind = IndexKind::Unknown;
-  bool duplicate_spouses = false;
-  std::int64_t input_size = 0;
-  std::string input_file_name;
-  std::string output_name;
-  int shown = 0;
-  ProgressCounts last;
+  int Headings() const { return headings_; }
+  IndexKind Kind() const { return kind_; }
+  bool DuplicateSpouses() const { return duplicate_spouses_; }
+  std::int64_t InputSize() const { return input_size_; }
+  const std::string& InputFileName() const { return input_file_name_; }
+  const std::string& OutputName() const { return output_name_; }
+  int Shown() const { return shown_; }
+  const ProgressCounts& Last() const { return last_; }
+
+ private:
+  int headings_ = 0;
+  IndexKind kind_ = IndexKind::Unknown;
+  bool duplicate_spouses_ = false;
+  std::int64_t input_size_ = 0;
+  std::string input_file_name_;
+  std::string output_name_;
+  int shown_ = 0;
+  ProgressCounts last_;
 };
 
 // Everything a conversion works with, around one input text: the file in

@@ -33,8 +33,8 @@ class Csv : public ::testing::Test {
     writer->WriteHeader();
     test::RowFeed feed;
     for (const Record& r : records) feed.Write(*writer, r);
-    writer->WriteTrailer(feed.rows());
-    return sink.bytes();
+    writer->WriteTrailer(feed.Rows());
+    return sink.Bytes();
   }
   std::string WriteIgi(std::initializer_list<IgiRecord> records) { return Write<IgiRecord>(MakeIgiWriter, records); }
   std::string WriteSsdi(std::initializer_list<SsdiRecord> records) {

@@ -55,8 +55,8 @@ TEST(CurrentFieldLook, StandsOutOnTheMainScreen) {
     keys.Push(kKeyEsc);
     MainScreen(screen, keys, Palette{look.monochrome}, files, settings);
     // Input File(s) current, then Output Type; the prompts are plain text.
-    ExpectCurrentStandsOut(keys.snapshots.at(0), look.depth, {4, 30}, {23, 30}, {4, 5});
-    ExpectCurrentStandsOut(keys.snapshots.at(1), look.depth, {21, 30}, {4, 30}, {21, 5});
+    ExpectCurrentStandsOut(keys.Snapshots().at(0), look.depth, {4, 30}, {23, 30}, {4, 5});
+    ExpectCurrentStandsOut(keys.Snapshots().at(1), look.depth, {21, 30}, {4, 30}, {21, 5});
   }
 }
 
@@ -74,8 +74,8 @@ TEST(CurrentFieldLook, StandsOutInTheConfigurationEditor) {
     EditConfiguration(screen, keys, Palette{look.monochrome}, files, settings, path);
     // "Do you want Headers?" (screen row 6, column 36) current, then the
     // duplicate-spouses answer (row 7, column 54).
-    ExpectCurrentStandsOut(keys.snapshots.at(0), look.depth, {6, 36}, {7, 54}, {6, 14});
-    ExpectCurrentStandsOut(keys.snapshots.at(1), look.depth, {7, 54}, {6, 36}, {7, 14});
+    ExpectCurrentStandsOut(keys.Snapshots().at(0), look.depth, {6, 36}, {7, 54}, {6, 14});
+    ExpectCurrentStandsOut(keys.Snapshots().at(1), look.depth, {7, 54}, {6, 36}, {7, 14});
   }
 }
 

@@ -126,7 +126,7 @@ TEST(DbaseWriter, DefaultIgiTable) {
   marriage.SpouseGiven = "Ann";
   marriage.SpouseSurname = "Brown";
   c.Write(*writer, marriage);
-  writer->WriteTrailer(c.feed.rows());
+  writer->WriteTrailer(c.feed.Rows());
 
   const std::string blank11(11, ' '), blank2(2, ' ');
   const std::string expected =
@@ -137,8 +137,8 @@ TEST(DbaseWriter, DefaultIgiTable) {
              {Pad("Smith", 15), Pad("Thomas", 20), "M", "M", "   ABT", "1872", std::string(50, 'P'),
               Pad("", 15), Pad("", 20), Pad("", 15), Pad("", 20), Pad("Ann", 15), Pad("Brown", 20), blank11,
               blank2, blank11, blank2, blank11, blank2, Pad("", 40)}});
-  EXPECT_BYTES_EQ(expected, c.sink.bytes());
-  const std::string& bytes = c.sink.bytes();
+  EXPECT_BYTES_EQ(expected, c.sink.Bytes());
+  const std::string& bytes = c.sink.Bytes();
   ASSERT_GE(bytes.size(), 12u);
   EXPECT_EQ(WordAt(bytes, 8), 673u);
   EXPECT_EQ(WordAt(bytes, 10), 282u);
@@ -158,7 +158,7 @@ TEST(DbaseWriter, DefaultSsdiTable) {
   r.ResidenceZip = "15212";
   r.ResidencePlace = "Pittsburgh, Allegheny, PA";  // 25 characters in a 20-character column
   c.Write(*writer, r);
-  writer->WriteTrailer(c.feed.rows());
+  writer->WriteTrailer(c.feed.Rows());
 
   const std::vector<Column> columns = {
       {"SURNAME", 15},   {"GIVEN_NAME", 20}, {"BIRTH_DM", 6},   {"BIRTHYEAR", 4}, {"BIRTHPLACE", 50},
@@ -169,9 +169,9 @@ TEST(DbaseWriter, DefaultSsdiTable) {
       {{Pad("Kowalski", 15), Pad("Walter", 20), "14 FEB", "1902", Pad("Pennsylvania", 50), "   NOV", "1978",
         Pad("Pittsburgh, Allegheny, Pennsylvania", 50), "186-01-2345", "15212", "Pittsburgh, Alleghen", "     ",
         Pad("", 20)}});
-  EXPECT_BYTES_EQ(expected, c.sink.bytes());
-  EXPECT_EQ(WordAt(c.sink.bytes(), 8), 449u);
-  EXPECT_EQ(WordAt(c.sink.bytes(), 10), 217u);
+  EXPECT_BYTES_EQ(expected, c.sink.Bytes());
+  EXPECT_EQ(WordAt(c.sink.Bytes(), 8), 449u);
+  EXPECT_EQ(WordAt(c.sink.Bytes(), 10), 217u);
 }
 
 // SSDI settings with only the two name fields, the smallest useful table.
@@ -188,10 +188,10 @@ TEST(DbaseWriter, TableWithoutRecordsIsHeaderAndEnd) {
   NamesOnly(c.settings);
   auto writer = MakeSsdiWriter(c.Context());
   writer->WriteHeader();
-  writer->WriteTrailer(c.feed.rows());
-  EXPECT_BYTES_EQ(Table({2026, 3, 9}, 0, {{"SURNAME", 3}, {"GIVEN_NAME", 2}}, {}), c.sink.bytes());
-  EXPECT_EQ(c.sink.bytes().size(), 97u + 1);
-  EXPECT_EQ(c.sink.bytes().substr(96), "\x0D\x1A");
+  writer->WriteTrailer(c.feed.Rows());
+  EXPECT_BYTES_EQ(Table({2026, 3, 9}, 0, {{"SURNAME", 3}, {"GIVEN_NAME", 2}}, {}), c.sink.Bytes());
+  EXPECT_EQ(c.sink.Bytes().size(), 97u + 1);
+  EXPECT_EQ(c.sink.Bytes().substr(96), "\x0D\x1A");
 }
 
 TEST(DbaseWriter, NoFieldWantedGivesOneByteRecords) {
@@ -204,10 +204,10 @@ TEST(DbaseWriter, NoFieldWantedGivesOneByteRecords) {
   for (int i = 0; i < 2; ++i) {
     c.Write(*writer, r);
   }
-  writer->WriteTrailer(c.feed.rows());
-  EXPECT_BYTES_EQ(Table({2026, 3, 9}, 2, {}, {{}, {}}), c.sink.bytes());
-  EXPECT_EQ(WordAt(c.sink.bytes(), 8), 33u);
-  EXPECT_EQ(WordAt(c.sink.bytes(), 10), 1u);
+  writer->WriteTrailer(c.feed.Rows());
+  EXPECT_BYTES_EQ(Table({2026, 3, 9}, 2, {}, {{}, {}}), c.sink.Bytes());
+  EXPECT_EQ(WordAt(c.sink.Bytes(), 8), 33u);
+  EXPECT_EQ(WordAt(c.sink.Bytes(), 10), 1u);
 }
 
 TEST(DbaseWriter, StoppedConversionKeepsCountZeroAndHasNoEnd) {
@@ -221,7 +221,7 @@ TEST(DbaseWriter, StoppedConversionKeepsCountZeroAndHasNoEnd) {
   c.Write(*writer, r);
   // The converter returns without WriteTrailer.
   EXPECT_BYTES_EQ(Table({2026, 3, 9}, 0, {{"SURNAME", 3}, {"GIVEN_NAME", 2}}, {{"Nov", "Fr"}}, false),
-                  c.sink.bytes());
+                  c.sink.Bytes());
 }
 
 TEST(DbaseWriter, RecordCountIsExactBeyond65535) {
@@ -237,12 +237,12 @@ TEST(DbaseWriter, RecordCountIsExactBeyond65535) {
     r.Surname = std::string(1, static_cast<char>('a' + i % 26));
     c.Write(*writer, r);
   }
-  writer->WriteTrailer(c.feed.rows());
+  writer->WriteTrailer(c.feed.Rows());
 
   std::vector<std::vector<std::string>> rows;
   for (int i = 0; i < kRecords; ++i) rows.push_back({std::string(1, static_cast<char>('a' + i % 26))});
-  EXPECT_BYTES_EQ(Table({2026, 3, 9}, kRecords, {{"SURNAME", 1}}, rows), c.sink.bytes());
-  EXPECT_EQ(c.sink.bytes().substr(4, 4), std::string_view("\x70\x11\x01\x00", 4));
+  EXPECT_BYTES_EQ(Table({2026, 3, 9}, kRecords, {{"SURNAME", 1}}, rows), c.sink.Bytes());
+  EXPECT_EQ(c.sink.Bytes().substr(4, 4), std::string_view("\x70\x11\x01\x00", 4));
 }
 
 TEST(DbaseWriter, LastUpdateDateCountsYearsFrom1900) {
@@ -254,7 +254,7 @@ TEST(DbaseWriter, LastUpdateDateCountsYearsFrom1900) {
                         Case{{2026, 3, 9}, "\x7E\x03\x09"}}) {
     Conversion c(k.date);
     MakeIgiWriter(c.Context())->WriteHeader();
-    EXPECT_EQ(c.sink.bytes().substr(1, 3), k.bytes) << k.date.year;
+    EXPECT_EQ(c.sink.Bytes().substr(1, 3), k.bytes) << k.date.year;
   }
 }
 

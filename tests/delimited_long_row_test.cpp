@@ -49,7 +49,7 @@ TEST(DelimitedRows, RowsLongerThanTheRowBufferAreWrittenWhole) {
   writer->WriteRecord(record, {1, 0});
   writer->WriteRecord(record, {2, 1});
   writer->WriteTrailer(2);
-  EXPECT_BYTES_EQ(expected + expected + "\x1A", sink.bytes());
+  EXPECT_BYTES_EQ(expected + expected + "\x1A", sink.Bytes());
 }
 
 }  // namespace

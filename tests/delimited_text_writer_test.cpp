@@ -52,8 +52,8 @@ class DelimitedText : public ::testing::Test {
     writer->WriteHeader();
     test::RowFeed feed;
     for (const IgiRecord& r : records) feed.Write(*writer, r);
-    writer->WriteTrailer(feed.rows());
-    return sink.bytes();
+    writer->WriteTrailer(feed.Rows());
+    return sink.Bytes();
   }
   std::string WriteSsdi(std::initializer_list<SsdiRecord> records) {
     MemorySink sink;
@@ -61,8 +61,8 @@ class DelimitedText : public ::testing::Test {
     writer->WriteHeader();
     test::RowFeed feed;
     for (const SsdiRecord& r : records) feed.Write(*writer, r);
-    writer->WriteTrailer(feed.rows());
-    return sink.bytes();
+    writer->WriteTrailer(feed.Rows());
+    return sink.Bytes();
   }
 
   Settings settings;
@@ -142,7 +142,7 @@ TEST_F(DelimitedText, ValuesAndDelimitersAreWrittenByteForByte) {
     auto writer = MakeIgiWriter({sink, settings, clock, nullptr});
     writer->WriteRecord(r, {1, 0});
     writer->WriteRecord(r, {2, 1});
-    EXPECT_BYTES_EQ(c.expected_record + c.expected_record, sink.bytes());
+    EXPECT_BYTES_EQ(c.expected_record + c.expected_record, sink.Bytes());
   }
 }
 

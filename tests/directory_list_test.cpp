@@ -44,7 +44,7 @@ class DirectoryListMemory : public testing::Test {
     before = screen;
   }
   void Press(std::initializer_list<std::uint16_t> presses) {
-    for (std::uint16_t key : presses) keys.script().Push(key);
+    for (std::uint16_t key : presses) keys.Script().Push(key);
   }
 
   CellScreen screen;
@@ -61,8 +61,8 @@ TEST_F(DirectoryListMemory, ListsParentDirectoriesThenMatchingFilesUnderItsHeade
   Press({kKeyEsc});
   EXPECT_FALSE(list.Choose("A:\\GEN\\*.GED", chosen));
   EXPECT_EQ(chosen, "unchanged");
-  ASSERT_EQ(keys.snapshots.size(), 1u);
-  const CellScreen& shown = keys.snapshots[0];
+  ASSERT_EQ(keys.Snapshots().size(), 1u);
+  const CellScreen& shown = keys.Snapshots()[0];
   EXPECT_EQ(Listed(shown), (std::vector<std::string>{"..\\", "ALPHA.GED\\", "OLD\\", "ZETA\\", "JONES.GED",
                                                      "SMITH.GED"}));
   EXPECT_EQ(Row(shown, 4, 4, 4), "┌");
@@ -77,21 +77,21 @@ TEST_F(DirectoryListMemory, EnteringASubdirectoryListsItWithTheSamePatternAndAFi
   Press({kKeyDown, kKeyDown, kKeyEnter, kKeyEnd, kKeyEnter});
   EXPECT_TRUE(list.Choose("A:\\GEN\\*.GED", chosen));
   EXPECT_EQ(chosen, "A:\\GEN\\OLD\\X.GED");
-  ASSERT_EQ(keys.snapshots.size(), 5u);
-  EXPECT_EQ(Listed(keys.snapshots[3]), (std::vector<std::string>{"..\\", "DEEP\\", "X.GED"}));
+  ASSERT_EQ(keys.Snapshots().size(), 5u);
+  EXPECT_EQ(Listed(keys.Snapshots()[3]), (std::vector<std::string>{"..\\", "DEEP\\", "X.GED"}));
   EXPECT_TRUE(test::SameCells(screen, before));
 }
 
 TEST_F(DirectoryListMemory, DotDotGoesUpAndTheRootHasNone) {
   Press({kKeyEnter, kKeyEsc});
   EXPECT_FALSE(list.Choose("A:\\GEN\\*.GED", chosen));
-  ASSERT_EQ(keys.snapshots.size(), 2u);
-  EXPECT_EQ(Listed(keys.snapshots[1]), (std::vector<std::string>{"GEN\\", "ROOT.GED"}));
+  ASSERT_EQ(keys.Snapshots().size(), 2u);
+  EXPECT_EQ(Listed(keys.Snapshots()[1]), (std::vector<std::string>{"GEN\\", "ROOT.GED"}));
 
-  keys.snapshots.clear();
+  keys.Snapshots().clear();
   Press({kKeyEsc});
   list.Choose("A:*.GED", chosen);
-  EXPECT_EQ(Listed(keys.snapshots[0]), (std::vector<std::string>{"GEN\\", "ROOT.GED"}));
+  EXPECT_EQ(Listed(keys.Snapshots()[0]), (std::vector<std::string>{"GEN\\", "ROOT.GED"}));
 }
 
 TEST_F(DirectoryListMemory, ALetterMovesToTheNextEntryBeginningWithItWithoutClosing) {
@@ -108,10 +108,10 @@ TEST_F(DirectoryListMemory, AMissingPathIsToldInAMessageThatAnyKeyCloses) {
   Press({'x', kKeyDown});
   EXPECT_FALSE(list.Choose("A:\\NOWHERE\\*.GED", chosen));
   EXPECT_EQ(chosen, "unchanged");
-  EXPECT_EQ(keys.script().Remaining(), 1u);
-  ASSERT_EQ(keys.snapshots.size(), 1u);
+  EXPECT_EQ(keys.Script().Remaining(), 1u);
+  ASSERT_EQ(keys.Snapshots().size(), 1u);
   const std::string text = "Path not found: A:\\NOWHERE\\";
-  EXPECT_NE(Row(keys.snapshots[0], 12).find("│ " + text + " │"), std::string::npos);
+  EXPECT_NE(Row(keys.Snapshots()[0], 12).find("│ " + text + " │"), std::string::npos);
   EXPECT_TRUE(test::SameCells(screen, before));
   // A file named as a directory is no directory either.
   EXPECT_FALSE(list.Choose("A:\\ROOT.GED\\*.GED", chosen));
@@ -127,7 +127,7 @@ TEST_F(DirectoryListMemory, WithNoTerminalItClosesAtOnce) {
 
 class DirectoryListHost : public testing::Test {
  protected:
-  DirectoryListHost() : files([this](char) { return dir.path(); }), keys(screen), list(screen, keys, palette, files) {
+  DirectoryListHost() : files([this](char) { return dir.Path(); }), keys(screen), list(screen, keys, palette, files) {
     test::WriteFile(dir / "b.ged", "x");
     test::WriteFile(dir / "A.GED", "x");
     test::WriteFile(dir / "c.GED", "x");
@@ -149,26 +149,26 @@ class DirectoryListHost : public testing::Test {
 TEST_F(DirectoryListHost, SortsAsAUserExpectsAndBrowsesDownAndUp) {
   // Into sub, back up, into sub again, pick deep.ged.
   for (std::uint16_t key : {kKeyDown, kKeyEnter, kKeyEnter, kKeyDown, kKeyEnter, kKeyDown, kKeyEnter})
-    keys.script().Push(key);
+    keys.Script().Push(key);
   EXPECT_TRUE(list.Choose("C:\\*.GED", chosen));
   EXPECT_EQ(chosen, "C:\\sub\\deep.ged");
-  ASSERT_EQ(keys.snapshots.size(), 7u);
+  ASSERT_EQ(keys.Snapshots().size(), 7u);
   const std::vector<std::string> top = {"Alpha\\", "sub\\", "A.GED", "b.ged", "c.GED"};
-  EXPECT_EQ(Listed(keys.snapshots[0]), top);
-  EXPECT_EQ(Listed(keys.snapshots[2]), (std::vector<std::string>{"..\\", "deep.ged"}));
-  EXPECT_EQ(Listed(keys.snapshots[3]), top);
+  EXPECT_EQ(Listed(keys.Snapshots()[0]), top);
+  EXPECT_EQ(Listed(keys.Snapshots()[2]), (std::vector<std::string>{"..\\", "deep.ged"}));
+  EXPECT_EQ(Listed(keys.Snapshots()[3]), top);
 }
 
 TEST_F(DirectoryListHost, AClickPicksAFileAndAMissingPathGivesAMessage) {
-  keys.script().PushMouse({MouseEvent::Kind::kPress, 8, 10});  // b.ged
+  keys.Script().PushMouse({MouseEvent::Kind::kPress, 8, 10});  // b.ged
   EXPECT_TRUE(list.Choose("C:\\*.GED", chosen));
   EXPECT_EQ(chosen, "C:\\b.ged");
 
-  keys.snapshots.clear();
-  keys.script().Push(kKeyEnter);
+  keys.Snapshots().clear();
+  keys.Script().Push(kKeyEnter);
   EXPECT_FALSE(list.Choose("C:\\nope\\*.GED", chosen));
-  ASSERT_EQ(keys.snapshots.size(), 1u);
-  EXPECT_NE(Row(keys.snapshots[0], 12).find("Path not found: C:\\nope\\"), std::string::npos);
+  ASSERT_EQ(keys.Snapshots().size(), 1u);
+  EXPECT_NE(Row(keys.Snapshots()[0], 12).find("Path not found: C:\\nope\\"), std::string::npos);
 }
 
 }  // namespace

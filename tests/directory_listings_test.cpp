@@ -41,7 +41,7 @@ class KeptListings : public testing::Test {
     WriteFile(dir / "Out/both.txt", "lower");
     WriteFile(dir / "Out/BOTH.TXT", "upper");
     MakeOld(dir / "Out");
-    MakeOld(dir.path());
+    MakeOld(dir.Path());
   }
 
   // Creates `name` through the file system and writes `text` into it.
@@ -53,7 +53,7 @@ class KeptListings : public testing::Test {
   }
 
   TempDir dir;
-  HostFileSystem fs{[this](char) { return dir.path(); }};
+  HostFileSystem fs{[this](char) { return dir.Path(); }};
 };
 
 TEST_F(KeptListings, MeanTheSameAsListingTheDirectoryEachTime) {
@@ -72,9 +72,9 @@ TEST_F(KeptListings, ADirectoryTooLargeToKeepIsReadForEveryLookup) {
     SCOPED_TRACE(name);
     EXPECT_EQ(MatchExistingCase(dir / name, listings), MatchExistingCase(dir / name));
   }
-  const int reads = listings.listings_made();
+  const int reads = listings.ListingsMade();
   EXPECT_EQ(MatchExistingCase(dir / "Out/Smith.Dbf", listings), dir / "Out/smith.dbf");
-  EXPECT_EQ(listings.listings_made(), reads + 1);
+  EXPECT_EQ(listings.ListingsMade(), reads + 1);
 }
 
 TEST_F(KeptListings, ANameInAnotherCaseIsReusedAndANewOneKeptAsGiven) {
@@ -92,7 +92,7 @@ TEST_F(KeptListings, EachDirectoryIsListedOnceWhateverThisRunCreatesInIt) {
   EXPECT_EQ(test::NamesIn(dir / "Out").size(), 203u);
   EXPECT_EQ(ReadFile(dir / "Out/F7.DBF"), "y");
   // The drive's folder for "OUT", and "Out" for the new names.
-  EXPECT_EQ(fs.listings().listings_made(), 2);
+  EXPECT_EQ(fs.Listings().ListingsMade(), 2);
 }
 
 TEST_F(KeptListings, ChangesByAnotherProgramAreSeenAtTheNextLookup) {

@@ -89,7 +89,7 @@ class CaseMatching : public testing::Test {
     WriteFile(dir / "BOTH.TXT", "upper");
   }
   TempDir dir;
-  HostFileSystem fs{[this](char) { return dir.path(); }};
+  HostFileSystem fs{[this](char) { return dir.Path(); }};
 };
 
 TEST_F(CaseMatching, ComponentsFindExistingNamesInAnyCase) {
@@ -101,7 +101,7 @@ TEST_F(CaseMatching, ComponentsFindExistingNamesInAnyCase) {
       {dir / "SUB/MY.CFG", dir / "Sub/my.cfg"},
       {dir / "sub/deeper/data.ged", dir / "Sub/Deeper/Data.GED"},
       {dir / "Sub/my.cfg", dir / "Sub/my.cfg"},
-      {Upper(dir.path()) + "/SUB/MY.CFG", dir / "Sub/my.cfg"},  // "/TMP/..." finds "/tmp/..."
+      {Upper(dir.Path()) + "/SUB/MY.CFG", dir / "Sub/my.cfg"},  // "/TMP/..." finds "/tmp/..."
       {dir / "BOTH.TXT", dir / "BOTH.TXT"},                      // an exact name is taken as it is
       {dir / "both.txt", dir / "both.txt"},
       {dir / "SUB/NewFile.TXT", dir / "Sub/NewFile.TXT"},  // a new name stays as given
@@ -131,7 +131,7 @@ TEST_F(CaseMatching, OpenFindsTheFileWhateverTheCaseOfItsName) {
   EXPECT_FALSE(fs.IsPlainFile("A:NONE.CFG"));
   EXPECT_EQ(fs.FileIdentity("A:NONE.CFG"), "");
   EXPECT_NE(fs.FileIdentity("A:SUB\\MY.CFG"), fs.FileIdentity("A:SUB\\DEEPER\\DATA.GED"));
-  EXPECT_EQ(fs.Resolve("A:"), dir.path());
+  EXPECT_EQ(fs.Resolve("A:"), dir.Path());
 }
 
 TEST_F(CaseMatching, CreateKeepsANewNameAsGivenAndReplacesAnExistingOne) {
@@ -216,7 +216,7 @@ class Searching : public testing::Test {
     return found;
   }
   TempDir dir;
-  HostFileSystem fs{[this](char) { return dir.path(); }};
+  HostFileSystem fs{[this](char) { return dir.Path(); }};
 };
 
 TEST_F(Searching, FindsTheMatchingEntriesOfTheMasksDirectory) {
@@ -229,7 +229,7 @@ TEST_F(Searching, FindsTheMatchingEntriesOfTheMasksDirectory) {
   EXPECT_EQ(Found("A:NOEXT.*"), (Names{"NOEXT"}));
   EXPECT_EQ(Found("A:SUB\\*.GED"), (Names{"inner.ged"}));
   EXPECT_EQ(Found("A:\\sub/*.GED"), (Names{"inner.ged"}));
-  EXPECT_EQ(Found((Upper(dir.path()) + "\\SUB\\*.GED").c_str()), (Names{"inner.ged"}));
+  EXPECT_EQ(Found((Upper(dir.Path()) + "\\SUB\\*.GED").c_str()), (Names{"inner.ged"}));
   EXPECT_EQ(Found("A:NODIR\\*.GED"), Names{});
   EXPECT_EQ(Found("A:SUB\\"), Names{});
   EXPECT_EQ(Found("A:*.DBF"), Names{});
@@ -246,7 +246,7 @@ TEST(HostFileSystem, HostErrorsBecomeIoResultCodes) {
   TempDir dir;
   WriteFile(dir / "FILE.GED", "x");
   mkdir((dir / "Sub").c_str(), 0755);
-  HostFileSystem fs([&dir](char) { return dir.path(); });
+  HostFileSystem fs([&dir](char) { return dir.Path(); });
   struct Case {
     const char* op;
     std::string name;
@@ -281,7 +281,7 @@ TEST(HostFileSystem, HostErrorsBecomeIoResultCodes) {
 
 TEST(HostFileSystem, FullDiskIsAWriteError) {
   TempDir dir;
-  HostFileSystem fs([&dir](char) { return dir.path(); });
+  HostFileSystem fs([&dir](char) { return dir.Path(); });
   test::FileSizeLimit full(4);
   FileHandle handle = -1;
   ASSERT_EQ(fs.Create("A:FULL.TXT", handle), kIoOk);

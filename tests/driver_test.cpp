@@ -56,7 +56,7 @@ constexpr std::string_view kSsdiOutput = "Novak|275-22-0914\n\x1A";
 class DriverRun : public ::testing::Test {
  protected:
   DriverRun()
-      : fs_([this](char drive) { return drive == 'B' ? dir_ / "BDRIVE" : dir_.path(); }),
+      : fs_([this](char drive) { return drive == 'B' ? dir_ / "BDRIVE" : dir_.Path(); }),
         clock_({1997, 3, 14}) {}
 
   std::string Path(std::string_view name) const { return dir_ / name; }
@@ -67,7 +67,7 @@ class DriverRun : public ::testing::Test {
   }
   std::vector<std::string> Names(std::string_view sub = "") const {
     std::vector<std::string> names;
-    for (auto& e : std::filesystem::directory_iterator(sub.empty() ? dir_.path() : Path(sub)))
+    for (auto& e : std::filesystem::directory_iterator(sub.empty() ? dir_.Path() : Path(sub)))
       names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
@@ -178,7 +178,7 @@ TEST_F(DriverRun, OutputNamesFollowThePathRules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.mask) + " to " + std::string(c.output_path));
-    for (auto& e : std::filesystem::directory_iterator(dir_.path())) std::filesystem::remove_all(e.path());
+    for (auto& e : std::filesystem::directory_iterator(dir_.Path())) std::filesystem::remove_all(e.path());
     MakeDir("IN");
     MakeDir("OUT");
     MakeDir("BDRIVE");

@@ -279,15 +279,15 @@ TEST(FailingDisk, RealConditionsOfTheRealProgram) {
     if (std::string_view(c.what) == "input that is a directory") std::filesystem::create_directory(dir / "DIR.GED");
     if (!c.config.empty()) WriteFile(dir / "TALMO.CFG", c.config);
     RunOptions options;
-    options.directory = dir.path();
-    options.env["TALMO_DRIVE_A"] = dir.path();
+    options.directory = dir.Path();
+    options.env["TALMO_DRIVE_A"] = dir.Path();
     for (const auto& [drive, path] : c.drives) options.env["TALMO_DRIVE_" + drive] = path;
     options.file_size_limit = c.file_size_limit;
 
     RunResult r = RunTalmo(c.parameters, options);
     EXPECT_EQ(r.out, c.output) << r.err;
     std::string errors = c.errors;
-    if (std::size_t at = errors.find("{dir}"); at != std::string::npos) errors.replace(at, 5, dir.path());
+    if (std::size_t at = errors.find("{dir}"); at != std::string::npos) errors.replace(at, 5, dir.Path());
     EXPECT_EQ(r.err, errors);
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_EQ(ReadFile(dir / "SMITH.GED"), Sample("SMITH.GED"));
@@ -295,7 +295,7 @@ TEST(FailingDisk, RealConditionsOfTheRealProgram) {
       EXPECT_EQ(ReadFile(dir / "TALMO.CFG"), c.config);
     }
     std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
       std::string name = entry.path().filename().string();
       if (name != "SMITH.GED" && name != "TALMO.CFG" && !entry.is_directory()) left.push_back(name);
     }

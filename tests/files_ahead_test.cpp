@@ -86,7 +86,7 @@ class TurnsFileSystem final : public FileSystem {
     }
     return inner_.Close(handle);
   }
-  int worker_files() {
+  int WorkerFiles() {
     std::lock_guard lock(mutex_);
     return worker_files_;
   }
@@ -186,8 +186,8 @@ PassOutcome RunPass(int output_type, const AheadPlan* ahead, int files_read_firs
   }
   outcome.notes = notes.str();
   for (const std::string& name : disk.FileNames()) outcome.files.emplace_back(name, *disk.Find(name));
-  outcome.converted_ahead = driver.files_converted_ahead();
-  outcome.worker_files = fs.worker_files();
+  outcome.converted_ahead = driver.FilesConvertedAhead();
+  outcome.worker_files = fs.WorkerFiles();
   return outcome;
 }
 

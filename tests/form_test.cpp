@@ -57,14 +57,14 @@ struct SmallForm {
     form.SetExitHook([this](int field, std::uint16_t key) { exits.emplace_back(field, key); });
   }
   void Type(const std::string& text) { keys.Type(text); }
-  const CellScreen& Last() const { return keys.snapshots.back(); }
+  const CellScreen& Last() const { return keys.Snapshots().back(); }
 };
 
 TEST(FormTest, DrawsTextsAndFieldsWithTheCursorAfterTheText) {
   SmallForm f;
   f.Type("smith");
   EXPECT_EQ(f.form.Run(), kQuitCommand);
-  const CellScreen& first = f.keys.snapshots.front();
+  const CellScreen& first = f.keys.Snapshots().front();
   std::string edge;
   for (int i = 0; i < 31; ++i) edge += "─";
   EXPECT_EQ(ScreenText(first, 4, 9, 41), "┌" + edge + "┐");
@@ -88,15 +88,15 @@ TEST(FormTest, MovesBetweenFieldsWrappingAndTellsTheHookTheLeavingKey) {
   SmallForm f;
   for (std::uint16_t key : {kKeyTab, kKeyDown, kKeyEnter, kKeyShiftTab, kKeyUp, kKeyF4}) f.keys.Push(key);
   EXPECT_EQ(f.form.Run(), 200);
-  EXPECT_EQ(f.form.command(), 200);
-  EXPECT_EQ(f.form.current_field(), 2);
+  EXPECT_EQ(f.form.Command(), 200);
+  EXPECT_EQ(f.form.CurrentField(), 2);
   EXPECT_EQ(f.exits, (std::vector<Exit>{{1, kKeyTab}, {2, kKeyDown}, {3, kKeyEnter}, {1, kKeyShiftTab},
                                         {3, kKeyUp}, {2, kKeyF4}}));
   // The form stays on screen for its owner, and can run on from there.
-  EXPECT_TRUE(f.form.shown());
+  EXPECT_TRUE(f.form.Shown());
   f.keys.Push(kKeyTab);
   EXPECT_EQ(f.form.Run(), kQuitCommand);
-  EXPECT_EQ(f.form.current_field(), 3);
+  EXPECT_EQ(f.form.CurrentField(), 3);
   f.form.Hide();
   EXPECT_EQ(f.screen.At(5, 17), Cell{});
 }
@@ -106,14 +106,14 @@ TEST(FormTest, EditedValueReachesTheBindingOnlyWhenTheFieldIsLeft) {
   std::vector<std::string> seen;
   f.form.SetExitHook([&](int field, std::uint16_t) {
     seen.push_back(f.name);
-    EXPECT_EQ(f.form.current_field(), field);  // the cursor has not moved on yet
+    EXPECT_EQ(f.form.CurrentField(), field);  // the cursor has not moved on yet
   });
   f.Type("ab");
   f.keys.Push(kKeyTab);
   f.keys.Push(kKeyF4);
   f.form.Run();
-  ASSERT_EQ(f.keys.snapshots.size(), 4u);
-  EXPECT_EQ(ScreenText(f.keys.snapshots[2], 5, 17, 18), "AB");  // shown while still editing
+  ASSERT_EQ(f.keys.Snapshots().size(), 4u);
+  EXPECT_EQ(ScreenText(f.keys.Snapshots()[2], 5, 17, 18), "AB");  // shown while still editing
   EXPECT_EQ(seen.front(), "AB");                                 // stored before the hook runs
 }
 
@@ -141,13 +141,13 @@ TEST(FormTest, NumberOutsideItsRangeIsRefusedWithAMessage) {
     f.keys.Push(kKeyF4);
     f.form.Run();
     bool told = false;
-    for (const CellScreen& s : f.keys.snapshots) told = told || Shows(s, "Enter a number from 1 to 255");
+    for (const CellScreen& s : f.keys.Snapshots()) told = told || Shows(s, "Enter a number from 1 to 255");
     EXPECT_EQ(told, !c.accepted) << c.value;
     EXPECT_EQ(f.number, c.value);
     if (c.accepted) continue;
     // The message is gone and the cursor is still in the field.
     EXPECT_FALSE(Shows(f.Last(), "Enter a number"));
-    EXPECT_EQ(f.form.current_field(), 3);
+    EXPECT_EQ(f.form.CurrentField(), 3);
     EXPECT_EQ(f.exits, (std::vector<Exit>{{1, kKeyShiftTab}}));  // F4 was refused too
     EXPECT_EQ(f.Last().CursorState().row, 7);
   }
@@ -160,7 +160,7 @@ TEST(FormTest, EscDropsARefusedValueAndQuits) {
   f.keys.Push(kKeyEsc);
   EXPECT_EQ(f.form.Run(), kQuitCommand);
   EXPECT_EQ(f.number, 15);
-  for (const CellScreen& s : f.keys.snapshots) EXPECT_FALSE(Shows(s, "Enter a number"));
+  for (const CellScreen& s : f.keys.Snapshots()) EXPECT_FALSE(Shows(s, "Enter a number"));
 }
 
 TEST(FormTest, HookMayChangeBoundValuesAndTheFormShowsThem) {
@@ -185,8 +185,8 @@ TEST(FormTest, YesNoTakesYOrNInEitherCase) {
   f.keys.Push(kKeyShiftTab);
   f.Type("y");
   f.form.Run();
-  EXPECT_EQ(ScreenText(f.keys.snapshots[2], 6, 17, 17), "Y");  // x refused
-  EXPECT_EQ(ScreenText(f.keys.snapshots[3], 6, 17, 17), "N");
+  EXPECT_EQ(ScreenText(f.keys.Snapshots()[2], 6, 17, 17), "Y");  // x refused
+  EXPECT_EQ(ScreenText(f.keys.Snapshots()[3], 6, 17, 17), "N");
   EXPECT_EQ(ScreenText(f.Last(), 6, 17, 17), "Y");
   EXPECT_TRUE(f.flag);  // the final Esc stored the Y again
 }
@@ -197,7 +197,7 @@ TEST(FormTest, CtrlVEntersEvenEscAndEnterLiterally) {
   EXPECT_EQ(f.form.Run(), kQuitCommand);
   EXPECT_EQ(f.name, "\x1B\r");
   EXPECT_EQ(f.exits, (std::vector<Exit>{{1, kKeyEnter}, {2, kKeyEsc}}));
-  EXPECT_EQ(ScreenText(f.keys.snapshots[4], 5, 17, 18), "←♪");  // the bytes' own glyphs
+  EXPECT_EQ(ScreenText(f.keys.Snapshots()[4], 5, 17, 18), "←♪");  // the bytes' own glyphs
 }
 
 TEST(FormTest, PickFieldAsksItsOwnerOnEnterAndRefusesTyping) {
@@ -223,7 +223,7 @@ TEST(FormTest, PickFieldAsksItsOwnerOnEnterAndRefusesTyping) {
   keys.Push(kKeyEnter);  // nothing chosen: the field stays
   form.Run();
   EXPECT_EQ(asked, 1);
-  EXPECT_EQ(form.current_field(), 1);
+  EXPECT_EQ(form.CurrentField(), 1);
   EXPECT_EQ(type, "FIRST");
   EXPECT_EQ(screen.RowText(5).substr(9, 5), "FIRST");
 
@@ -244,7 +244,7 @@ TEST(FormTest, WithoutATerminalQuitsAtOnce) {
   Form form(screen, keys, palette, {5, 10, 6, 40}, FrameStyle::kSingle, 2);
   form.AddField(std::make_unique<YesNoField>(1, 1, flag));
   EXPECT_EQ(form.Run(), kQuitCommand);
-  EXPECT_FALSE(form.shown());
+  EXPECT_FALSE(form.Shown());
 }
 
 // Thirty rows, each with a text and a yes/no field at column 10, in a
@@ -265,7 +265,7 @@ struct TallForm {
     }
     form.SetExitHook([this](int field, std::uint16_t key) { exits.emplace_back(field, key); });
   }
-  const CellScreen& Last() const { return keys.snapshots.back(); }
+  const CellScreen& Last() const { return keys.Snapshots().back(); }
   std::string Bar() const {
     std::string bar;
     for (int row = 5; row <= 9; ++row) bar += ScreenText(Last(), row, 41, 41);
@@ -297,11 +297,11 @@ TEST(FormScrollTest, KeepsTheCurrentFieldInViewWithTheThumbFollowing) {
     TallForm f;
     for (std::uint16_t key : c.keys) f.keys.Push(key);
     f.form.Run();
-    EXPECT_EQ(f.form.top_row(), c.top) << c.what;
+    EXPECT_EQ(f.form.TopRow(), c.top) << c.what;
     EXPECT_EQ(f.Bar(), c.bar) << c.what;
     EXPECT_EQ(ScreenText(f.Last(), 5, 10, 15), Padded("Row " + std::to_string(c.top), 6)) << c.what;
     // Field n stands on row n.
-    EXPECT_EQ(f.Last().CursorState(), (CellScreen::Cursor{true, 5 + f.form.current_field() - c.top, 19}))
+    EXPECT_EQ(f.Last().CursorState(), (CellScreen::Cursor{true, 5 + f.form.CurrentField() - c.top, 19}))
         << c.what;
   }
 }
@@ -312,8 +312,8 @@ TEST(FormScrollTest, WheelScrollsAwayFromTheFieldAndTheNextKeyBringsItBack) {
   f.Mouse(MouseEvent::Kind::kWheelDown, 6, 20);
   f.keys.Push('y');
   f.form.Run();
-  ASSERT_EQ(f.keys.snapshots.size(), 4u);
-  const CellScreen& scrolled = f.keys.snapshots[2];
+  ASSERT_EQ(f.keys.Snapshots().size(), 4u);
+  const CellScreen& scrolled = f.keys.Snapshots()[2];
   EXPECT_EQ(ScreenText(scrolled, 5, 10, 15), "Row 7 ");
   EXPECT_FALSE(scrolled.CursorState().visible);  // field 1 is out of view
   EXPECT_EQ(ScreenText(f.Last(), 5, 10, 15), "Row 1 ");
@@ -361,7 +361,7 @@ TEST(FormScrollTest, ClickOnAFieldGoesToIt) {
   f.form.Run();
   EXPECT_EQ(f.exits, (std::vector<Exit>{{1, kKeyMouse}, {6, kKeyEsc}}));
   EXPECT_TRUE(f.flags[5]);
-  EXPECT_EQ(f.form.top_row(), 4);
+  EXPECT_EQ(f.form.TopRow(), 4);
   EXPECT_EQ(f.Last().CursorState(), (CellScreen::Cursor{true, 7, 19}));
 }
 

@@ -46,7 +46,7 @@ std::string WriteIgiFile(const Settings& s, const std::vector<IgiRecord>& record
     writer.WriteRow(values, {});
   }
   writer.WriteTrailer(0);
-  return sink.bytes();
+  return sink.Bytes();
 }
 
 IgiRecord Christening() {
@@ -137,7 +137,7 @@ TEST(FormattedTextWriter, SsdiUsesItsOwnTitlesAndSplitsBothDates) {
   std::string expected = Crlf(
       "Surname  Birt Death  Social Security number\n"
       "Kowalski 1902    NOV 186-01-2345           \n");
-  EXPECT_BYTES_EQ(expected + "\x1A", sink.bytes());
+  EXPECT_BYTES_EQ(expected + "\x1A", sink.Bytes());
 }
 
 // A real batch run: the converter leaves the title line out when headers are
@@ -152,7 +152,7 @@ TEST(FormattedTextWriter, BatchRunWithoutHeaders) {
   config[7] = '0';  // WantHeaders
   test::WriteFile(dir / "TALMO.CFG", config);
   test::RunOptions options;
-  options.env["TALMO_DRIVE_A"] = dir.path();
+  options.env["TALMO_DRIVE_A"] = dir.Path();
   test::RunResult run = test::RunTalmo({"/GO", "C=" + (dir / "TALMO.CFG")}, options);
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   // Default layout: widths as tabled, gap 1, DATE not wanted.

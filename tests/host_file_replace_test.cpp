@@ -26,7 +26,7 @@ using test::WriteFile;
 
 TEST(HostReplaceWhole, ReplacesTheFileAndKeepsItsPermissionsAndLinks) {
   TempDir dir;
-  HostFileSystem fs([&dir](char) { return dir.path(); });
+  HostFileSystem fs([&dir](char) { return dir.Path(); });
   WriteFile(dir / "REAL.CFG", "old bytes");
   chmod((dir / "REAL.CFG").c_str(), 0640);
   std::filesystem::create_symlink("REAL.CFG", dir / "LINK.CFG");
@@ -39,12 +39,12 @@ TEST(HostReplaceWhole, ReplacesTheFileAndKeepsItsPermissionsAndLinks) {
   struct stat st {};
   ASSERT_EQ(stat((dir / "REAL.CFG").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
-  EXPECT_EQ(test::NamesIn(dir.path()), (std::vector<std::string>{"LINK.CFG", "NEW.CFG", "REAL.CFG"}));
+  EXPECT_EQ(test::NamesIn(dir.Path()), (std::vector<std::string>{"LINK.CFG", "NEW.CFG", "REAL.CFG"}));
 }
 
 TEST(HostReplaceWhole, AFailedReplaceLeavesTheOldFileWhole) {
   TempDir dir;
-  HostFileSystem fs([&dir](char) { return dir.path(); });
+  HostFileSystem fs([&dir](char) { return dir.Path(); });
   WriteFile(dir / "TALMO.CFG", "the old configuration");
   {
     test::FileSizeLimit full(50);
@@ -53,7 +53,7 @@ TEST(HostReplaceWhole, AFailedReplaceLeavesTheOldFileWhole) {
   }
   EXPECT_EQ(ReadFile(dir / "TALMO.CFG"), "the old configuration");
   EXPECT_EQ(fs.ReplaceWhole("A:NOSUCH\\TALMO.CFG", "x"), kIoPathNotFound);
-  EXPECT_EQ(test::NamesIn(dir.path()), std::vector<std::string>{"TALMO.CFG"});
+  EXPECT_EQ(test::NamesIn(dir.Path()), std::vector<std::string>{"TALMO.CFG"});
 }
 
 // Every way the program opens a file by name, on a FIFO nobody holds open
@@ -62,7 +62,7 @@ TEST(HostReplaceWhole, AFailedReplaceLeavesTheOldFileWhole) {
 TEST(HostSpecialFiles, AreRefusedWithoutWaiting) {
   TempDir dir;
   ASSERT_EQ(mkfifo((dir / "PIPE.TXT").c_str(), 0644), 0);
-  HostFileSystem fs([&dir](char drive) { return drive == 'D' ? std::string("/dev") : dir.path(); });
+  HostFileSystem fs([&dir](char drive) { return drive == 'D' ? std::string("/dev") : dir.Path(); });
   struct Opening {
     const char* what;
     std::function<int(std::string_view)> open;
@@ -81,7 +81,7 @@ TEST(HostSpecialFiles, AreRefusedWithoutWaiting) {
   struct stat st {};
   ASSERT_EQ(lstat((dir / "PIPE.TXT").c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
-  EXPECT_EQ(test::NamesIn(dir.path()), std::vector<std::string>{"PIPE.TXT"});
+  EXPECT_EQ(test::NamesIn(dir.Path()), std::vector<std::string>{"PIPE.TXT"});
 }
 
 }  // namespace

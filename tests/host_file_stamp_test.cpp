@@ -29,7 +29,7 @@ FileStamp StampOf(HostFileSystem& fs, const std::string& name) {
 
 TEST(HostFileStamp, TheSameFileOnlyWhileNothingChanged) {
   TempDir dir;
-  HostFileSystem fs([&dir](char) { return dir.path(); });
+  HostFileSystem fs([&dir](char) { return dir.Path(); });
   const std::string path = dir / "IN.GED";
   WriteFile(path, "0 HEAD\r\n");
   const auto when = std::filesystem::last_write_time(path);

@@ -51,7 +51,7 @@ TEST(HostNames, KeysMatchAcrossCaseAndStandIns) {
 
 class HostNamesOnDisk : public testing::Test {
  protected:
-  HostNamesOnDisk() : fs_([this](char) { return dir_.path(); }) {
+  HostNamesOnDisk() : fs_([this](char) { return dir_.Path(); }) {
     WriteFile(dir_ / "café.GED", "0 HEAD\n");
     WriteFile(dir_ / "日本.GED", "0 HEAD\n1 SOUR x\n");
   }

@@ -183,7 +183,7 @@ Converted ConvertDirectly(MemoryFileSystem& fs, bool igi, int output_type) {
   Converted result;
   result.records = conversion.Run(igi ? IndexKind::IGI : IndexKind::SSDI, settings, input).counts.records;
   result.at_end = input.AtEnd();
-  result.output_size = conversion.sink.bytes().size();
+  result.output_size = conversion.sink.Bytes().size();
   return result;
 }
 

@@ -36,7 +36,7 @@ IgiRun Convert(std::string_view text, const Settings& settings, StopSignal* stop
   test::ConversionRig rig(text, settings, stop, {1997, 3, 14});
   const ConversionResult result = ConvertFile(rig.File(IndexKind::IGI));
   IgiRun run;
-  run.bytes = rig.sink.bytes();
+  run.bytes = rig.sink.Bytes();
   run.records = result.counts.records;
   run.births = result.counts.births;
   run.marriages = result.counts.marriages;
@@ -115,9 +115,9 @@ TEST(IgiConverter, ChristeningEntryGivesOneRecordWithParentsAndSealing) {
   EXPECT_EQ(run.records, 1);
   EXPECT_EQ(run.births, 1);
   EXPECT_EQ(run.marriages, 0);
-  EXPECT_EQ(run.progress.last.records, 1);
-  EXPECT_EQ(run.progress.last.births, 1);
-  EXPECT_EQ(run.progress.last.marriages, 0);
+  EXPECT_EQ(run.progress.Last().records, 1);
+  EXPECT_EQ(run.progress.Last().births, 1);
+  EXPECT_EQ(run.progress.Last().marriages, 0);
 }
 
 TEST(IgiConverter, MarriageWithDuplicateSpousesWritesBothSides) {
@@ -130,21 +130,24 @@ TEST(IgiConverter, MarriageWithDuplicateSpousesWritesBothSides) {
   EXPECT_EQ(run.records, 2);
   EXPECT_EQ(run.births, 0);
   EXPECT_EQ(run.marriages, 1);
-  EXPECT_EQ(run.progress.last.records, 2);
-  EXPECT_EQ(run.progress.last.births, 0);
-  EXPECT_EQ(run.progress.last.marriages, 1);
+  EXPECT_EQ(run.progress.Last().records, 2);
+  EXPECT_EQ(run.progress.Last().births, 0);
+  EXPECT_EQ(run.progress.Last().marriages, 1);
 }
 
 // Notes each call with the numbers it is given: the record's number and
 // the rows before it, and the count at the trailer.
 class CallLog final : public IgiWriter {
  public:
-  void WriteHeader() override { log += "header;"; }
+  void WriteHeader() override { log_ += "header;"; }
   void WriteRecord(const IgiRecord& r, RecordPlace place) override {
-    log += std::string(r.Surname) + "#" + std::to_string(place.number) + "@" + std::to_string(place.row) + ";";
+    log_ += std::string(r.Surname) + "#" + std::to_string(place.number) + "@" + std::to_string(place.row) + ";";
   }
-  void WriteTrailer(std::int64_t rows) override { log += "trailer " + std::to_string(rows) + ";"; }
-  std::string log;
+  void WriteTrailer(std::int64_t rows) override { log_ += "trailer " + std::to_string(rows) + ";"; }
+  const std::string& Log() const { return log_; }
+
+ private:
+  std::string log_;
 };
 
 TEST(IgiConverter, BothSidesOfAMarriageCarryTheFirstSidesNumber) {
@@ -155,7 +158,7 @@ TEST(IgiConverter, BothSidesOfAMarriageCarryTheFirstSidesNumber) {
                           nullptr, {1997, 3, 14});
   CallLog writer;
   const ConversionResult result = ConvertIgi(rig.File(IndexKind::IGI), writer);
-  EXPECT_EQ(writer.log, "header;Smith#1@0;Brown#2@1;Green#2@2;Smith#4@3;trailer 4;");
+  EXPECT_EQ(writer.Log(), "header;Smith#1@0;Brown#2@1;Green#2@2;Smith#4@3;trailer 4;");
   EXPECT_EQ(result.counts.records, 4);
 }
 
@@ -181,8 +184,8 @@ TEST(IgiConverter, MarriageSidesBySexAndDuplicateSetting) {
     EXPECT_BYTES_EQ(c.expected, run.bytes);
     EXPECT_EQ(run.records, c.records);
     EXPECT_EQ(run.marriages, 1);
-    EXPECT_EQ(run.progress.last.records, c.records);
-    EXPECT_EQ(run.progress.duplicate_spouses, c.duplicate);
+    EXPECT_EQ(run.progress.Last().records, c.records);
+    EXPECT_EQ(run.progress.DuplicateSpouses(), c.duplicate);
   }
 }
 
@@ -352,7 +355,7 @@ TEST(IgiConverter, NextFileStopsAtOnceWithoutTrailerAndDropsThePendingGroup) {
     IgiRun run = Convert(File(body), s, &stop);
     EXPECT_BYTES_EQ(c.expected, run.bytes);
     if (c.stop_line < 19) {
-      EXPECT_EQ(stop.asked(), c.stop_line);  // no line read after the stop
+      EXPECT_EQ(stop.Asked(), c.stop_line);  // no line read after the stop
     }
   }
 }

@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(ChunkSizes, LineReading,
 TEST(InputChannel, EmptyFileHasSizeOneAndIsAtEndAtOnce) {
   test::TempDir dir;
   test::WriteFile(dir / "EMPTY.GED", "");
-  HostFileSystem fs([&dir](char) { return dir.path(); });
+  HostFileSystem fs([&dir](char) { return dir.Path(); });
   InputChannel input(fs);
   ASSERT_EQ(input.Open("A:EMPTY.GED"), 0);
   EXPECT_EQ(input.InputSize(), 1);
@@ -173,7 +173,7 @@ TEST(InputChannel, ReopeningStartsAgainFromTheFirstLineWithFreshCounts) {
   test::TempDir dir;
   test::WriteFile(dir / "IN.GED", test::Crlf("0 HEAD\n1 SOUR IGI\n0 TRLR\n"));
   test::WriteFile(dir / "OTHER.GED", test::Crlf("0 OTHER\n"));
-  HostFileSystem fs([&dir](char) { return dir.path(); });
+  HostFileSystem fs([&dir](char) { return dir.Path(); });
   InputChannel input(fs);
   ASSERT_EQ(input.Open("A:IN.GED"), 0);
   EXPECT_EQ(input.NextLine(), "0 HEAD");
@@ -261,7 +261,7 @@ TEST(InputChannel, AFailureToGoBackToTheStartEndsTheRun) {
 
 TEST(InputChannel, OpeningAMissingFileAnswersItsCode) {
   test::TempDir dir;
-  HostFileSystem fs([&dir](char) { return dir.path(); });
+  HostFileSystem fs([&dir](char) { return dir.Path(); });
   InputChannel input(fs);
   EXPECT_EQ(input.Open("A:NONE.GED"), 2);
   EXPECT_FALSE(input.IsOpen());
@@ -426,7 +426,7 @@ TEST(InputChannel, LargeFileReadsEveryLineWhateverTheRefills) {
   }
   test::TempDir dir;
   test::WriteFile(dir / "BIG.GED", bytes);
-  HostFileSystem fs([&dir](char) { return dir.path(); });
+  HostFileSystem fs([&dir](char) { return dir.Path(); });
   InputChannel input(fs);
   ASSERT_EQ(input.Open("A:BIG.GED"), 0);
   EXPECT_EQ(input.InputSize(), static_cast<std::int64_t>(bytes.size()));
@@ -452,7 +452,7 @@ TEST(InputChannel, LargeFileEndsAtACharacter26PastTheFirstRefill) {
   std::string tail = "2 CONT after the end\r\n";
   test::TempDir dir;
   test::WriteFile(dir / "BIG.GED", bytes + "\x1A" + tail);
-  HostFileSystem fs([&dir](char) { return dir.path(); });
+  HostFileSystem fs([&dir](char) { return dir.Path(); });
   InputChannel input(fs);
   ASSERT_EQ(input.Open("A:BIG.GED"), 0);
   int n = 0;
@@ -467,7 +467,7 @@ TEST(InputChannel, LargeFileEndsAtACharacter26PastTheFirstRefill) {
 TEST(Channels, OpenReportsTheFirstFailureAndDoesNotCreateTheOutputThen) {
   test::TempDir dir;
   test::WriteFile(dir / "IN.GED", "0 HEAD\r\n");
-  HostFileSystem fs([&dir](char) { return dir.path(); });
+  HostFileSystem fs([&dir](char) { return dir.Path(); });
   {
     Channels channels(fs);
     ProgramExit exit = ExitOf([&] { channels.Open("A:NONE.GED", "A:NONE.DBF"); });
@@ -487,7 +487,7 @@ TEST(Channels, OpenEmptiesTheOutputAndCloseLeavesBothClosed) {
   test::TempDir dir;
   test::WriteFile(dir / "IN.GED", "0 HEAD\r\n");
   test::WriteFile(dir / "IN.DBF", "old contents");
-  HostFileSystem fs([&dir](char) { return dir.path(); });
+  HostFileSystem fs([&dir](char) { return dir.Path(); });
   Channels channels(fs);
   channels.Open("A:IN.GED", "A:IN.DBF");
   EXPECT_TRUE(channels.input.IsOpen());

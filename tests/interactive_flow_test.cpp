@@ -46,9 +46,9 @@ class PacedKeys final : public KeySource {
   bool KeyWaiting() override { return !waiting_.empty(); }
   std::uint16_t ReadKey() override {
     if (waiting_.empty()) {
-      waits.push_back(screen_);
+      waits_.push_back(screen_);
       if (batches_.empty()) {
-        ++reads_past_script;
+        ++reads_past_script_;
         return kKeyEsc;
       }
       waiting_.assign(batches_.front().begin(), batches_.front().end());
@@ -60,10 +60,18 @@ class PacedKeys final : public KeySource {
   }
   bool Interactive() const override { return true; }
 
-  std::vector<CellScreen> waits;  // the screen each time the program waited
-  int reads_past_script = 0;
+  // The screen each time the program waited; a test may clear them.
+  std::vector<CellScreen>& Waits() { return waits_; }
+  int ReadsPastScript() const { return reads_past_script_; }
+  // Forgets the waits and the reads past the script, for the next case.
+  void Forget() {
+    waits_.clear();
+    reads_past_script_ = 0;
+  }
 
  private:
+  std::vector<CellScreen> waits_;
+  int reads_past_script_ = 0;
   const CellScreen& screen_;
   std::deque<std::vector<std::uint16_t>> batches_;
   std::deque<std::uint16_t> waiting_;
@@ -110,8 +118,7 @@ class InteractiveFlow : public ::testing::Test {
   void Reset() {
     for (const std::string& name : fs_.FileNames()) fs_.Remove(name);
     inputs_.clear();
-    keys_.waits.clear();
-    keys_.reads_past_script = 0;
+    keys_.Forget();
     notes_.str("");
   }
   void SaveSettings() { fs_.SetFile("A:TALMO.CFG", EncodeConfiguration(settings_)); }
@@ -156,13 +163,13 @@ TEST_F(InteractiveFlow, TitleThenMainScreenF4ConvertsAsBatchAndQuitEnds) {
   keys_.Then({kKeyEnter});
   EXPECT_EQ(Run(), 0);
 
-  ASSERT_EQ(keys_.waits.size(), 3u);
-  EXPECT_EQ(keys_.reads_past_script, 0);
-  EXPECT_TRUE(ShowsTitle(keys_.waits[0]));
-  EXPECT_TRUE(ShowsMainScreen(keys_.waits[1]));
+  ASSERT_EQ(keys_.Waits().size(), 3u);
+  EXPECT_EQ(keys_.ReadsPastScript(), 0);
+  EXPECT_TRUE(ShowsTitle(keys_.Waits()[0]));
+  EXPECT_TRUE(ShowsMainScreen(keys_.Waits()[1]));
   // " Processing Complete " (21 wide): interior columns 30 to 51, rows 11 to 13,
   // over the main screen, with "Quit TALMO" highlighted.
-  const CellScreen& complete = keys_.waits[2];
+  const CellScreen& complete = keys_.Waits()[2];
   EXPECT_EQ(Row(complete, 10, 29, 52), "┌ Processing Complete ─┐");
   EXPECT_EQ(Row(complete, 11, 30, 51), "Convert more files    ");
   EXPECT_EQ(Row(complete, 12, 30, 51), "Quit TALMO            ");
@@ -188,9 +195,9 @@ TEST_F(InteractiveFlow, ConvertMoreAndContinueReturnToTheMainScreen) {
   keys_.Then({kKeyEnter});   // Quit TALMO, the default
   EXPECT_EQ(Run(), 0);
 
-  ASSERT_EQ(keys_.waits.size(), 7u);
-  EXPECT_EQ(keys_.reads_past_script, 0);
-  const std::vector<CellScreen>& w = keys_.waits;
+  ASSERT_EQ(keys_.Waits().size(), 7u);
+  EXPECT_EQ(keys_.ReadsPastScript(), 0);
+  const std::vector<CellScreen>& w = keys_.Waits();
   EXPECT_EQ(Row(w[2], 10, 29, 52), "┌ Processing Complete ─┐");
   EXPECT_TRUE(ShowsMainScreen(w[3]));
   // The quit question: no header, interior columns 35 to 45, rows 11 to 13.
@@ -215,9 +222,9 @@ TEST_F(InteractiveFlow, AWidthEditedInTheEditorIsUsedByTheNextConversion) {
   keys_.Then({kKeyEnter});
   EXPECT_EQ(Run(), 0);
 
-  ASSERT_EQ(keys_.waits.size(), 5u);
-  EXPECT_NE(Row(keys_.waits[2], 2).find(" TALMO(tm) version 2.0 Edit Configuration "), std::string::npos);
-  EXPECT_TRUE(ShowsMainScreen(keys_.waits[3]));
+  ASSERT_EQ(keys_.Waits().size(), 5u);
+  EXPECT_NE(Row(keys_.Waits()[2], 2).find(" TALMO(tm) version 2.0 Edit Configuration "), std::string::npos);
+  EXPECT_TRUE(ShowsMainScreen(keys_.Waits()[3]));
   Settings edited = settings_;
   edited.IgiLayout[0].Width = 7;
   const std::string expected = BatchOutput(edited, "A:SMITH.DBF");
@@ -234,14 +241,14 @@ TEST_F(InteractiveFlow, TheCommandLinesTypeIsShownAndUsedAndSavedOnlyFromTheEdit
   keys_.Then({kKeyF4});
   keys_.Then({kKeyEnter});
   EXPECT_EQ(Run({"T=CSV"}), 0);
-  ASSERT_EQ(keys_.waits.size(), 3u);
-  EXPECT_EQ(Row(keys_.waits[1], 21, 17, 42), "CSV (UTF-8)         <.CSV>");
+  ASSERT_EQ(keys_.Waits().size(), 3u);
+  EXPECT_EQ(Row(keys_.Waits()[1], 21, 17, 42), "CSV (UTF-8)         <.CSV>");
   EXPECT_TRUE(Output("A:SMITH.CSV").starts_with("\xEF\xBB\xBFSurname,")) << Output("A:SMITH.CSV");
   EXPECT_EQ(Output("A:TALMO.CFG"), saved);
 
   // A save from the editor writes what it shows: the loaded file with this
   // run's type.
-  keys_.waits.clear();
+  keys_.Waits().clear();
   keys_.Then({Key(' ')});
   keys_.Then({kKeyF5});
   keys_.Then({kKeyF2});
@@ -266,8 +273,8 @@ TEST_F(InteractiveFlow, AFileOfUnknownKindIsAskedAboutOverTheProgressWindow) {
     keys_.Then({kKeyEnter});
     EXPECT_EQ(Run(), 0);
 
-    ASSERT_EQ(keys_.waits.size(), 4u);
-    const CellScreen& asked = keys_.waits[2];
+    ASSERT_EQ(keys_.Waits().size(), 4u);
+    const CellScreen& asked = keys_.Waits()[2];
     // A 49-character prompt: interior columns 16 to 65, rows 11 to 14.
     EXPECT_EQ(Row(asked, 10, 15, 66), "┌ ODD.GED is of unknown type.  Please choose one. ─┐");
     EXPECT_EQ(Row(asked, 11, 16, 18), "IGI");
@@ -275,7 +282,7 @@ TEST_F(InteractiveFlow, AFileOfUnknownKindIsAskedAboutOverTheProgressWindow) {
     EXPECT_TRUE(Highlighted(asked, 13, 16));
     EXPECT_TRUE(ShowsProgressWindow(asked));
     EXPECT_EQ(Output("A:ODD.DBF"), "");
-    EXPECT_EQ(Row(keys_.waits[3], 10, 29, 52), "┌ Processing Complete ─┐");
+    EXPECT_EQ(Row(keys_.Waits()[3], 10, 29, 52), "┌ Processing Complete ─┐");
   }
 }
 
@@ -311,8 +318,8 @@ TEST_F(InteractiveFlow, EscDuringAConversionAsksAndNextFileKeepsTheLinesBefore) 
     keys_.Then({kKeyEnter});
     EXPECT_EQ(Run(), 0);
 
-    ASSERT_EQ(keys_.waits.size(), 4u);
-    const CellScreen& asked = keys_.waits[2];
+    ASSERT_EQ(keys_.Waits().size(), 4u);
+    const CellScreen& asked = keys_.Waits()[2];
     // "Processing Stopped": interior columns 31 to 49, rows 11 to 13, with
     // "Continue" highlighted, over the progress window showing the lines read.
     EXPECT_EQ(Row(asked, 10, 30, 50), "┌Processing Stopped─┐");
@@ -321,7 +328,7 @@ TEST_F(InteractiveFlow, EscDuringAConversionAsksAndNextFileKeepsTheLinesBefore) 
     EXPECT_TRUE(ShowsProgressWindow(asked));
     EXPECT_EQ(Row(asked, 8, 25, 55).find("Processing BIG.GED (IGI)"), 3u);
     EXPECT_EQ(Row(asked, 11, 51, 55), "  " + std::to_string(c.stop_line));  // right of the box
-    EXPECT_EQ(Row(keys_.waits[3], 10, 29, 52), "┌ Processing Complete ─┐");
+    EXPECT_EQ(Row(keys_.Waits()[3], 10, 29, 52), "┌ Processing Complete ─┐");
 
     const std::string full = BatchOutput(settings_, "A:BIG.DBF");
     const std::string got = Output("A:BIG.DBF");
@@ -365,15 +372,15 @@ TEST_F(InteractiveFlow, FilesPassedOverAreToldBeforeProcessingComplete) {
   keys_.Then({kKeyEnter});
   EXPECT_EQ(Run(), kExitFilesPassedOver);
 
-  ASSERT_EQ(keys_.waits.size(), 4u);
-  EXPECT_EQ(keys_.reads_past_script, 0);
-  const CellScreen& told = keys_.waits[2];
+  ASSERT_EQ(keys_.Waits().size(), 4u);
+  EXPECT_EQ(keys_.ReadsPastScript(), 0);
+  const CellScreen& told = keys_.Waits()[2];
   EXPECT_TRUE(Shows(told, " 2 files passed over "));
   EXPECT_TRUE(Shows(told, " SMITH.DBF skipped: its output A:SMITH.DBF is an input file "));
   EXPECT_TRUE(Shows(told, " KOWALSKI.DBF skipped: its output A:KOWALSKI.DBF is an input file "));
   EXPECT_FALSE(Shows(told, "Processing Complete"));
-  EXPECT_EQ(Row(keys_.waits[3], 10, 29, 52), "┌ Processing Complete ─┐");
-  EXPECT_FALSE(Shows(keys_.waits[3], "passed over"));
+  EXPECT_EQ(Row(keys_.Waits()[3], 10, 29, 52), "┌ Processing Complete ─┐");
+  EXPECT_FALSE(Shows(keys_.Waits()[3], "passed over"));
   EXPECT_NE(notes_.str().find("SMITH.DBF skipped: its output A:SMITH.DBF is an input file\n"), std::string::npos)
       << notes_.str();
   EXPECT_EQ(Output("A:SMITH.DBF"), test::Sample("SMITH.GED"));
@@ -388,8 +395,8 @@ TEST_F(InteractiveFlow, MoreFilesPassedOverThanTheBoxHoldsAreCounted) {
   keys_.Then({Key(' ')});
   keys_.Then({kKeyEnter});
   EXPECT_EQ(Run(), kExitFilesPassedOver);
-  ASSERT_EQ(keys_.waits.size(), 4u);
-  const CellScreen& told = keys_.waits[2];
+  ASSERT_EQ(keys_.Waits().size(), 4u);
+  const CellScreen& told = keys_.Waits()[2];
   EXPECT_NE(Row(told, 2).find(" 22 files passed over "), std::string::npos);
   EXPECT_NE(Row(told, 3).find(" F11.DBF skipped: "), std::string::npos);
   EXPECT_NE(Row(told, 21).find(" F29.DBF skipped: "), std::string::npos);
@@ -412,15 +419,15 @@ TEST_F(InteractiveFlow, AnOutputPathThatDoesNotExistIsToldAndTheSessionGoesOn) {
   keys_.Then({kKeyEnter});
   EXPECT_EQ(Run(), 0);
 
-  ASSERT_EQ(keys_.waits.size(), 7u);
-  EXPECT_EQ(keys_.reads_past_script, 0);
-  const CellScreen& told = keys_.waits[4];
+  ASSERT_EQ(keys_.Waits().size(), 7u);
+  EXPECT_EQ(keys_.ReadsPastScript(), 0);
+  const CellScreen& told = keys_.Waits()[4];
   EXPECT_TRUE(Shows(told, " Path not found "));
   EXPECT_TRUE(Shows(told, " Cannot create A:\\NOWHERE\\SMITH.DBF "));
   EXPECT_FALSE(ShowsProgressWindow(told));
-  EXPECT_TRUE(ShowsMainScreen(keys_.waits[5]));
-  EXPECT_EQ(Row(keys_.waits[5], 23, 17, 28), "A:\\NOWHERE\\ ");
-  EXPECT_EQ(Row(keys_.waits[6], 10, 29, 52), "┌ Processing Complete ─┐");
+  EXPECT_TRUE(ShowsMainScreen(keys_.Waits()[5]));
+  EXPECT_EQ(Row(keys_.Waits()[5], 23, 17, 28), "A:\\NOWHERE\\ ");
+  EXPECT_EQ(Row(keys_.Waits()[6], 10, 29, 52), "┌ Processing Complete ─┐");
 
   Settings edited = settings_;
   edited.IgiLayout[0].Width = 7;
@@ -445,10 +452,10 @@ TEST_F(InteractiveFlow, AWriteThatFailsMidFileLeavesItAsAStoppedFileIs) {
   const std::vector<std::string> parameters = {"C=A:TALMO.CFG"};
   EXPECT_EQ(driver.Run(parameters), 0);
 
-  ASSERT_EQ(keys_.waits.size(), 5u);
-  EXPECT_TRUE(Shows(keys_.waits[2], " Error writing file "));
-  EXPECT_TRUE(Shows(keys_.waits[2], " Cannot write A:BIG.DBF "));
-  EXPECT_TRUE(ShowsMainScreen(keys_.waits[3]));
+  ASSERT_EQ(keys_.Waits().size(), 5u);
+  EXPECT_TRUE(Shows(keys_.Waits()[2], " Error writing file "));
+  EXPECT_TRUE(Shows(keys_.Waits()[2], " Cannot write A:BIG.DBF "));
+  EXPECT_TRUE(ShowsMainScreen(keys_.Waits()[3]));
   const std::string full = BatchOutput(settings_, "A:BIG.DBF");
   std::string got = Output("A:BIG.DBF");
   ASSERT_GE(got.size(), 8u);

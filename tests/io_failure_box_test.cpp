@@ -23,8 +23,8 @@ TEST(IoFailureBox, ALongNameKeepsItsEndAndTheNotesGetTheWholeLine) {
                             "Path not found", "create", name, ""};
   std::ostringstream notes;
   ShowIoFailure(screen, keys, Palette{}, failure, &notes);
-  ASSERT_EQ(keys.snapshots.size(), 1u);
-  const CellScreen& shown = keys.snapshots[0];
+  ASSERT_EQ(keys.Snapshots().size(), 1u);
+  const CellScreen& shown = keys.Snapshots()[0];
   EXPECT_NE(Row(shown, 11).find(" Path not found "), std::string::npos);
   EXPECT_EQ(Row(shown, 12, 1, 78), "│ Cannot create ..." + std::string(47, 'D') + "\\SMITH.DBF │");
   EXPECT_EQ(Row(shown, 13, 1, 1), "└");  // one line: the host form is the name

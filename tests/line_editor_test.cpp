@@ -55,8 +55,8 @@ TEST(LineEditorTest, KeysEditTheText) {
     LineEditor editor(c.options);
     editor.Begin(c.start);
     for (std::uint16_t key : c.keys) editor.Key(key);
-    EXPECT_EQ(editor.text(), c.text) << c.what;
-    EXPECT_EQ(editor.cursor(), c.cursor) << c.what;
+    EXPECT_EQ(editor.Text(), c.text) << c.what;
+    EXPECT_EQ(editor.Cursor(), c.cursor) << c.what;
   }
 }
 
@@ -68,7 +68,7 @@ TEST(LineEditorTest, SaysWhichKeysAreTheFormsBusiness) {
   EXPECT_EQ(editor.Key(kKeyLeft), KeyUse::kUsed);
   // A grey cursor key reports 0xE0 as its character; it is not typed.
   EXPECT_EQ(editor.Key(0x48E0), KeyUse::kNotMine);
-  EXPECT_EQ(editor.text(), "AB");
+  EXPECT_EQ(editor.Text(), "AB");
 }
 
 TEST(LineEditorTest, LongTextScrollsInsideItsCells) {

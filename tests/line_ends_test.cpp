@@ -95,7 +95,7 @@ TEST(LineEnds, LfOnlySamplesThroughTheProgram) {
     for (const test::TempDir* dir : {&crlf_dir, &lf_dir}) {
       test::WriteFile(*dir / "TALMO.CFG", test::DefaultConfigBytes(type));
       test::RunOptions options;
-      options.directory = dir->path();
+      options.directory = dir->Path();
       test::RunResult r = test::RunTalmo({"/GO", "C=TALMO.CFG"}, options);
       EXPECT_EQ(r.status, 0) << r.out << r.err;
       errs[n++] = r.err;

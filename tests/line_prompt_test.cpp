@@ -31,8 +31,8 @@ TEST(LinePromptTest, EnterTakesTheEditedTextAndEscKeepsTheOld) {
   p.keys.Push(kKeyEnter);
   EXPECT_TRUE(p.Ask());
   EXPECT_EQ(p.text, "A:\\TALMO.CFG");
-  EXPECT_EQ(ScreenText(p.keys.snapshots.front(), 11, 37, 42), " Head ");
-  EXPECT_EQ(p.keys.snapshots.front().CursorState(), (CellScreen::Cursor{true, 12, 17}));
+  EXPECT_EQ(ScreenText(p.keys.Snapshots().front(), 11, 37, 42), " Head ");
+  EXPECT_EQ(p.keys.Snapshots().front().CursorState(), (CellScreen::Cursor{true, 12, 17}));
 
   p.keys.Type("B:\\X.CFG");
   p.keys.Push(kKeyEsc);
@@ -51,7 +51,7 @@ TEST(LinePromptTest, LongTextScrollsWithinTheLineUpToItsMaximum) {
   p.keys.Push(kKeyEnter);
   EXPECT_TRUE(p.Ask());
   EXPECT_EQ(p.text, std::string(90, 'x'));
-  const CellScreen& full = p.keys.snapshots.back();
+  const CellScreen& full = p.keys.Snapshots().back();
   EXPECT_EQ(full.CursorState(), (CellScreen::Cursor{true, 12, 75}));
   EXPECT_EQ(ScreenText(full, 12, 5, 75), std::string(70, 'x') + " ");
 }
@@ -65,9 +65,9 @@ TEST(MessageBoxTest, ShowsTheTextCentredUntilAKeyAndRestoresTheScreen) {
   keys.PushMouse({MouseEvent::Kind::kRelease, 1, 1});  // not an answer
   keys.Push('x');
   ShowMessage(screen, keys, Palette{}, "Enter a number from 1 to 255");
-  ASSERT_EQ(keys.snapshots.size(), 2u);
-  EXPECT_EQ(ScreenText(keys.snapshots[1], 12, 24, 55), "│ Enter a number from 1 to 255 │");
-  EXPECT_FALSE(keys.snapshots[1].CursorState().visible);
+  ASSERT_EQ(keys.Snapshots().size(), 2u);
+  EXPECT_EQ(ScreenText(keys.Snapshots()[1], 12, 24, 55), "│ Enter a number from 1 to 255 │");
+  EXPECT_FALSE(keys.Snapshots()[1].CursorState().visible);
   for (int row = 1; row <= CellScreen::kRows; ++row) EXPECT_EQ(screen.RowText(row), before.RowText(row));
   EXPECT_EQ(screen.CursorState(), before.CursorState());
 

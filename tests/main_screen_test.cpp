@@ -41,8 +41,8 @@ struct MainFixture {
     for (std::uint16_t key : presses) keys.Push(key);
   }
   std::uint16_t Run() { return MainScreen(screen, keys, palette, files, settings); }
-  const CellScreen& Before(std::size_t key) const { return keys.snapshots.at(key); }
-  const CellScreen& Last() const { return keys.snapshots.back(); }
+  const CellScreen& Before(std::size_t key) const { return keys.Snapshots().at(key); }
+  const CellScreen& Last() const { return keys.Snapshots().back(); }
 };
 
 // Screen cells of the three fields (form row + 1, form column + 1).
@@ -94,7 +94,7 @@ TEST(MainScreenTest, EndsOnlyOnItsThreeCommandsAndLeavesTheScreen) {
     // Other function keys are no commands here.
     m.Press({kKeyF2, kKeyF3, kKeyF10, c.key});
     EXPECT_EQ(m.Run(), c.command) << c.command;
-    EXPECT_EQ(m.keys.snapshots.size(), 4U);
+    EXPECT_EQ(m.keys.Snapshots().size(), 4U);
     EXPECT_TRUE(test::SameCells(m.screen, before));
     EXPECT_TRUE(m.files.FileNames().empty());  // nothing is saved from here
   }
@@ -265,7 +265,7 @@ TEST_F(MainScreenInputFile, AMissingNameWithoutExtensionIsListedWithGedButKeptWi
 
 TEST_F(MainScreenInputFile, AnExistingFileOpensNoListAndEnterGoesOn) {
   EXPECT_EQ(EnterOn("C:\\GEN\\NOTES.TXT", {}), kMainGo);
-  ASSERT_EQ(m.keys.snapshots.size(), 2U);
+  ASSERT_EQ(m.keys.Snapshots().size(), 2U);
   EXPECT_FALSE(DirectoryListHeader(m.Last()));
   EXPECT_EQ(m.Last().CursorState().row, 21);  // on the output type
   EXPECT_EQ(m.settings.InputMask, "C:\\GEN\\NOTES.TXT");
@@ -277,7 +277,7 @@ TEST_F(MainScreenInputFile, LeavingTheFieldByAnyOtherKeyOpensNoList) {
     fresh.settings.InputMask = "C:\\GEN\\";
     fresh.Press({key, kKeyF4});
     fresh.Run();
-    for (const CellScreen& s : fresh.keys.snapshots) EXPECT_FALSE(DirectoryListHeader(s)) << key;
+    for (const CellScreen& s : fresh.keys.Snapshots()) EXPECT_FALSE(DirectoryListHeader(s)) << key;
     EXPECT_EQ(fresh.settings.InputMask, "C:\\GEN\\") << key;
   }
 }

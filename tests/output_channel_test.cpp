@@ -28,7 +28,7 @@ TEST(PutLine, TextAndLineEndAreOneTextOfAtMost255Characters) {
     MemorySink sink;
     std::string text(c.length, 'x');
     PutLine(sink, text);
-    EXPECT_BYTES_EQ(text.substr(0, 255) + c.end, sink.bytes());
+    EXPECT_BYTES_EQ(text.substr(0, 255) + c.end, sink.Bytes());
   }
 }
 
@@ -99,7 +99,7 @@ TEST(OutputChannel, PutsAndSeeksGiveTheBytesInOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     test::TempDir dir;
-    HostFileSystem fs([&dir](char) { return dir.path(); });
+    HostFileSystem fs([&dir](char) { return dir.Path(); });
     OutputChannel out(fs);
     ASSERT_EQ(out.Create("A:OUT.DBF"), 0);
     std::string expected = Play(out, c.steps);
@@ -107,14 +107,14 @@ TEST(OutputChannel, PutsAndSeeksGiveTheBytesInOrder) {
     EXPECT_BYTES_EQ(expected, test::ReadFile(dir / "OUT.DBF"));
     MemorySink memory;
     Play(memory, c.steps);
-    EXPECT_BYTES_EQ(expected, memory.bytes());
+    EXPECT_BYTES_EQ(expected, memory.Bytes());
   }
 }
 
 TEST(OutputChannel, CreateEmptiesAnExistingFile) {
   test::TempDir dir;
   test::WriteFile(dir / "OUT.TXT", "old contents that are longer");
-  HostFileSystem fs([&dir](char) { return dir.path(); });
+  HostFileSystem fs([&dir](char) { return dir.Path(); });
   OutputChannel out(fs);
   ASSERT_EQ(out.Create("A:out.txt"), 0);
   out.Put("new");
@@ -135,7 +135,7 @@ ProgramExit ExitOf(const std::function<void()>& action) {
 
 TEST(OutputChannel, FullDiskIsReportedBeforeTheProgramGoesOn) {
   test::TempDir dir;
-  HostFileSystem fs([&dir](char) { return dir.path(); });
+  HostFileSystem fs([&dir](char) { return dir.Path(); });
   test::FileSizeLimit full(0);
   {
     // A few bytes: the failure comes at the latest when the file is closed.
@@ -298,7 +298,7 @@ TEST(OutputChannel, ChannelEndingEarlyKeepsEverythingPut) {
     MemorySink memory;
     Play(memory, c.steps);
     ASSERT_NE(disk.Find("A:OUT.DAT"), nullptr);
-    EXPECT_TRUE(*disk.Find("A:OUT.DAT") == memory.bytes()) << "the file differs from what was put";
+    EXPECT_TRUE(*disk.Find("A:OUT.DAT") == memory.Bytes()) << "the file differs from what was put";
     EXPECT_EQ(disk.OpenHandles(), 0u);
   }
 }

@@ -57,8 +57,8 @@ TEST_F(PickListTest, MovingPastTheInteriorScrollsAndTheEndsStop) {
   };
   for (const Step& s : steps) {
     EXPECT_EQ(list.HandleKey(s.key), PickStep::kHandled);
-    EXPECT_EQ(list.highlighted(), s.highlighted) << "key " << s.key;
-    EXPECT_EQ(list.top(), s.top) << "key " << s.key;
+    EXPECT_EQ(list.Highlighted(), s.highlighted) << "key " << s.key;
+    EXPECT_EQ(list.Top(), s.top) << "key " << s.key;
   }
   list.HandleKey(kKeyEnd);
   EXPECT_EQ(Shown(), (std::vector<std::string>{"ITEM 6    ", "ITEM 7    ", "ITEM 8    ", "ITEM 9    "}));
@@ -84,17 +84,17 @@ TEST_F(PickListTest, EnterPicksAndEscClosesOnTheHighlightedEntrySayingSo) {
 TEST_F(PickListTest, AClickPicksTheEntryUnderItAndTheWheelMovesTheHighlight) {
   list.HandleKey(kKeyEnd);  // entries 6 to 9 shown
   EXPECT_EQ(list.HandleKey(kKeyMouse, {MouseEvent::Kind::kWheelUp, 1, 1}), PickStep::kHandled);
-  EXPECT_EQ(list.highlighted(), 8);
+  EXPECT_EQ(list.Highlighted(), 8);
   EXPECT_EQ(list.HandleKey(kKeyMouse, {MouseEvent::Kind::kWheelDown, 1, 1}), PickStep::kHandled);
-  EXPECT_EQ(list.highlighted(), 9);
+  EXPECT_EQ(list.Highlighted(), 9);
   // The frame, beyond the interior, and releases do nothing.
   EXPECT_EQ(list.HandleKey(kKeyMouse, {MouseEvent::Kind::kPress, 4, 15}), PickStep::kIgnored);
   EXPECT_EQ(list.HandleKey(kKeyMouse, {MouseEvent::Kind::kPress, 6, 21}), PickStep::kIgnored);
   EXPECT_EQ(list.HandleKey(kKeyMouse, {MouseEvent::Kind::kRelease, 6, 15}), PickStep::kIgnored);
-  EXPECT_EQ(list.highlighted(), 9);
+  EXPECT_EQ(list.Highlighted(), 9);
   EXPECT_EQ(list.HandleKey(kKeyMouse, {MouseEvent::Kind::kPress, 6, 20}), PickStep::kClosed);
-  EXPECT_EQ(list.result().index, 7);
-  EXPECT_EQ(list.result().closed_by, PickClose::kClick);
+  EXPECT_EQ(list.Result().index, 7);
+  EXPECT_EQ(list.Result().closed_by, PickClose::kClick);
 }
 
 TEST_F(PickListTest, TheLetterHookSeesPrintableCharactersAndMayMoveOrClose) {
@@ -108,13 +108,13 @@ TEST_F(PickListTest, TheLetterHookSeesPrintableCharactersAndMayMoveOrClose) {
   });
   EXPECT_EQ(list.HandleKey(kKeyCtrlV), PickStep::kIgnored);  // a control character
   EXPECT_EQ(list.HandleKey('m'), PickStep::kHandled);
-  EXPECT_EQ(list.highlighted(), 5);
+  EXPECT_EQ(list.Highlighted(), 5);
   EXPECT_EQ(list.HandleKey('z'), PickStep::kIgnored);
   EXPECT_EQ(list.HandleKey('q'), PickStep::kIgnored);
-  EXPECT_EQ(list.highlighted(), 5);
+  EXPECT_EQ(list.Highlighted(), 5);
   EXPECT_EQ(list.HandleKey(0x2E63), PickStep::kClosed);  // 'c' with its scan code
-  EXPECT_EQ(list.result().index, 3);
-  EXPECT_EQ(list.result().closed_by, PickClose::kLetter);
+  EXPECT_EQ(list.Result().index, 3);
+  EXPECT_EQ(list.Result().closed_by, PickClose::kLetter);
   EXPECT_EQ(asked, (std::vector<std::uint8_t>{'m', 'z', 'q', 'c'}));
 }
 
@@ -137,7 +137,7 @@ TEST(PickListEmpty, HasNothingToPickButEscStillCloses) {
   EXPECT_EQ(list.HandleKey(kKeyDown), PickStep::kIgnored);
   EXPECT_EQ(list.HandleKey(kKeyMouse, {MouseEvent::Kind::kPress, 5, 6}), PickStep::kIgnored);
   EXPECT_EQ(list.HandleKey(kKeyEsc), PickStep::kClosed);
-  EXPECT_EQ(list.result().index, -1);
+  EXPECT_EQ(list.Result().index, -1);
 }
 
 }  // namespace

@@ -76,10 +76,10 @@ std::string WriteIgi(const std::vector<IgiRecord>& records, std::int64_t first_c
   QuillmereIgiWriter writer(sink, notes);
   writer.WriteHeader();
   test::RowFeed feed;
-  feed.set_rows(first_count);
+  feed.SetRows(first_count);
   for (const IgiRecord& r : records) feed.Write(writer, r);
-  writer.WriteTrailer(feed.rows());
-  return sink.bytes();
+  writer.WriteTrailer(feed.Rows());
+  return sink.Bytes();
 }
 
 std::string WriteSsdi(const std::vector<SsdiRecord>& records, std::int64_t first_count = 0,
@@ -88,10 +88,10 @@ std::string WriteSsdi(const std::vector<SsdiRecord>& records, std::int64_t first
   QuillmereSsdiWriter writer(sink, notes);
   writer.WriteHeader();
   test::RowFeed feed;
-  feed.set_rows(first_count);
+  feed.SetRows(first_count);
   for (const SsdiRecord& r : records) feed.Write(writer, r);
-  writer.WriteTrailer(feed.rows());
-  return sink.bytes();
+  writer.WriteTrailer(feed.Rows());
+  return sink.Bytes();
 }
 
 TEST(QuillmereWriter, EmptyIgiFileIsHeaderAndEndByte) {
@@ -277,7 +277,7 @@ TEST(QuillmereWriter, BatchRunOverSamplesGivesWellFormedBlocks) {
     test::WriteFile(dir / name, test::ReadFile(std::string(TALMO_SOURCE_DIR) + "/samples/" + name));
   test::WriteFile(dir / "TALMO.CFG", test::DefaultConfigBytes(2));
   test::RunOptions options;
-  options.env["TALMO_DRIVE_A"] = dir.path();
+  options.env["TALMO_DRIVE_A"] = dir.Path();
   test::RunResult run = test::RunTalmo({"/GO", "C=" + (dir / "TALMO.CFG")}, options);
   ASSERT_EQ(run.status, 0) << run.out << run.err;
 

@@ -17,7 +17,7 @@ class SnapshotKeys final : public KeySource {
  public:
   explicit SnapshotKeys(const CellScreen& screen) : screen_(screen) {}
 
-  ScriptedKeys& script() { return script_; }
+  ScriptedKeys& Script() { return script_; }
   void Push(std::uint16_t key) { script_.Push(key); }
   void Type(const std::string& text) {
     for (char c : text) script_.Type(c);
@@ -26,18 +26,21 @@ class SnapshotKeys final : public KeySource {
 
   bool KeyWaiting() override { return script_.KeyWaiting(); }
   std::uint16_t ReadKey() override {
-    snapshots.push_back(screen_);
+    snapshots_.push_back(screen_);
     return script_.ReadKey();
   }
   bool Interactive() const override { return true; }
   MouseEvent LastMouse() const override { return script_.LastMouse(); }
   bool MousePresent() const override { return true; }
 
-  std::vector<CellScreen> snapshots;
+  // The screen each time a key was read; a test may clear them.
+  std::vector<CellScreen>& Snapshots() { return snapshots_; }
+  const std::vector<CellScreen>& Snapshots() const { return snapshots_; }
 
  private:
   const CellScreen& screen_;
   ScriptedKeys script_;
+  std::vector<CellScreen> snapshots_;
 };
 
 // One screen row as UTF-8: the frame, scroll-bar and control-character

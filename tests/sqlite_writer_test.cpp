@@ -113,7 +113,7 @@ Converted Convert(IndexKind kind, const std::string& extract, const Settings& se
   FileToConvert file = rig.File(kind);
   file.characters = characters;
   c.result = ConvertFile(file);
-  c.bytes = rig.sink.bytes();
+  c.bytes = rig.sink.Bytes();
   c.notes = rig.notes.str();
   return c;
 }
@@ -246,7 +246,7 @@ TEST(SqliteDatabase, IsMadeLineByLineWhateverThePlan) {
     plan.threads = threads;
     const ConversionResult result = run.Run(IndexKind::SSDI, settings, channel, &plan);
     EXPECT_GT(result.counts.records, 1000);
-    bytes[threads == 0 ? 0 : 1] = run.sink.bytes();
+    bytes[threads == 0 ? 0 : 1] = run.sink.Bytes();
   }
   Database line_by_line = Database::FromBytes(bytes[0]);
   Database planned = Database::FromBytes(bytes[1]);
@@ -266,7 +266,7 @@ TEST(SqliteDatabase, WithNoFieldWantedIsAnEmptyDatabaseAndSaysSo) {
 // A host output: the database is built beside it and renamed over it.
 TEST(SqliteDatabase, ReplacesAHostFileWholeKeepingItsModeAndLeavesNothingBeside) {
   TempDir dir;
-  HostFileSystem fs{[&dir](char) { return dir.path(); }};
+  HostFileSystem fs{[&dir](char) { return dir.Path(); }};
   const std::string old_database = dir / "OTHER.DB";
   {
     sqlite3* db = nullptr;
@@ -309,7 +309,7 @@ TEST(SqliteDatabase, ReplacesAHostFileWholeKeepingItsModeAndLeavesNothingBeside)
   ASSERT_EQ(lstat((dir / "LINK.DB").c_str(), &link), 0);
   EXPECT_TRUE(S_ISLNK(link.st_mode));
   EXPECT_EQ(Database(dir / "TARGET.DB").Column("SELECT count(*) FROM igi"), std::vector<std::string>{"5"});
-  EXPECT_EQ(test::NamesIn(dir.path()),
+  EXPECT_EQ(test::NamesIn(dir.Path()),
             (std::vector<std::string>{"LINK.DB", "NEW.DB", "OTHER.DB", "TARGET.DB", "TEXT.DB"}));
 }
 
@@ -327,7 +327,7 @@ TEST(SqliteDatabase, APassMakesEveryDatabaseInItsTurnWithNoFileAhead) {
   Driver driver({disk, screen, keys, clock, &notes, false, nullptr, nullptr, nullptr, &plan});
   const std::vector<std::string> parameters = {"/GO"};
   EXPECT_EQ(driver.Run(parameters), 0) << notes.str();
-  EXPECT_EQ(driver.files_converted_ahead(), 0);
+  EXPECT_EQ(driver.FilesConvertedAhead(), 0);
   for (int i = 0; i < 6; ++i) {
     const std::string* bytes = disk.Find("A:F" + std::to_string(i) + ".DB");
     ASSERT_NE(bytes, nullptr) << i;

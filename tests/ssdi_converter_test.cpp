@@ -31,7 +31,7 @@ SsdiRun Convert(std::string_view text, const Settings& settings, StopSignal* sto
   test::ConversionRig rig(text, settings, stop, {1998, 4, 4});
   const ConversionResult result = ConvertFile(rig.File(IndexKind::SSDI));
   SsdiRun run;
-  run.bytes = rig.sink.bytes();
+  run.bytes = rig.sink.Bytes();
   run.records = result.counts.records;
   run.progress = rig.progress;
   return run;
@@ -62,7 +62,7 @@ TEST(SsdiConverter, IndividualWithNumberAndLocalityNotes) {
       "186-01-2345|15212|Pittsburgh, Allegheny, PA|15213|\n\x1A",
       run.bytes);
   EXPECT_EQ(run.records, 1);
-  EXPECT_EQ(run.progress.last.records, 1);
+  EXPECT_EQ(run.progress.Last().records, 1);
 }
 
 TEST(SsdiConverter, NotesByPrefix) {
@@ -130,7 +130,7 @@ TEST(SsdiConverter, EveryIndividualGivesOneRecordAndOtherRecordsNothing) {
       "\x1A",
       run.bytes);
   EXPECT_EQ(run.records, 3);
-  EXPECT_EQ(run.progress.last.records, 3);
+  EXPECT_EQ(run.progress.Last().records, 3);
 }
 
 TEST(SsdiConverter, FileWithoutTrailerStillWritesTheLastIndividual) {
@@ -176,7 +176,7 @@ TEST(SsdiConverter, NextFileDropsThePendingRecordAndTheTrailer) {
     SsdiRun run = Convert(File(body), s, &stop);
     EXPECT_BYTES_EQ(c.expected, run.bytes);
     if (c.stop_line <= 10) {
-      EXPECT_EQ(stop.asked(), c.stop_line);
+      EXPECT_EQ(stop.Asked(), c.stop_line);
     }
   }
 }

@@ -22,7 +22,7 @@ class TempDir {
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
+  const std::string& Path() const { return path_; }
   std::string operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
 
  private:
@@ -105,8 +105,8 @@ class RowFeed {
     writer.WriteRecord(record, {rows_ + 1, rows_});
     ++rows_;
   }
-  std::int64_t rows() const { return rows_; }
-  void set_rows(std::int64_t rows) { rows_ = rows; }
+  std::int64_t Rows() const { return rows_; }
+  void SetRows(std::int64_t rows) { rows_ = rows; }
 
  private:
   std::int64_t rows_ = 0;

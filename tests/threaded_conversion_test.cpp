@@ -83,7 +83,7 @@ Outcome Convert(Kind kind, const std::string& text, const Settings& settings, co
   const ConversionResult result = conversion.Run(kind == Kind::kIgi ? IndexKind::IGI : IndexKind::SSDI, settings,
                                                  input, plan);
   Outcome outcome;
-  outcome.bytes = conversion.sink.bytes();
+  outcome.bytes = conversion.sink.Bytes();
   outcome.records = result.counts.records;
   outcome.notes = conversion.notes.str();
   for (int row = 8; row <= 17; ++row) outcome.window += conversion.screen.RowText(row) + "\n";
@@ -269,7 +269,7 @@ std::string CallsOf(const std::string& text, const ThreadPlan* plan, Run run) {
   const ConversionResult result =
       run({IndexKind::IGI, settings, input, sink, progress, never, clock, nullptr, "IN.GED", "A:IN.DBF", plan}, writer);
   EXPECT_EQ(result.counts.records, writer.records);
-  EXPECT_TRUE(sink.bytes().empty());
+  EXPECT_TRUE(sink.Bytes().empty());
   return writer.log.str();
 }
 
@@ -329,11 +329,14 @@ class CappedRowsWriter final : public IgiWriter {
 class CappedRowsSource final : public WriterSource {
  public:
   std::unique_ptr<IgiWriter> MakeIgi(const WriterContext& c) const override {
-    ++made;
+    ++made_;
     return std::make_unique<CappedRowsWriter>(c.sink, c.settings.IgiWanted.data());
   }
   std::unique_ptr<SsdiWriter> MakeSsdi(const WriterContext&) const override { return nullptr; }
-  mutable std::atomic<int> made{0};
+  int Made() const { return made_; }
+
+ private:
+  mutable std::atomic<int> made_{0};
 };
 
 TEST(ParallelConversion, RowsThatStandAloneAreMadeOnTheThreadsUpToTheCapacity) {
@@ -352,9 +355,9 @@ TEST(ParallelConversion, RowsThatStandAloneAreMadeOnTheThreadsUpToTheCapacity) {
     const ConversionResult result = ConvertFile({IndexKind::IGI, settings, input, sink, progress, never, clock,
                                                  nullptr, "IN.GED", "A:IN.TXT", &plan, CharacterSet::kUndeclared,
                                                  &source});
-    made = source.made;
+    made = source.Made();
     return std::to_string(result.counts.records) + " " + std::to_string(result.counts.births) + " " +
-           std::to_string(result.counts.marriages) + "\n" + sink.bytes();
+           std::to_string(result.counts.marriages) + "\n" + sink.Bytes();
   };
   int made = 0;
   const std::string expected = convert(ThreadPlan{}, made);

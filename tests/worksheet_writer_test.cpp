@@ -78,14 +78,14 @@ TEST(WorksheetWriter, HeadersGiveWidthsAndTitlesInRowZero) {
   writer->WriteHeader();
   c.feed.Write(*writer, Person("Walter", "14 FEB 1902", "186-01-2345"));
   c.feed.Write(*writer, Person("Helen M", "", ""));
-  writer->WriteTrailer(c.feed.rows());
+  writer->WriteTrailer(c.feed.Rows());
 
   const std::string expected = kBof + ColumnWidth(0, 20) + Label(0, 0, "Given name") + ColumnWidth(1, 4) +
                                Label(1, 0, "Birth year") + ColumnWidth(2, 11) +
                                Label(2, 0, "Social Security number") + Label(0, 1, "Walter") + Label(1, 1, "1902") +
                                Label(2, 1, "186-01-2345") + Label(0, 2, "Helen M") + Label(1, 2, "") +
                                Label(2, 2, "") + kEof;
-  EXPECT_BYTES_EQ(expected, c.sink.bytes());
+  EXPECT_BYTES_EQ(expected, c.sink.Bytes());
   EXPECT_EQ(c.notes.str(), "");
 }
 
@@ -97,10 +97,10 @@ TEST(WorksheetWriter, WithoutHeadersFirstRecordIsRowZeroAndNoWidths) {
   writer->WriteHeader();
   c.feed.Write(*writer, Person("Walter", "14 FEB 1902", ""));
   c.feed.Write(*writer, Person("Frank", "1899", ""));
-  writer->WriteTrailer(c.feed.rows());
+  writer->WriteTrailer(c.feed.Rows());
   EXPECT_BYTES_EQ(kBof + Label(0, 0, "Walter") + Label(1, 0, "14 FEB") + Label(0, 1, "Frank") +
                       Label(1, 1, "      ") + kEof,
-                  c.sink.bytes());
+                  c.sink.Bytes());
 }
 
 TEST(WorksheetWriter, LabelsKeep240CharactersAndBlankCodes) {
@@ -116,11 +116,11 @@ TEST(WorksheetWriter, LabelsKeep240CharactersAndBlankCodes) {
   for (int i = 0; i < 255; ++i) notes += static_cast<char>('A' + i % 26);
   r.Notes = notes;
   c.feed.Write(*writer, r);
-  writer->WriteTrailer(c.feed.rows());
+  writer->WriteTrailer(c.feed.Rows());
 
   const std::string cut = Label(2, 0, std::string_view(notes).substr(0, 240));
   EXPECT_EQ(cut.substr(0, 5), std::string_view("\x0F\x00\xF7\x00\xFF", 5));
-  EXPECT_BYTES_EQ(kBof + Label(0, 0, "") + Label(1, 0, " ") + cut + kEof, c.sink.bytes());
+  EXPECT_BYTES_EQ(kBof + Label(0, 0, "") + Label(1, 0, " ") + cut + kEof, c.sink.Bytes());
 }
 
 TEST(WorksheetWriter, NoFieldWantedIsBofAndEof) {
@@ -131,8 +131,8 @@ TEST(WorksheetWriter, NoFieldWantedIsBofAndEof) {
     auto writer = MakeSsdiWriter(c.Context());
     writer->WriteHeader();
     c.feed.Write(*writer, Person("Walter", "", ""));
-    writer->WriteTrailer(c.feed.rows());
-    EXPECT_BYTES_EQ(kBof + kEof, c.sink.bytes()) << "headers " << headers;
+    writer->WriteTrailer(c.feed.Rows());
+    EXPECT_BYTES_EQ(kBof + kEof, c.sink.Bytes()) << "headers " << headers;
   }
 }
 
@@ -158,14 +158,14 @@ TEST(WorksheetWriter, RecordsPastTheLastRowAreLeftOutAndCounted) {
       c.feed.Write(*writer, r);
     }
     EXPECT_EQ(c.notes.str(), "") << "nothing is said before the end";
-    writer->WriteTrailer(c.feed.rows());
+    writer->WriteTrailer(c.feed.Rows());
 
     std::string expected = kBof;
     unsigned row = 0;
     if (k.headers) expected += ColumnWidth(0, 11) + Label(0, row++, "Social Security number");
     for (int i = 0; row <= 0xFFFF; ++i) expected += Label(0, row++, std::to_string(i));
     expected += kEof;
-    EXPECT_BYTES_EQ(expected, c.sink.bytes()) << k.records << " records, headers " << k.headers;
+    EXPECT_BYTES_EQ(expected, c.sink.Bytes()) << k.records << " records, headers " << k.headers;
     EXPECT_EQ(c.notes.str(), k.note);
   }
 }

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "config/settings.h"
 #include "conversion/thread_plan.h"
@@ -32,7 +34,7 @@ using test::WriteFile;
 std::string ReadBack(const TempDir& dir, const std::string& workbook) {
   WriteFile(dir / "BOOK.XLSX", workbook);
   test::RunOptions options;
-  options.directory = dir.path();
+  options.directory = dir.Path();
   const test::RunResult r = test::RunProgram(
       "/usr/bin/python3",
       {"-c",
@@ -49,7 +51,7 @@ std::string ReadBack(const TempDir& dir, const std::string& workbook) {
 
 // Files the writer left in the temporary directory.
 int LeftIn(const TempDir& dir) {
-  return static_cast<int>(std::distance(std::filesystem::directory_iterator(dir.path()), {}));
+  return static_cast<int>(std::distance(std::filesystem::directory_iterator(dir.Path()), {}));
 }
 
 class Workbook : public ::testing::Test {
@@ -57,7 +59,7 @@ class Workbook : public ::testing::Test {
   Workbook() {
     SetDefaults(settings);
     WantOnly(settings.IgiWanted, {IgiField::SURNAME, IgiField::GIVEN_NAME});
-    setenv("TMPDIR", tmp.path().c_str(), 1);
+    setenv("TMPDIR", tmp.Path().c_str(), 1);
   }
   ~Workbook() override { unsetenv("TMPDIR"); }
 
@@ -85,7 +87,7 @@ TEST_F(Workbook, AFullSheetGoesOnInTheNextWithItsTitlesAndSaysSo) {
     writer.WriteTrailer(5);
     writer.Finish();
   }
-  EXPECT_EQ(ReadBack(out, sink.bytes()),
+  EXPECT_EQ(ReadBack(out, sink.Bytes()),
             "Sheet1 A2 A1:B3\nSurname|Given name\nS0|G\nS1|\n"
             "Sheet2 A2 A1:B3\nSurname|Given name\nS2|G\nS3|G\n"
             "Sheet3 A2 A1:B2\nSurname|Given name\nS4|G\n");
@@ -104,7 +106,7 @@ TEST_F(Workbook, WithoutTitlesASheetIsAllRecords) {
     writer.WriteTrailer(3);
     writer.Finish();
   }
-  EXPECT_EQ(ReadBack(out, sink.bytes()), "Sheet1 None None\nS0|G\nS1|G\nSheet2 None None\nS2|G\n");
+  EXPECT_EQ(ReadBack(out, sink.Bytes()), "Sheet1 None None\nS0|G\nS1|G\nSheet2 None None\nS2|G\n");
 }
 
 TEST_F(Workbook, ControlCharactersAndMarkupMakeAWorkbookThatOpens) {
@@ -117,7 +119,47 @@ TEST_F(Workbook, ControlCharactersAndMarkupMakeAWorkbookThatOpens) {
     writer.Finish();
   }
   // Excel's escape of a control character, which openpyxl leaves as it is.
-  EXPECT_EQ(ReadBack(out, sink.bytes()), "Sheet1 None None\na_x0001_z<&>|\"q\"\n");
+  EXPECT_EQ(ReadBack(out, sink.Bytes()), "Sheet1 None None\na_x0001_z<&>|\"q\"\n");
+}
+
+// Text that Excel would read as its escape of a character: the sheet holds
+// it with the opening underscore escaped, and read as Excel reads it
+// (openpyxl's un-escape, which its cell reader leaves out) it is the text
+// as written. Runs that are no escape stay as they are.
+TEST_F(Workbook, LiteralEscapesShowAsWritten) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"_x0041_", "_x005F_x0041_"},
+      {"a_x00e9_b", "a_x005F_x00e9_b"},
+      {"_x0041_x0042_", "_x005F_x0041_x005F_x0042_"},
+      {"_x005F_", "_x005F_x005F_"},
+      {"_x12345.txt", "_x12345.txt"},
+      {"_X0041_ _x004g_ _x041_", "_X0041_ _x004g_ _x041_"},
+  };
+  MemorySink sink;
+  {
+    XlsxWriter writer(sink, IgiFieldSet(settings), false, CharacterSet::kUtf8, &notes);
+    writer.WriteHeader();
+    for (std::size_t i = 0; i < cases.size(); ++i) Row(writer, cases[i].first, "G", static_cast<std::int64_t>(i));
+    writer.WriteTrailer(static_cast<std::int64_t>(cases.size()));
+    writer.Finish();
+  }
+  WriteFile(out / "BOOK.XLSX", sink.Bytes());
+  test::RunOptions options;
+  options.directory = out.Path();
+  const test::RunResult r = test::RunProgram(
+      "/usr/bin/python3",
+      {"-c",
+       "import re, zipfile, openpyxl\n"
+       "from openpyxl.utils.escape import unescape\n"
+       "xml = zipfile.ZipFile('BOOK.XLSX').read('xl/worksheets/sheet1.xml').decode()\n"
+       "for t in re.findall(r'<c r=\"A\\d+\"[^>]*><is><t>([^<]*)</t>', xml): print(t)\n"
+       "for row in openpyxl.load_workbook('BOOK.XLSX').active.iter_rows(max_col=1): print(unescape(row[0].value))\n"},
+      options);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string want;
+  for (const auto& c : cases) want += c.second + "\n";
+  for (const auto& c : cases) want += c.first + "\n";
+  EXPECT_EQ(r.out, want);
 }
 
 TEST_F(Workbook, AStoppedFileKeepsItsRowsAndAnUnfinishedOneLeavesNoTemporary) {
@@ -130,7 +172,7 @@ TEST_F(Workbook, AStoppedFileKeepsItsRowsAndAnUnfinishedOneLeavesNoTemporary) {
     writer.Finish();  // no trailer
     EXPECT_EQ(LeftIn(tmp), 0);
   }
-  EXPECT_EQ(ReadBack(out, stopped.bytes()), "Sheet1 A2 A1:B2\nSurname|Given name\nS|G\n");
+  EXPECT_EQ(ReadBack(out, stopped.Bytes()), "Sheet1 A2 A1:B2\nSurname|Given name\nS|G\n");
 
   // Ended by an error before its end: nothing reaches the sink.
   MemorySink abandoned;
@@ -139,7 +181,7 @@ TEST_F(Workbook, AStoppedFileKeepsItsRowsAndAnUnfinishedOneLeavesNoTemporary) {
     writer.WriteHeader();
     Row(writer, "S", "G", 0);
   }
-  EXPECT_EQ(abandoned.bytes(), "");
+  EXPECT_EQ(abandoned.Bytes(), "");
   EXPECT_EQ(LeftIn(tmp), 0);
 }
 
@@ -162,7 +204,7 @@ TEST_F(Workbook, IsNeverMadeByConversionThreads) {
   const ThreadPlan plan{3, 700, 3, WritingThreadShare::kSharesWhileWaiting};
   const ConversionResult result = conversion.Run(IndexKind::SSDI, settings, input, &plan);
   EXPECT_EQ(result.counts.records, 200);
-  const std::string rows = ReadBack(out, conversion.sink.bytes());
+  const std::string rows = ReadBack(out, conversion.sink.Bytes());
   EXPECT_TRUE(rows.starts_with("Sheet1 A2 A1:A201\nSurname\nKowalski\nKowalski\nNovak\nDelgado Ruiz\nKowalski\n"))
       << rows;
   EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 202);

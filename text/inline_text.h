@@ -32,7 +32,7 @@ class InlineText {
   // The same for `n` characters (kCapacity at most) at `from`, which can
   // be read 16 bytes on at least: a short text is moved as 16 bytes, with
   // no test of its length.
-  [[gnu::always_inline]] void assign_from_room(const char* from, std::size_t n) {
+  [[gnu::always_inline]] void AssignFromRoom(const char* from, std::size_t n) {
     if (n < 16)
       std::memcpy(chars_, from, 16);
     else

@@ -6,7 +6,7 @@
 exec bash "$(dirname "$0")/install-packages.sh" \
   libgtest-dev libgmock-dev \
   clang libclang-rt-14-dev \
-  python3 python3-dbfread \
+  python3 python3-dbfread python3-openpyxl \
   gdal-bin \
   gnumeric \
   sqlite3 \

@@ -100,7 +100,7 @@ bool DirectoryList::Choose(std::string_view mask, std::string& chosen) {
   PickList list(screen_, palette_, kInterior, 0, [&entries](int i) {
     return EntryText(entries[static_cast<std::size_t>(i)]);
   });
-  list.window().SetHeader(header_);
+  list.Window().SetHeader(header_);
   // A typed letter moves to the next entry that begins with it.
   list.SetLetterHook([&entries](std::uint8_t ch, int highlighted) -> std::optional<LetterAnswer> {
     int count = static_cast<int>(entries.size());
@@ -116,7 +116,7 @@ bool DirectoryList::Choose(std::string_view mask, std::string& chosen) {
     // The footer names the directory shown; the window holds a view of it.
     list.Erase();
     footer_ = directory.empty() ? std::string() : " " + directory + " ";
-    list.window().SetFooter(footer_);
+    list.Window().SetFooter(footer_);
     list.Reset(static_cast<int>(entries.size()));
     list.Show();
     PickResult picked = list.Run(keys_);

@@ -94,17 +94,17 @@ void Form::ScrollTo(int top) { top_ = std::clamp(top, 1, MaxTop()); }
 // Brings a field into view, and with it the lines between it and its
 // neighbour on the side it is scrolled from (a table's headings, say).
 void Form::KeepInView(int field) {
-  int row = fields_[static_cast<std::size_t>(field)]->row();
+  int row = fields_[static_cast<std::size_t>(field)]->Row();
   int window_rows = WindowRows();
   if (row < top_) {
     int above = 0;
     for (const auto& f : fields_)
-      if (f->row() < row) above = std::max(above, f->row());
+      if (f->Row() < row) above = std::max(above, f->Row());
     ScrollTo(std::max(above + 1, row - window_rows + 1));
   } else if (row > top_ + window_rows - 1) {
     int below = rows_ + 1;
     for (const auto& f : fields_)
-      if (f->row() > row) below = std::min(below, f->row());
+      if (f->Row() > row) below = std::min(below, f->Row());
     int bottom = std::min(below - 1, row + window_rows - 1);
     ScrollTo(bottom - window_rows + 1);
   }
@@ -136,7 +136,7 @@ void Form::MoveBy(int step, std::uint16_t key) {
 }
 
 void Form::Mouse(const MouseEvent& event) {
-  Rect r = window_.interior();
+  Rect r = window_.Interior();
   int track_top = r.top + 1;
   int track_length = WindowRows() - 2;
   switch (event.kind) {
@@ -172,13 +172,13 @@ void Form::Mouse(const MouseEvent& event) {
 }
 
 int Form::FieldAt(int screen_row, int screen_column) const {
-  Rect r = window_.interior();
+  Rect r = window_.Interior();
   if (screen_row < r.top || screen_row > r.bottom || screen_column < r.left || screen_column > r.right) return -1;
   int row = top_ + screen_row - r.top;
   int column = screen_column - r.left + 1;
   for (std::size_t i = 0; i < fields_.size(); ++i) {
     const FormField& f = *fields_[i];
-    if (f.row() == row && column >= f.column() && column < f.column() + f.width()) return static_cast<int>(i);
+    if (f.Row() == row && column >= f.Column() && column < f.Column() + f.Width()) return static_cast<int>(i);
   }
   return -1;
 }
@@ -191,7 +191,7 @@ int Form::ThumbCell() const {
 }
 
 void Form::Draw() {
-  Rect r = window_.interior();
+  Rect r = window_.Interior();
   int width = r.right - r.left + 1;
   int window_rows = WindowRows();
   std::uint8_t plain = palette_.Attr(Role::kInterior);
@@ -207,7 +207,7 @@ void Form::Draw() {
   for (std::size_t i = 0; i < fields_.size(); ++i) {
     bool current = static_cast<int>(i) == current_;
     const FormField& f = *fields_[i];
-    put(f.row(), f.column(), f.Shown(current), palette_.Attr(current ? Role::kHighlight : Role::kField));
+    put(f.Row(), f.Column(), f.Shown(current), palette_.Attr(current ? Role::kHighlight : Role::kField));
   }
   if (Scrolls()) DrawScrollBar();
 
@@ -216,16 +216,16 @@ void Form::Draw() {
     return;
   }
   const FormField& f = *fields_[static_cast<std::size_t>(current_)];
-  int column = f.column() + f.CursorCell();
-  if (f.row() >= top_ && f.row() < top_ + window_rows && column <= width) {
-    screen_.ShowCursorAt(r.top + f.row() - top_, r.left + column - 1);
+  int column = f.Column() + f.CursorCell();
+  if (f.Row() >= top_ && f.Row() < top_ + window_rows && column <= width) {
+    screen_.ShowCursorAt(r.top + f.Row() - top_, r.left + column - 1);
   } else {
     screen_.HideCursor();
   }
 }
 
 void Form::DrawScrollBar() {
-  Rect r = window_.interior();
+  Rect r = window_.Interior();
   int column = r.right + 1;
   std::uint8_t attr = palette_.Attr(Role::kFrame);
   screen_.PutText(r.top, column, std::string(1, static_cast<char>(kBarUp)), attr);

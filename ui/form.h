@@ -60,11 +60,11 @@ class Form {
   std::uint16_t Run();
   void Hide();
 
-  int current_field() const { return current_ + 1; }
-  std::uint16_t command() const { return command_; }
+  int CurrentField() const { return current_ + 1; }
+  std::uint16_t Command() const { return command_; }
   // The first form row the window shows.
-  int top_row() const { return top_; }
-  bool shown() const { return window_.shown(); }
+  int TopRow() const { return top_; }
+  bool Shown() const { return window_.Shown(); }
 
  private:
   struct Text {
@@ -73,7 +73,7 @@ class Form {
   };
   enum class Leave { kLeft, kRefused };
 
-  int WindowRows() const { return window_.interior().bottom - window_.interior().top + 1; }
+  int WindowRows() const { return window_.Interior().bottom - window_.Interior().top + 1; }
   int MaxTop() const;
   bool Scrolls() const { return rows_ > WindowRows(); }
   void ScrollTo(int top);

@@ -20,9 +20,9 @@ class FormField {
   FormField(const FormField&) = delete;
   FormField& operator=(const FormField&) = delete;
 
-  int row() const { return row_; }
-  int column() const { return column_; }
-  int width() const { return width_; }
+  int Row() const { return row_; }
+  int Column() const { return column_; }
+  int Width() const { return width_; }
 
   // The field becomes current: editing starts from the bound value.
   virtual void Begin() = 0;

@@ -39,8 +39,8 @@ class LineEditor {
   void Begin(std::string text);
   KeyUse Key(std::uint16_t key);
 
-  const std::string& text() const { return text_; }
-  std::size_t cursor() const { return cursor_; }
+  const std::string& Text() const { return text_; }
+  std::size_t Cursor() const { return cursor_; }
   // The `width` cells the field shows, blank-padded.
   std::string Visible() const;
   // The cell of the field (0 to width - 1) where the cursor stands; width,

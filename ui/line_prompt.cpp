@@ -28,7 +28,7 @@ bool AskLine(CellScreen& screen, KeySource& keys, const Palette& palette, const 
   }
   screen.HideCursor();
   window.Erase();
-  if (accepted) text = editor.text();
+  if (accepted) text = editor.Text();
   return accepted;
 }
 

@@ -18,7 +18,7 @@ KeyUse NumberField::Key(std::uint16_t key) {
 
 unsigned long NumberField::Edited() const {
   unsigned long n = 0;
-  for (char c : editor_.text()) n = n * 10 + static_cast<unsigned long>(c - '0');
+  for (char c : editor_.Text()) n = n * 10 + static_cast<unsigned long>(c - '0');
   return n;
 }
 
@@ -31,7 +31,7 @@ std::string NumberField::Check() const {
 void NumberField::Store() { value_ = static_cast<std::uint16_t>(Edited()); }
 
 std::string NumberField::Shown(bool current) const {
-  return current ? editor_.Visible() : FieldCells(std::to_string(value_), width());
+  return current ? editor_.Visible() : FieldCells(std::to_string(value_), Width());
 }
 
 }  // namespace talmo

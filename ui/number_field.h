@@ -26,7 +26,7 @@ class NumberField final : public FormField {
   KeyUse Key(std::uint16_t key) override;
   std::string Check() const override;
   void Store() override;
-  void Refused() override { editor_.Begin(editor_.text()); }
+  void Refused() override { editor_.Begin(editor_.Text()); }
   std::string Shown(bool current) const override;
   int CursorCell() const override { return editor_.CursorCell(); }
 

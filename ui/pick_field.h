@@ -19,7 +19,7 @@ class PickField final : public FormField {
   void Begin() override { edited_ = value_; }
   KeyUse Key(std::uint16_t key) override;
   void Store() override { value_ = edited_; }
-  std::string Shown(bool current) const override { return FieldCells(current ? edited_ : value_, width()); }
+  std::string Shown(bool current) const override { return FieldCells(current ? edited_ : value_, Width()); }
   int CursorCell() const override { return 0; }
 
  private:

@@ -28,7 +28,7 @@ void PickList::Reset(int count) {
   count_ = std::max(count, 0);
   highlighted_ = count_ > 0 ? 0 : -1;
   top_ = 0;
-  if (window_.shown()) Draw();
+  if (window_.Shown()) Draw();
 }
 
 void PickList::Show() {
@@ -37,8 +37,8 @@ void PickList::Show() {
 }
 
 void PickList::Draw() {
-  if (!window_.shown()) return;
-  Rect r = window_.interior();
+  if (!window_.Shown()) return;
+  Rect r = window_.Interior();
   int columns = Columns();
   int width = std::min(item_width_, columns);
   std::uint8_t plain = palette_.Attr(Role::kInterior);
@@ -73,7 +73,7 @@ PickStep PickList::HandleMouse(const MouseEvent& mouse) {
     case MouseEvent::Kind::kWheelUp: return Move(-1);
     case MouseEvent::Kind::kWheelDown: return Move(1);
     case MouseEvent::Kind::kPress: {
-      Rect r = window_.interior();
+      Rect r = window_.Interior();
       if (mouse.row < r.top || mouse.row > r.bottom || mouse.column < r.left || mouse.column > r.right)
         return PickStep::kIgnored;
       int index = top_ + mouse.row - r.top;
@@ -114,15 +114,15 @@ PickStep PickList::HandleKey(std::uint16_t key, const MouseEvent& mouse) {
 }
 
 PickResult PickList::Run(KeySource& keys) {
-  if (!window_.shown()) Show();
+  if (!window_.Shown()) Show();
   if (!keys.Interactive()) {
     closed_by_ = PickClose::kEscape;
-    return result();
+    return Result();
   }
   for (;;) {
     std::uint16_t key = keys.ReadKey();
     MouseEvent mouse = key == kKeyMouse ? keys.LastMouse() : MouseEvent{};
-    if (HandleKey(key, mouse) == PickStep::kClosed) return result();
+    if (HandleKey(key, mouse) == PickStep::kClosed) return Result();
   }
 }
 

@@ -49,13 +49,13 @@ class PickList {
   PickList(CellScreen& screen, const Palette& palette, Rect interior, int count, ItemText items, int item_width = 0);
 
   // The frame, for its header and footer (the texts must outlive the list).
-  Window& window() { return window_; }
+  talmo::Window& Window() { return window_; }
   void SetLetterHook(LetterHook hook) { letter_hook_ = std::move(hook); }
   // Moves the highlight, scrolling it into view; out-of-range values are
   // brought to the nearest entry.
   void SetHighlight(int index);
-  int highlighted() const { return highlighted_; }
-  int top() const { return top_; }
+  int Highlighted() const { return highlighted_; }
+  int Top() const { return top_; }
   // New entries (a list re-read); the highlight goes to the first.
   void Reset(int count);
 
@@ -64,25 +64,25 @@ class PickList {
   void Draw();
   void Erase() { window_.Erase(); }
 
-  // One key; `mouse` is read only for kKeyMouse. After kClosed, result()
+  // One key; `mouse` is read only for kKeyMouse. After kClosed, Result()
   // tells which entry and how.
   PickStep HandleKey(std::uint16_t key, const MouseEvent& mouse = {});
-  PickResult result() const { return {highlighted_, closed_by_}; }
+  PickResult Result() const { return {highlighted_, closed_by_}; }
 
   // Shows the list and reads keys until it closes; the list stays on the
   // screen. With no terminal it closes at once, as Esc would.
   PickResult Run(KeySource& keys);
 
  private:
-  int Rows() const { return window_.interior().bottom - window_.interior().top + 1; }
-  int Columns() const { return window_.interior().right - window_.interior().left + 1; }
+  int Rows() const { return window_.Interior().bottom - window_.Interior().top + 1; }
+  int Columns() const { return window_.Interior().right - window_.Interior().left + 1; }
   PickStep Move(int delta);
   PickStep HandleMouse(const MouseEvent& mouse);
   PickStep Close(PickClose how);
 
   CellScreen& screen_;
   const Palette& palette_;
-  Window window_;
+  talmo::Window window_;
   int count_;
   ItemText items_;
   int item_width_;

@@ -22,11 +22,11 @@ class TextField final : public FormField {
 
   void Begin() override { editor_.Begin(value_); }
   KeyUse Key(std::uint16_t key) override { return editor_.Key(key); }
-  void Store() override { value_ = editor_.text(); }
+  void Store() override { value_ = editor_.Text(); }
   std::string Shown(bool current) const override;
   int CursorCell() const override { return editor_.CursorCell(); }
 
-  const LineEditor& editor() const { return editor_; }
+  const LineEditor& Editor() const { return editor_; }
 
  private:
   std::string& value_;

@@ -32,8 +32,8 @@ class Window {
   void SetFooter(std::string_view footer) { footer_ = footer; }
   // Writes characters only, at a row and column of the interior (from 1).
   void PutChars(int row, int column, std::string_view text);
-  Rect interior() const { return interior_; }
-  bool shown() const { return shown_; }
+  Rect Interior() const { return interior_; }
+  bool Shown() const { return shown_; }
 
  private:
   Rect Covered() const;

@@ -113,7 +113,7 @@ class BlockCursor {
     Add(place);
     End();
   }
-  char* at() const { return at_; }
+  char* At() const { return at_; }
 
  private:
   char* at_;
@@ -239,7 +239,7 @@ void QuillmereSsdiWriter::WriteRecord(const SsdiRecord& r, RecordPlace place) {
   out.Skip(kSsdiFirstFillerWidth);
   // Death block, with the same name (copied) and number.
   out.Skip(kKindWidth);
-  CopyShort(out.at(), block + kNameAt, kNameWidth);
+  CopyShort(out.At(), block + kNameAt, kNameWidth);
   out.Skip(kNameWidth + kSexWidth + kNumberWidth);
   out.Code(kEventKindWidth, r.Death.Kind);
   out.Fitted(kDateWidth, r.Death.Date);

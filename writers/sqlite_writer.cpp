@@ -97,7 +97,7 @@ void SqliteWriter::Begin() {
   if (begun_) return;
   begun_ = true;
   CheckIo(file_.Create(host_path_), {"create", output_name_, fs_});
-  Check(sqlite3_open_v2(file_.path().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
+  Check(sqlite3_open_v2(file_.Path().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
         SQLITE_OK, "create");
   sqlite3_extended_result_codes(db_, 1);
   Run(kSettings, "create");

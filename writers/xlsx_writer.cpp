@@ -2,13 +2,42 @@
 
 #include <xlsxwriter.h>
 
+#include <cctype>
 #include <ostream>
+#include <string_view>
 
 #include "platform/io_check.h"
 #include "platform/io_result.h"
 
 namespace talmo {
+namespace {
 
+// Excel reads "_xHHHH_" in a string as the character HHHH (the library
+// writes a control character that way). Text that holds such a run
+// literally has the underscore that opens it written as "_x005F_", the
+// escaped underscore, so that it shows as written; every run is checked,
+// also one that begins with the closing underscore of another.
+bool OpensAnEscape(std::string_view text, std::size_t at) {
+  if (at + 7 > text.size() || text[at] != '_' || text[at + 1] != 'x' || text[at + 6] != '_') return false;
+  for (std::size_t i = at + 2; i < at + 6; ++i)
+    if (std::isxdigit(static_cast<unsigned char>(text[i])) == 0) return false;
+  return true;
+}
+
+// The cell's text, terminated, as the library takes it.
+void SetCellText(std::string& cell, std::string_view value) {
+  if (value.find("_x") == std::string_view::npos) {
+    cell.assign(value);
+    return;
+  }
+  cell.clear();
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (OpensAnEscape(value, i)) cell += "_x005F";
+    cell += value[i];
+  }
+}
+
+}  // namespace
 
 XlsxWriter::XlsxWriter(ByteSink& sink, const FieldSet& fields, bool titles, CharacterSet characters,
                        std::ostream* notes, std::int64_t sheet_rows)
@@ -23,17 +52,17 @@ XlsxWriter::~XlsxWriter() {
   if (workbook_ != nullptr) workbook_close(workbook_);
 }
 
-void XlsxWriter::Fail() const { ReportIoError(kIoWriteError, {"write", file_.path(), nullptr}); }
+void XlsxWriter::Fail() const { ReportIoError(kIoWriteError, {"write", file_.Path(), nullptr}); }
 
 void XlsxWriter::WriteHeader() {
   if (workbook_ != nullptr || finished_) return;
   CheckIo(file_.Create(""), {"create", "a temporary workbook", nullptr});
   // The library's own temporary files (one per sheet) go beside it.
-  std::string tmpdir = file_.path().substr(0, file_.path().find_last_of('/') + 1);
+  std::string tmpdir = file_.Path().substr(0, file_.Path().find_last_of('/') + 1);
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
   options.tmpdir = tmpdir.data();
-  workbook_ = workbook_new_opt(file_.path().c_str(), &options);
+  workbook_ = workbook_new_opt(file_.Path().c_str(), &options);
   if (workbook_ == nullptr) Fail();
   bold_ = workbook_add_format(workbook_);
   format_set_bold(bold_);
@@ -80,9 +109,7 @@ void XlsxWriter::WriteRow(const FieldValues& values, RecordPlace) {
   for (std::size_t c = 0; c < columns_.size(); ++c) {
     std::string_view value = unicode_.Decode(values[columns_[c]]);
     if (value.empty()) continue;
-    // The decoded view is not terminated; the library takes C strings (and
-    // writes a control character as Excel's _xHHHH_, which XML can hold).
-    cell_.assign(value);
+    SetCellText(cell_, value);
     if (worksheet_write_string(sheet_, row, static_cast<lxw_col_t>(c), cell_.c_str(), nullptr) != LXW_NO_ERROR)
       Fail();
   }
@@ -98,7 +125,7 @@ void XlsxWriter::Finish() {
   lxw_workbook* const workbook = workbook_;
   workbook_ = nullptr;
   if (workbook_close(workbook) != LXW_NO_ERROR) Fail();
-  const std::string path = file_.path();
+  const std::string path = file_.Path();
   CheckIo(file_.ReadBack([this](std::string_view bytes) { sink_.Put(bytes); }), {"read", path, nullptr});
 }
 

@@ -17,7 +17,8 @@ struct lxw_format;
 // An Excel workbook made by libxlsxwriter in its constant-memory mode: a
 // row per record, every value a text cell decoded from the extract's
 // character set (numbers, ZIP codes and dates stay as written), an empty
-// value no cell; each wanted field's width is its column's width. With
+// value no cell (text that Excel would read as its _xHHHH_ escape of a
+// character is written escaped, so it shows as written); each wanted field's width is its column's width. With
 // headers the first row holds the titles in bold, the panes are frozen
 // below it and it carries an autofilter. A sheet full, the rows go on in
 // the next one, the titles again at its top, which is said on the notes
