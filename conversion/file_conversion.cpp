@@ -12,7 +12,8 @@ namespace talmo {
 namespace {
 
 template <typename Kind>
-ConversionResult Convert(const FileToConvert& file, typename Kind::Writer& writer) {
+ConversionResult Convert(const FileToConvert& file, typename Kind::Writer& writer,
+                         const WriterContext* context = nullptr) {
   const Settings& settings = file.settings;
   file.progress.Converting({file.input_file_name, file.output_name, Kind::kIndexKind, settings.DuplicateSpouses,
                             file.input.InputSize()});
@@ -27,7 +28,7 @@ ConversionResult Convert(const FileToConvert& file, typename Kind::Writer& write
                                                                                     : BatchPlan(file.input.InputSize());
   ConversionResult result;
   if (plan.threads > 0) {
-    const WalkEnd end = ConvertOnThreads<Kind>(file, writer, meter, plan);
+    const WalkEnd end = ConvertOnThreads<Kind>(file, writer, context, meter, plan);
     result.stopped = end == WalkEnd::kStopped;
   } else {
     typename Kind::RecordOutput output = Kind::MakeOutput(writer, settings, meter.Counts());
@@ -50,7 +51,7 @@ ConversionResult ConvertWithItsWriter(const FileToConvert& file) {
   context.output_name = file.output_name;
   context.fs = file.fs;
   std::unique_ptr<typename Kind::Writer> writer = Kind::MakeWriter(file.writers, context);
-  const ConversionResult result = Convert<Kind>(file, *writer);
+  const ConversionResult result = Convert<Kind>(file, *writer, &context);
   // The file ends here, also when it was stopped before its trailer.
   writer->Finish();
   return result;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 
 #include "conversion/index_kind.h"
 #include "conversion/made_entries.h"
 #include "conversion/record_outputs.h"
+#include "conversion/row_bytes.h"
 #include "igi/igi_rules.h"
 #include "ssdi/ssdi_rules.h"
 #include "conversion/writer_source.h"
@@ -38,17 +40,31 @@ class RowKeepingWriter final : public RecordWriter<Record> {
   FieldValues values_;
 };
 
-// Hands `count` kept entries of rows on to `rows`, numbered and counted as
-// the record outputs number and count them: an entry's rows follow the
-// rows before, and each carries the number of its first. Rows past the
-// writer's capacity are only counted.
-inline void HandOnRows(MadeEntries::Reader& reader, std::size_t count, int fields, RowWriter& rows,
-                       ProgressCounts& counts, FieldValues& values) {
+// The rows, births and marriages that a run of kept entries made.
+struct MadeCounts {
+  std::int64_t rows = 0;
+  std::int64_t births = 0;
+  std::int64_t marriages = 0;
+};
+
+inline void AddMade(ProgressCounts& counts, const MadeCounts& made) {
+  counts.records += made.rows;
+  counts.births += made.births;
+  counts.marriages += made.marriages;
+}
+
+// Hands `count` kept entries of rows, which made `made`, on to `rows`,
+// numbered and counted as the record outputs number and count them: an
+// entry's rows follow the rows before, and each carries the number of its
+// first. Rows past the writer's capacity are only counted, and not read.
+inline void HandOnRows(MadeEntries::Reader& reader, std::size_t count, const MadeCounts& made, int fields,
+                       RowWriter& rows, ProgressCounts& counts, FieldValues& values) {
   const std::int64_t capacity = rows.RowCapacity();
-  for (std::size_t i = 0; i < count; ++i) {
+  std::int64_t written = counts.records;
+  for (std::size_t i = 0; i < count && written < capacity; ++i) {
     int row_count = 0;
-    const char entry = reader.BeginRows(row_count);
-    const RecordPlace first{counts.records + 1, counts.records};
+    reader.BeginRows(row_count);
+    const RecordPlace first{written + 1, written};
     for (int row = 0; row < row_count; ++row) {
       if (first.row + row < capacity) {
         reader.NextRow(values, fields);
@@ -57,10 +73,47 @@ inline void HandOnRows(MadeEntries::Reader& reader, std::size_t count, int field
         reader.SkipRow(fields);
       }
     }
-    counts.records += row_count;
-    if (entry == 'B') ++counts.births;
-    if (entry == 'M') ++counts.marriages;
+    written += row_count;
   }
+  AddMade(counts, made);
+}
+
+// A writer that has `rows`, a writer whose rows stand alone, write each
+// row (FieldValues::Take with `wanted`) into its sink, and notes where the
+// row ends in `kept`, the bytes that sink fills. Each row is handed as the
+// file's first: its bytes do not depend on its number, and the rows past
+// the file's capacity are left out where the file's rows are counted.
+template <typename Record>
+class RowFormattingWriter final : public RecordWriter<Record> {
+ public:
+  RowFormattingWriter(RowWriter& rows, const bool* wanted, RowBytes& kept)
+      : rows_(rows), wanted_(wanted), kept_(kept) {}
+  void WriteHeader() override {}
+  void WriteRecord(const Record& record, RecordPlace) override {
+    values_.Take(record, wanted_);
+    rows_.WriteRow(values_, RecordPlace{});
+    kept_.EndRow();
+  }
+  void WriteTrailer(std::int64_t) override {}
+
+ private:
+  RowWriter& rows_;
+  const bool* wanted_;
+  RowBytes& kept_;
+  FieldValues values_;
+};
+
+// Puts the kept bytes of the `made.rows` rows from row `first` of `kept`
+// into `sink`, where the file's writer, whose rows stand alone, would have
+// put them as rows number `counts.records` on, and counts what they made;
+// rows past `capacity` are only counted.
+inline void HandOnRowBytes(const RowBytes& kept, std::size_t first, const MadeCounts& made, std::int64_t capacity,
+                           ByteSink& sink, ProgressCounts& counts) {
+  const std::int64_t room = std::clamp<std::int64_t>(capacity - counts.records, 0, made.rows);
+  const std::size_t from = kept.Start(first);
+  const std::size_t to = kept.Start(first + static_cast<std::size_t>(room));
+  if (to > from) sink.Put(std::string_view(kept.bytes.data() + from, to - from));
+  AddMade(counts, made);
 }
 
 static_assert(sizeof(IgiEvent) == 1 + 2 * sizeof(InlineText) && sizeof(SsdiEvent) == sizeof(IgiEvent),

@@ -10,7 +10,9 @@
 // thread reads the lines into chunks; each conversion thread walks one
 // chunk from its first level-0 line as if nothing were held there, keeps
 // the entries the rules hand on as values (made_entries.h: records, or the
-// rows of field values when the file's writer takes rows), notes every
+// rows of field values when the file's writer takes rows), or, when those
+// rows stand alone (RowWriter::RowsStandAlone), their bytes, made by a
+// writer of the file's format on a sink of its own (row_bytes.h); notes every
 // line it meets between two entries, and ends at the first such line in the
 // next chunk. This thread walks the file with the real state and the file's
 // one writer: at a line between entries that a conversion thread also met
@@ -28,10 +30,13 @@
 // taken from a conversion thread is taken whole.
 namespace talmo {
 
-// `writer` is the file's, its header written; `meter` counts and shows.
-// Answers how the walk ended.
+struct WriterContext;
+
+// `writer` is the file's, its header written, made with `context` (null
+// when the caller made it); `meter` counts and shows. Answers how the walk
+// ended.
 template <typename Kind>
-WalkEnd ConvertOnThreads(const FileToConvert& file, typename Kind::Writer& writer, ProgressMeter& meter,
-                         const ThreadPlan& plan);
+WalkEnd ConvertOnThreads(const FileToConvert& file, typename Kind::Writer& writer, const WriterContext* context,
+                         ProgressMeter& meter, const ThreadPlan& plan);
 
 }  // namespace talmo

@@ -2,6 +2,7 @@
 
 namespace talmo {
 
-template WalkEnd ConvertOnThreads<IgiKind>(const FileToConvert&, IgiWriter&, ProgressMeter&, const ThreadPlan&);
+template WalkEnd ConvertOnThreads<IgiKind>(const FileToConvert&, IgiWriter&, const WriterContext*, ProgressMeter&,
+                                           const ThreadPlan&);
 
 }  // namespace talmo

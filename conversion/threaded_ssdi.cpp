@@ -2,6 +2,7 @@
 
 namespace talmo {
 
-template WalkEnd ConvertOnThreads<SsdiKind>(const FileToConvert&, SsdiWriter&, ProgressMeter&, const ThreadPlan&);
+template WalkEnd ConvertOnThreads<SsdiKind>(const FileToConvert&, SsdiWriter&, const WriterContext*, ProgressMeter&,
+                                            const ThreadPlan&);
 
 }  // namespace talmo

@@ -10,6 +10,7 @@
 #include <deque>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "conversion/made_entries.h"
 #include "conversion/record_kinds.h"
 #include "conversion/recycler.h"
+#include "conversion/row_bytes.h"
 #include "conversion/share_board.h"
 #include "input/input_channel.h"
 
@@ -37,6 +39,11 @@ struct ShareMark {
   // The entries handed on before it, and where the next one is kept.
   std::size_t entries_before;
   std::size_t entries_at;
+  // The rows, births and marriages the walk made before it (when it made
+  // rows).
+  std::int64_t rows_before;
+  std::int64_t births_before;
+  std::int64_t marriages_before;
 };
 
 // What a conversion thread made of its chunk.
@@ -47,6 +54,11 @@ struct ShareResult {
   std::int64_t lines_read = 0;
   std::int64_t bytes_read = 0;
   MadeEntries entries;
+  // Or the rows' bytes, when the file's rows stand alone.
+  RowBytes rows;
+  // The rows (as records), births and marriages the whole walk made, when
+  // it made rows.
+  ProgressCounts made;
   std::exception_ptr failure;
 
   // Empty again, keeping the room.
@@ -55,6 +67,8 @@ struct ShareResult {
     reached_end = false;
     lines_read = bytes_read = 0;
     entries.Clear();
+    rows.Clear();
+    made = {};
     failure = nullptr;
   }
 };
@@ -79,15 +93,17 @@ class ShareLines {
 template <typename Kind>
 class ThreadedConversion {
  public:
-  ThreadedConversion(const FileToConvert& file, typename Kind::Writer& writer, ProgressMeter& meter,
-                     const ThreadPlan& plan)
+  ThreadedConversion(const FileToConvert& file, typename Kind::Writer& writer, const WriterContext* context,
+                     ProgressMeter& meter, const ThreadPlan& plan)
       : file_(file),
         writer_(writer),
+        context_(context),
         meter_(meter),
         plan_(plan),
         window_chunks_(std::max<std::size_t>(2, plan.window != 0 ? plan.window : DefaultWindow(plan.threads))),
         window_(window_chunks_),
-        form_(writer.Rows()) {}
+        form_(writer.Rows()),
+        rows_stand_alone_(context != nullptr && form_.rows != nullptr && form_.rows->RowsStandAlone()) {}
 
   // Chunks read ahead: one for each thread and two more, and at least six,
   // so that with one conversion thread it can read on to the end of its
@@ -185,12 +201,18 @@ class ThreadedConversion {
       const bool to_end = result->reached_end;
       const ShareMark* const last = to_end ? nullptr : &result->marks.back();
       const std::size_t entries = (to_end ? result->entries.Count() : last->entries_before) - mark.entries_before;
-      MadeEntries::Reader reader = result->entries.ReadFrom(mark.entries_at);
       const typename Kind::Writer::RowForm form = conversion_.form_;
-      if (form.rows != nullptr)
-        HandOnRows(reader, entries, Kind::kFieldCount, *form.rows, conversion_.meter_.Counts(), values_);
-      else
+      ProgressCounts& counts = conversion_.meter_.Counts();
+      if (conversion_.rows_stand_alone_) {
+        HandOnRowBytes(result->rows, static_cast<std::size_t>(mark.rows_before), Made(*result, mark, last),
+                       form.rows->RowCapacity(), conversion_.context_->sink, counts);
+      } else if (form.rows != nullptr) {
+        MadeEntries::Reader reader = result->entries.ReadFrom(mark.entries_at);
+        HandOnRows(reader, entries, Made(*result, mark, last), Kind::kFieldCount, *form.rows, counts, values_);
+      } else {
+        MadeEntries::Reader reader = result->entries.ReadFrom(mark.entries_at);
         Kind::HandOn(reader, entries, output, record_);
+      }
       const std::int64_t lines_end = to_end ? result->lines_read : last->lines_before;
       const std::int64_t bytes_end = to_end ? result->bytes_read : last->bytes_before;
       // The mark's own line is read here already.
@@ -201,6 +223,17 @@ class ThreadedConversion {
     }
 
    private:
+    // What the walk of `result` made from `mark` on, to `last` (null: to its
+    // end).
+    static MadeCounts Made(const ShareResult& result, const ShareMark& mark, const ShareMark* last) {
+      const ProgressCounts& end = result.made;
+      if (last == nullptr)
+        return {end.records - mark.rows_before, end.births - mark.births_before,
+                end.marriages - mark.marriages_before};
+      return {last->rows_before - mark.rows_before, last->births_before - mark.births_before,
+              last->marriages_before - mark.marriages_before};
+    }
+
     // At the first line between entries in chunk `chunk`: decides whether
     // this thread walks the chunk itself or takes a conversion thread's
     // entries for it, waiting for them if need be.
@@ -312,32 +345,58 @@ class ThreadedConversion {
       cursor.Next(line);
     } while (line.Level != 0 && cursor.ChunkIndex() == index && !cursor.CutOff());
     if (cursor.ChunkIndex() == index && !cursor.CutOff()) {
-      // The entries are kept as rows when the file's writer takes rows.
-      typename Kind::Keeping records(result.entries);
-      RowKeepingWriter<typename Kind::Record> row_writer(result.entries, form_.wanted, Kind::kFieldCount);
-      ProgressCounts row_counts;
-      typename Kind::RecordOutput row_output = Kind::MakeOutput(row_writer, file_.settings, row_counts);
-      typename Kind::KeepingRows rows(result.entries, row_output);
-      typename Kind::Output& output = form_.rows != nullptr ? static_cast<typename Kind::Output&>(rows) : records;
-      typename Kind::template Rules<ShareLines> rules(lines, output);
-      rules.Start(line);
-      // Every line between entries is noted; the walk ends at the first in
-      // the next chunk.
-      const WalkEnd end = rules.Run([&](const IndexLine&) {
-        const LinePlace place = cursor.Place();
-        const std::int64_t line_bytes = cursor.LineBytes();
-        result.marks.push_back({place, line_bytes, cursor.LinesRead() - 1, cursor.BytesRead() - line_bytes,
-                                result.entries.Count(), result.entries.End()});
-        return place.chunk > index;
-      });
-      result.reached_end = end == WalkEnd::kInputEnded;
+      if (rows_stand_alone_) {
+        // The rows are made here, by a writer of the file's format on a sink
+        // of this share's, and kept as bytes.
+        RowBytesSink own_sink;
+        own_sink.Into(result.rows);
+        const WriterContext& c = *context_;
+        const std::unique_ptr<typename Kind::Writer> own_writer = Kind::MakeWriter(
+            file_.writers, {own_sink, c.settings, c.clock, nullptr, c.characters, c.host_path, c.output_name, c.fs});
+        RowWriter* const own_rows = own_writer->Rows().rows;
+        if (own_rows == nullptr || !own_rows->RowsStandAlone())
+          throw std::logic_error("a writer of the file's format whose rows do not stand alone");
+        RowFormattingWriter<typename Kind::Record> formatting(*own_rows, form_.wanted, result.rows);
+        typename Kind::RecordOutput output = Kind::MakeOutput(formatting, file_.settings, result.made);
+        WalkShare(index, lines, line, output, result);
+      } else if (form_.rows != nullptr) {
+        // The entries are kept as rows of values when the file's writer
+        // takes rows, else as records.
+        RowKeepingWriter<typename Kind::Record> row_writer(result.entries, form_.wanted, Kind::kFieldCount);
+        typename Kind::RecordOutput row_output = Kind::MakeOutput(row_writer, file_.settings, result.made);
+        typename Kind::KeepingRows output(result.entries, row_output);
+        WalkShare(index, lines, line, output, result);
+      } else {
+        typename Kind::Keeping output(result.entries);
+        WalkShare(index, lines, line, output, result);
+      }
     }
     result.lines_read = cursor.LinesRead();
     result.bytes_read = cursor.BytesRead();
   }
 
+  // Walks a share from its first level-0 line, `line`, into `output`.
+  // Every line between entries is noted; the walk ends at the first in the
+  // next chunk.
+  void WalkShare(std::int64_t index, ShareLines& lines, const IndexLine& line, typename Kind::Output& output,
+                 ShareResult& result) {
+    ChunkCursor& cursor = lines.cursor;
+    typename Kind::template Rules<ShareLines> rules(lines, output);
+    rules.Start(line);
+    const WalkEnd end = rules.Run([&](const IndexLine&) {
+      const LinePlace place = cursor.Place();
+      const std::int64_t line_bytes = cursor.LineBytes();
+      result.marks.push_back({place, line_bytes, cursor.LinesRead() - 1, cursor.BytesRead() - line_bytes,
+                              result.entries.Count(), result.entries.End(), result.made.records, result.made.births,
+                              result.made.marriages});
+      return place.chunk > index;
+    });
+    result.reached_end = end == WalkEnd::kInputEnded;
+  }
+
   const FileToConvert& file_;
   typename Kind::Writer& writer_;
+  const WriterContext* const context_;  // the file's writer's, when known
   ProgressMeter& meter_;
   const ThreadPlan plan_;
   // Chunks and results come back here when let go, for the next ones.
@@ -346,15 +405,23 @@ class ThreadedConversion {
   // entries are smaller than their lines): grown by doubling from nothing
   // on whichever thread fills it, the room would be spread over every
   // thread's heap.
+  // Rows' bytes are kept in the same way, at twice the chunk (a row is
+  // mostly wider than its lines).
   Recycler<ShareResult> results_{[this] {
     auto result = std::make_unique<ShareResult>();
-    result->entries.Reserve(plan_.chunk_bytes / 2);
+    if (rows_stand_alone_)
+      result->rows.bytes.reserve(plan_.chunk_bytes * 2);
+    else
+      result->entries.Reserve(plan_.chunk_bytes / 2);
     return result;
   }};
   const std::size_t window_chunks_;
   ChunkWindow window_;
   // How the file's writer takes its entries: as rows of values, or records.
   const typename Kind::Writer::RowForm form_;
+  // Whether its rows stand alone, and the context it was made with is known:
+  // the conversion threads then make the rows' bytes.
+  const bool rows_stand_alone_;
   ShareBoard<ShareResult> board_;
   std::atomic<std::int64_t> next_chunk_{0};
   std::vector<std::thread> threads_;
@@ -363,9 +430,9 @@ class ThreadedConversion {
 }  // namespace
 
 template <typename Kind>
-WalkEnd ConvertOnThreads(const FileToConvert& file, typename Kind::Writer& writer, ProgressMeter& meter,
-                         const ThreadPlan& plan) {
-  return ThreadedConversion<Kind>(file, writer, meter, plan).Run();
+WalkEnd ConvertOnThreads(const FileToConvert& file, typename Kind::Writer& writer, const WriterContext* context,
+                         ProgressMeter& meter, const ThreadPlan& plan) {
+  return ThreadedConversion<Kind>(file, writer, context, meter, plan).Run();
 }
 
 }  // namespace talmo

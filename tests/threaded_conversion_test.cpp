@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "config/settings.h"
 #include "conversion/file_conversion.h"
+#include "conversion/writer_source.h"
+#include "writers/row_writer.h"
 #include "output/byte_sink.h"
 #include "input/input_channel.h"
 #include "platform/cell_screen.h"
@@ -279,6 +283,90 @@ TEST(ParallelConversion, AWriterOfItsOwnGetsTheCallsOfTheLineByLineWalk) {
       EXPECT_EQ(CallsOf<IgiRecord>(igi, &plan, ConvertIgi), CallsOf<IgiRecord>(igi, nullptr, ConvertIgi));
       EXPECT_EQ(CallsOf<SsdiRecord>(ssdi, &plan, ConvertSsdi), CallsOf<SsdiRecord>(ssdi, nullptr, ConvertSsdi));
     }
+  }
+}
+
+// Rows that stand alone in a file that holds 1,000 of them, leaving out
+// the rows past that: every wanted value and a line end.
+class CappedRows final : public RowWriter {
+ public:
+  explicit CappedRows(ByteSink& sink) : sink_(sink) {}
+  void WriteHeader() override { sink_.Put("header\n"); }
+  void WriteRow(const FieldValues& values, RecordPlace place) override {
+    if (place.row >= RowCapacity()) return;
+    std::string row;
+    for (int i = 0; i < kIgiFieldCount; ++i) row.append(values[i]).append("|");
+    sink_.Put(row + "\n");
+  }
+  void WriteTrailer(std::int64_t rows) override { sink_.Put("rows " + std::to_string(rows) + "\n"); }
+  std::int64_t RowCapacity() const override { return 1000; }
+  bool RowsStandAlone() const override { return true; }
+
+ private:
+  ByteSink& sink_;
+};
+
+class CappedRowsWriter final : public IgiWriter {
+ public:
+  CappedRowsWriter(ByteSink& sink, const bool* wanted) : rows_(sink), wanted_(wanted) {}
+  void WriteHeader() override { rows_.WriteHeader(); }
+  void WriteRecord(const IgiRecord& record, RecordPlace place) override {
+    values_.Take(record, wanted_);
+    rows_.WriteRow(values_, place);
+  }
+  void WriteTrailer(std::int64_t rows) override { rows_.WriteTrailer(rows); }
+  std::int64_t RowCapacity() const override { return rows_.RowCapacity(); }
+  RowForm Rows() override { return {&rows_, wanted_}; }
+
+ private:
+  CappedRows rows_;
+  const bool* wanted_;
+  FieldValues values_;
+};
+
+// Counts the writers it makes: one for the file, and one for each share a
+// thread made the rows' bytes of.
+class CappedRowsSource final : public WriterSource {
+ public:
+  std::unique_ptr<IgiWriter> MakeIgi(const WriterContext& c) const override {
+    ++made_;
+    return std::make_unique<CappedRowsWriter>(c.sink, c.settings.IgiWanted.data());
+  }
+  std::unique_ptr<SsdiWriter> MakeSsdi(const WriterContext&) const override { return nullptr; }
+  int Made() const { return made_; }
+
+ private:
+  mutable std::atomic<int> made_{0};
+};
+
+TEST(ParallelConversion, RowsThatStandAloneAreMadeOnTheThreadsUpToTheCapacity) {
+  const std::string text = Grown(Sample("SMITH.GED"), 400000);
+  const Settings settings = WithType(1, false);
+  auto convert = [&](const ThreadPlan& plan, int& made) {
+    MemoryFileSystem fs;
+    fs.SetFile("A:IN.GED", text);
+    InputChannel input(fs);
+    EXPECT_EQ(input.Open("A:IN.GED"), 0);
+    NoProgress progress;
+    MemorySink sink;
+    FixedClock clock({2026, 12, 22});
+    NeverStop never;
+    CappedRowsSource source;
+    const ConversionResult result = ConvertFile({IndexKind::IGI, settings, input, sink, progress, never, clock,
+                                                 nullptr, "IN.GED", "A:IN.TXT", &plan, CharacterSet::kUndeclared,
+                                                 &source});
+    made = source.Made();
+    return std::to_string(result.counts.records) + " " + std::to_string(result.counts.births) + " " +
+           std::to_string(result.counts.marriages) + "\n" + sink.Bytes();
+  };
+  int made = 0;
+  const std::string expected = convert(ThreadPlan{}, made);
+  ASSERT_EQ(made, 1);
+  ASSERT_GT(std::stoi(expected), 1000);
+  for (WritingThreadShare share : kShares) {
+    SCOPED_TRACE(ShareName(share));
+    EXPECT_EQ(convert(ThreadPlan{3, 4096, 4, share}, made), expected);
+    EXPECT_GT(made, 2);
   }
 }
 

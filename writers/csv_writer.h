@@ -11,8 +11,7 @@
 // CR LF; fields separated by commas, a field quoted (its quotes doubled)
 // when it holds a comma, a quote, CR or LF. Every value is decoded from the
 // extract's character set and trimmed, never cut to a width. No end-of-file
-// byte. A row depends on nothing before it, so conversion threads can make
-// rows of their own.
+// byte. A row depends on nothing before it: its rows stand alone.
 namespace talmo {
 
 class CsvWriter final : public RowWriter {
@@ -22,6 +21,7 @@ class CsvWriter final : public RowWriter {
   void WriteHeader() override;
   void WriteRow(const FieldValues& values, RecordPlace place) override;
   void WriteTrailer(std::int64_t rows) override;
+  bool RowsStandAlone() const override { return true; }
 
  private:
   // `end` in the row, with `room` bytes after it (and the LF of the record's

@@ -16,6 +16,7 @@ class DelimitedTextWriter final : public RowWriter {
   void WriteHeader() override;
   void WriteRow(const FieldValues& values, RecordPlace place) override;
   void WriteTrailer(std::int64_t rows) override;
+  bool RowsStandAlone() const override { return true; }
 
  private:
   // Writes one row of texts none longer than `longest`.
