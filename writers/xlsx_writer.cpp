@@ -1,7 +1,5 @@
 #include "writers/xlsx_writer.h"
 
-#include <xlsxwriter.h>
-
 #include <cctype>
 #include <ostream>
 #include <string_view>
@@ -49,40 +47,45 @@ XlsxWriter::XlsxWriter(ByteSink& sink, const FieldSet& fields, bool titles, Char
 // A workbook never finished (the program ends on an error) is closed only
 // to free it; its file is removed with file_.
 XlsxWriter::~XlsxWriter() {
-  if (workbook_ != nullptr) workbook_close(workbook_);
+  if (workbook_ != nullptr) library_.workbook_close(workbook_);
 }
 
 void XlsxWriter::Fail() const { ReportIoError(kIoWriteError, {"write", file_.Path(), nullptr}); }
 
 void XlsxWriter::WriteHeader() {
   if (workbook_ != nullptr || finished_) return;
+  std::string why;
+  if (!LoadXlsxLibrary(library_, why)) {
+    if (notes_ != nullptr) *notes_ << why << '\n';
+    ReportIoError(kIoFileNotFound, {"load", XlsxLibraryName(), nullptr});
+  }
   CheckIo(file_.Create(""), {"create", "a temporary workbook", nullptr});
   // The library's own temporary files (one per sheet) go beside it.
   std::string tmpdir = file_.Path().substr(0, file_.Path().find_last_of('/') + 1);
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
   options.tmpdir = tmpdir.data();
-  workbook_ = workbook_new_opt(file_.Path().c_str(), &options);
+  workbook_ = library_.workbook_new_opt(file_.Path().c_str(), &options);
   if (workbook_ == nullptr) Fail();
-  bold_ = workbook_add_format(workbook_);
-  format_set_bold(bold_);
+  bold_ = library_.workbook_add_format(workbook_);
+  library_.format_set_bold(bold_);
   AddSheet();
 }
 
 void XlsxWriter::AddSheet() {
-  sheet_ = workbook_add_worksheet(workbook_, nullptr);
+  sheet_ = library_.workbook_add_worksheet(workbook_, nullptr);
   if (sheet_ == nullptr) Fail();
   ++sheets_;
   next_row_ = 0;
   for (std::size_t c = 0; c < columns_.size(); ++c) {
     const auto column = static_cast<lxw_col_t>(c);
-    worksheet_set_column(sheet_, column, column, fields_.Width(columns_[c]), nullptr);
+    library_.worksheet_set_column(sheet_, column, column, fields_.Width(columns_[c]), nullptr);
   }
   if (!titles_ || columns_.empty()) return;
   for (std::size_t c = 0; c < columns_.size(); ++c)
-    worksheet_write_string(sheet_, 0, static_cast<lxw_col_t>(c),
+    library_.worksheet_write_string(sheet_, 0, static_cast<lxw_col_t>(c),
                            std::string(fields_.titles[static_cast<std::size_t>(columns_[c])]).c_str(), bold_);
-  worksheet_freeze_panes(sheet_, 1, 0);
+  library_.worksheet_freeze_panes(sheet_, 1, 0);
   next_row_ = 1;
 }
 
@@ -90,7 +93,7 @@ void XlsxWriter::AddSheet() {
 // once the sheet's last row is known.
 void XlsxWriter::EndSheet() {
   if (!titles_ || columns_.empty()) return;
-  worksheet_autofilter(sheet_, 0, 0, static_cast<lxw_row_t>(next_row_ - 1),
+  library_.worksheet_autofilter(sheet_, 0, 0, static_cast<lxw_row_t>(next_row_ - 1),
                        static_cast<lxw_col_t>(columns_.size() - 1));
 }
 
@@ -110,7 +113,7 @@ void XlsxWriter::WriteRow(const FieldValues& values, RecordPlace) {
     std::string_view value = unicode_.Decode(values[columns_[c]]);
     if (value.empty()) continue;
     SetCellText(cell_, value);
-    if (worksheet_write_string(sheet_, row, static_cast<lxw_col_t>(c), cell_.c_str(), nullptr) != LXW_NO_ERROR)
+    if (library_.worksheet_write_string(sheet_, row, static_cast<lxw_col_t>(c), cell_.c_str(), nullptr) != LXW_NO_ERROR)
       Fail();
   }
 }
@@ -124,7 +127,7 @@ void XlsxWriter::Finish() {
   EndSheet();
   lxw_workbook* const workbook = workbook_;
   workbook_ = nullptr;
-  if (workbook_close(workbook) != LXW_NO_ERROR) Fail();
+  if (library_.workbook_close(workbook) != LXW_NO_ERROR) Fail();
   const std::string path = file_.Path();
   CheckIo(file_.ReadBack([this](std::string_view bytes) { sink_.Put(bytes); }), {"read", path, nullptr});
 }

@@ -9,10 +9,7 @@
 #include "platform/unfinished_file.h"
 #include "text/unicode_values.h"
 #include "writers/row_writer.h"
-
-struct lxw_workbook;
-struct lxw_worksheet;
-struct lxw_format;
+#include "writers/xlsx_library.h"
 
 // An Excel workbook made by libxlsxwriter in its constant-memory mode: a
 // row per record, every value a text cell decoded from the extract's
@@ -61,6 +58,7 @@ class XlsxWriter final : public RowWriter {
   std::ostream* notes_;
   std::int64_t sheet_rows_;
   std::vector<int> columns_;  // the wanted fields' indexes, a column each
+  XlsxLibrary library_;       // loaded when the workbook is made
   UnfinishedFile file_;       // the workbook until its bytes are in the sink
   lxw_workbook* workbook_ = nullptr;
   lxw_worksheet* sheet_ = nullptr;

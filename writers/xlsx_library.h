@@ -1,0 +1,32 @@
+#pragma once
+
+#include <xlsxwriter.h>
+
+#include <string>
+
+// The functions of libxlsxwriter a workbook uses, loaded when a workbook is
+// first made rather than linked: the library brings libcrypto and minizip
+// along, and every run of every other format would pay for loading and
+// relocating them at start-up. Once loaded it stays for the process.
+namespace talmo {
+
+struct XlsxLibrary {
+  decltype(&::workbook_new_opt) workbook_new_opt = nullptr;
+  decltype(&::workbook_add_format) workbook_add_format = nullptr;
+  decltype(&::workbook_add_worksheet) workbook_add_worksheet = nullptr;
+  decltype(&::workbook_close) workbook_close = nullptr;
+  decltype(&::format_set_bold) format_set_bold = nullptr;
+  decltype(&::worksheet_set_column) worksheet_set_column = nullptr;
+  decltype(&::worksheet_write_string) worksheet_write_string = nullptr;
+  decltype(&::worksheet_freeze_panes) worksheet_freeze_panes = nullptr;
+  decltype(&::worksheet_autofilter) worksheet_autofilter = nullptr;
+};
+
+// The library's file name, as the program loads it.
+const char* XlsxLibraryName();
+
+// Fills `library`; false, with the loader's reason in `why`, when the
+// library or one of its functions cannot be found.
+bool LoadXlsxLibrary(XlsxLibrary& library, std::string& why);
+
+}  // namespace talmo
