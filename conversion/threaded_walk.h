@@ -79,15 +79,17 @@ struct ShareResult {
 class ShareLines {
  public:
   ShareLines(ChunkWindow& window, std::int64_t own_chunk, std::shared_ptr<const LineChunk> chunk)
-      : cursor(window, own_chunk, std::move(chunk), own_chunk + 1) {}
+      : cursor_(window, own_chunk, std::move(chunk), own_chunk + 1) {}
   // False once the walk would go past the next chunk.
   [[gnu::always_inline]] bool Next(IndexLine& line) {
-    cursor.Next(line);
-    return !cursor.CutOff();
+    cursor_.Next(line);
+    return !cursor_.CutOff();
   }
-  bool AtEnd() { return cursor.AtEnd(); }
+  bool AtEnd() { return cursor_.AtEnd(); }
+  ChunkCursor& Cursor() { return cursor_; }
 
-  ChunkCursor cursor;
+ private:
+  ChunkCursor cursor_;
 };
 
 template <typename Kind>
@@ -338,7 +340,7 @@ class ThreadedConversion {
 
   void ConvertShare(std::int64_t index, std::shared_ptr<const LineChunk> chunk, ShareResult& result) {
     ShareLines lines(window_, index, std::move(chunk));
-    ChunkCursor& cursor = lines.cursor;
+    ChunkCursor& cursor = lines.Cursor();
     // The walk starts at the chunk's first level-0 line.
     IndexLine line;
     do {
@@ -380,7 +382,7 @@ class ThreadedConversion {
   // next chunk.
   void WalkShare(std::int64_t index, ShareLines& lines, const IndexLine& line, typename Kind::Output& output,
                  ShareResult& result) {
-    ChunkCursor& cursor = lines.cursor;
+    ChunkCursor& cursor = lines.Cursor();
     typename Kind::template Rules<ShareLines> rules(lines, output);
     rules.Start(line);
     const WalkEnd end = rules.Run([&](const IndexLine&) {

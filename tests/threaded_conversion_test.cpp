@@ -243,15 +243,19 @@ TEST(ParallelConversion, NumbersPastWhatTheFormatsHoldAsLineByLine) {
 template <typename Record>
 class CallLog final : public RecordWriter<Record> {
  public:
-  void WriteHeader() override { log << "header\n"; }
+  void WriteHeader() override { log_ << "header\n"; }
   void WriteRecord(const Record& record, RecordPlace place) override {
-    log << place.number << ' ' << place.row << ' ' << std::string_view(record.Surname) << '/'
-        << std::string_view(record.GivenName) << '\n';
-    ++records;
+    log_ << place.number << ' ' << place.row << ' ' << std::string_view(record.Surname) << '/'
+         << std::string_view(record.GivenName) << '\n';
+    ++records_;
   }
-  void WriteTrailer(std::int64_t rows) override { log << "trailer " << rows << '\n'; }
-  std::ostringstream log;
-  std::int64_t records = 0;
+  void WriteTrailer(std::int64_t rows) override { log_ << "trailer " << rows << '\n'; }
+  std::string Log() const { return log_.str(); }
+  std::int64_t Records() const { return records_; }
+
+ private:
+  std::ostringstream log_;
+  std::int64_t records_ = 0;
 };
 
 template <typename Record, typename Run>
@@ -268,9 +272,9 @@ std::string CallsOf(const std::string& text, const ThreadPlan* plan, Run run) {
   CallLog<Record> writer;
   const ConversionResult result =
       run({IndexKind::IGI, settings, input, sink, progress, never, clock, nullptr, "IN.GED", "A:IN.DBF", plan}, writer);
-  EXPECT_EQ(result.counts.records, writer.records);
+  EXPECT_EQ(result.counts.records, writer.Records());
   EXPECT_TRUE(sink.Bytes().empty());
-  return writer.log.str();
+  return writer.Log();
 }
 
 TEST(ParallelConversion, AWriterOfItsOwnGetsTheCallsOfTheLineByLineWalk) {
