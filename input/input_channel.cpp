@@ -16,9 +16,9 @@ constexpr std::size_t kBufferSize = 256 * 1024;
 constexpr std::size_t kFirstRead = 4096;
 }  // namespace
 
-// The line end scan reads whole chunks, so the buffer has one chunk of room past
+// The line end scan reads 64 bytes at a time, so the buffer has 64 bytes of room past
 // its end; it starts zeroed so that nothing uninitialised is ever looked at.
-InputChannel::InputChannel(FileSystem& fs) : fs_(fs), buffer_(std::make_unique<char[]>(kBufferSize + kChunk)) {}
+InputChannel::InputChannel(FileSystem& fs) : fs_(fs), buffer_(std::make_unique<char[]>(kBufferSize + kScanBytes)) {}
 
 InputChannel::~InputChannel() {
   if (handle_ >= 0) fs_.Close(handle_);
@@ -102,16 +102,16 @@ int InputChannel::Fill(std::size_t wanted) {
   return kIoOk;
 }
 
-void InputChannel::Rescan() { cut_.Aim(buffer_.get(), cut_.pos, FastEndBits(cut_.pos & ~(kChunk - 1))); }
+void InputChannel::Rescan() { cut_.Aim(buffer_.get(), cut_.pos, FastEndBits(cut_.pos & ~(kScanBytes - 1))); }
 
-std::string_view InputChannel::LineNearBlockEnd(std::size_t pos, std::size_t chunk) {
-  for (;; chunk += kChunk) {
-    if (chunk >= end_) return CarefulLine();
+std::string_view InputChannel::LineNearBlockEnd(std::size_t pos, std::size_t scan_at) {
+  for (;; scan_at += kScanBytes) {
+    if (scan_at >= end_) return CarefulLine();
     const std::uint64_t later =
-        LineEndBits(buffer_.get() + chunk) & ~std::uint64_t{pos > chunk} & FastEndBits(chunk);
+        LineEndBits(buffer_.get() + scan_at) & ~std::uint64_t{pos > scan_at} & FastEndBits(scan_at);
     if (later != 0) {
-      cut_.scan = chunk;
-      return cut_.EndAt(buffer_.get(), pos, chunk, later, true);
+      cut_.scan = scan_at;
+      return cut_.EndAt(buffer_.get(), pos, scan_at, later, true);
     }
   }
 }

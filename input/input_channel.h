@@ -64,7 +64,7 @@ class InputChannel {
   std::int64_t InputSize() const { return input_size_; }
 
  private:
-  static constexpr std::size_t kChunk = kLineEndScanBytes;
+  static constexpr std::size_t kScanBytes = kLineEndScanBytes;
 
   // A line whose line end is in the block with two more bytes after its
   // first byte is handed out where it lies: the byte after it (its pair or
@@ -75,19 +75,19 @@ class InputChannel {
   // test of the block's end.
   [[gnu::always_inline]] std::string_view ReadLine() {
     return cut_.Cut(
-        buffer_.get(), [this](std::size_t scan) { return scan + kChunk + 2 > end_; },
+        buffer_.get(), [this](std::size_t scan) { return scan + kScanBytes + 2 > end_; },
         [this](std::size_t pos, std::size_t scan) { return LineNearBlockEnd(pos, scan); });
   }
-  // The bits of the 64 bytes from `chunk` that a line handed out where it
+  // The bits of the 64 bytes from `scan_at` that a line handed out where it
   // lies may end at: those two bytes or more before the block's end.
-  std::uint64_t FastEndBits(std::size_t chunk) const {
-    if (end_ < chunk + 3) return 0;
-    const std::size_t room = end_ - 2 - chunk;
-    return room >= kChunk ? ~std::uint64_t{0} : (std::uint64_t{1} << room) - 1;
+  std::uint64_t FastEndBits(std::size_t scan_at) const {
+    if (end_ < scan_at + 3) return 0;
+    const std::size_t room = end_ - 2 - scan_at;
+    return room >= kScanBytes ? ~std::uint64_t{0} : (std::uint64_t{1} << room) - 1;
   }
-  // ReadLine from the 64 bytes at `chunk` on, where the block ends within
+  // ReadLine from the 64 bytes at `scan_at` on, where the block ends within
   // them or the next.
-  std::string_view LineNearBlockEnd(std::size_t pos, std::size_t chunk);
+  std::string_view LineNearBlockEnd(std::size_t pos, std::size_t scan_at);
   // One line read byte by byte through the buffer, copied out; used near the
   // end of a block, where the block may be refilled before the caller is
   // done with the text.

@@ -13,7 +13,7 @@
 #endif
 
 // How the input's bytes are cut into lines, for every reader of them (the
-// input channel, and the chunks of the threaded conversion). A line ends at
+// input channel, and whoever reads the file in larger pieces). A line ends at
 // CR, at LF, or at a CR LF or LF CR pair; the pair is one line end, taken
 // from the left (so CR LF CR LF is two line ends, and CR CR or LF LF is two
 // as well, with an empty line between). A line yields at most kMaxText
@@ -47,8 +47,8 @@ inline std::uint64_t LineEndBits(const char* p) {
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
   auto bits = [&](std::size_t at) {
-    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-    __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf));
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf));
     return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(ends)));
   };
   return bits(0) | bits(16) << 16 | bits(32) << 32 | bits(48) << 48;

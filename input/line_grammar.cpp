@@ -48,8 +48,8 @@ bool IsDigitYear(const char* year) {
 
 #if defined(__SSE2__)
 // Bit i set when byte i of the 16 is a slash.
-inline std::uint64_t SlashBits(__m128i chunk) {
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('/'))));
+inline std::uint64_t SlashBits(__m128i bytes) {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('/'))));
 }
 inline __m128i Load16(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 #endif
