@@ -19,20 +19,6 @@ std::string_view Trimmed(std::string_view raw) {
   return raw.substr(first, last - first + 1);
 }
 
-bool IsAscii(std::string_view text) {
-  // Eight bytes at a time: most values are ASCII, and this is all they cost.
-  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-  std::uint64_t seen = 0;
-  std::size_t at = 0;
-  for (; at + 8 <= text.size(); at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + at, sizeof word);
-    seen |= word;
-  }
-  for (; at < text.size(); ++at) seen |= static_cast<unsigned char>(text[at]);
-  return (seen & kHighBits) == 0;
-}
-
 // How many bytes from `at` are ASCII.
 std::size_t AsciiRun(std::string_view text, std::size_t at) {
   std::size_t end = at;
@@ -62,7 +48,7 @@ void FillFromIconv(const char* name, std::array<char32_t, 128>& half) {
 
 }  // namespace
 
-std::string_view UnicodeValues::Decode(std::string_view raw) {
+std::string_view UnicodeValues::DecodeTrimmed(std::string_view raw) {
   const std::string_view value = Trimmed(raw);
   if (IsAscii(value)) return value;
   decoded_.clear();

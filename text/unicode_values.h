@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,10 +28,29 @@ class UnicodeValues {
   CharacterSet Set() const { return set_; }
 
   // `raw` decoded. The view is into `raw` or into this object, valid while
-  // `raw` is and until the next call.
-  std::string_view Decode(std::string_view raw);
+  // `raw` is and until the next call. Inline for the common value: one
+  // of ASCII alone with no blank at either end comes back as it is.
+  std::string_view Decode(std::string_view raw) {
+    if (raw.empty()) return raw;
+    if (raw.front() != ' ' && raw.back() != ' ' && IsAscii(raw)) return raw;
+    return DecodeTrimmed(raw);
+  }
 
  private:
+  static bool IsAscii(std::string_view text) {
+    // Eight bytes at a time: most values are ASCII, and this is all they cost.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    std::uint64_t seen = 0;
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + at, sizeof word);
+      seen |= word;
+    }
+    for (; at < text.size(); ++at) seen |= static_cast<unsigned char>(text[at]);
+    return (seen & kHighBits) == 0;
+  }
+  std::string_view DecodeTrimmed(std::string_view raw);
   // Appends `raw` as UTF-8, not yet composed.
   void AppendFromSet(std::string_view raw);
   void AppendAnsel(std::string_view raw);

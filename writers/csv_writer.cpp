@@ -41,6 +41,32 @@ constexpr std::size_t FieldRoom(std::size_t size) { return 2 * size + 3 + 15; }
 #endif
 }
 
+// Whether the `size` bytes at `text` are plain: ASCII alone, with no comma,
+// quote, CR or LF, so that they stand in the file as they are. The same
+// 15 bytes past them are looked at as for NeedsQuotes.
+[[gnu::always_inline]] inline bool IsPlain(const char* text, std::size_t size) {
+#if defined(__SSE2__)
+  const __m128i comma = _mm_set1_epi8(','), quote = _mm_set1_epi8('"');
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (std::size_t at = 0; at < size; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    const __m128i hits = _mm_or_si128(
+        bytes, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, comma), _mm_cmpeq_epi8(bytes, quote)),
+                            _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+    auto found = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    if (const std::size_t left = size - at; left < 16) found &= (1u << left) - 1;
+    if (found != 0) return false;
+  }
+  return true;
+#else
+  for (std::size_t i = 0; i < size; ++i) {
+    const char c = text[i];
+    if (static_cast<unsigned char>(c) >= 0x80 || c == ',' || c == '"' || c == '\r' || c == '\n') return false;
+  }
+  return true;
+#endif
+}
+
 // The field quoted at `to`, its quotes doubled; answers where it ends. The
 // bytes are copied in runs: quotes inside a field are rare.
 char* PutQuoted(char* to, std::string_view field) {
@@ -110,7 +136,19 @@ void CsvWriter::WriteRow(const FieldValues& values, RecordPlace) {
   char* end = row_.data();
   for (int i = 0; i < count; ++i) {
     if (!wanted[i]) continue;
-    const std::string_view value = unicode_.Decode(values[i]);
+    const std::string_view raw = values[i];
+    end = Reserve(end, FieldRoom(raw.size()));
+    // Most values are plain ASCII with no blank at either end: copied and
+    // checked where they land, they need neither decoding nor quotes.
+    if (!raw.empty() && raw.front() != ' ' && raw.back() != ' ') {
+      CopyShort(end, raw.data(), raw.size());
+      if (IsPlain(end, raw.size())) {
+        end += raw.size();
+        *end++ = ',';
+        continue;
+      }
+    }
+    const std::string_view value = unicode_.Decode(raw);
     end = Reserve(end, FieldRoom(value.size()));
     end = PutField(end, value);
   }
