@@ -1,7 +1,5 @@
 #include "writers/sqlite_writer.h"
 
-#include <sqlite3.h>
-
 #include <ostream>
 
 #include "output/byte_sink.h"
@@ -76,9 +74,9 @@ SqliteWriter::~SqliteWriter() {
 }
 
 void SqliteWriter::Close() {
-  if (insert_ != nullptr) sqlite3_finalize(insert_);
+  if (insert_ != nullptr) sqlite_.finalize(insert_);
   insert_ = nullptr;
-  if (db_ != nullptr) sqlite3_close(db_);
+  if (db_ != nullptr) sqlite_.close(db_);
   db_ = nullptr;
 }
 
@@ -90,16 +88,21 @@ void SqliteWriter::Check(int result, int wanted, std::string_view operation) {
 }
 
 void SqliteWriter::Run(const char* sql, std::string_view operation) {
-  Check(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK, operation);
+  Check(sqlite_.exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK, operation);
 }
 
 void SqliteWriter::Begin() {
   if (begun_) return;
   begun_ = true;
+  std::string why;
+  if (!LoadSqliteLibrary(sqlite_, why)) {
+    if (notes_ != nullptr) *notes_ << why << '\n';
+    ReportIoError(kIoFileNotFound, {"load", SqliteLibraryName(), nullptr});
+  }
   CheckIo(file_.Create(host_path_), {"create", output_name_, fs_});
-  Check(sqlite3_open_v2(file_.Path().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
+  Check(sqlite_.open_v2(file_.Path().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
         SQLITE_OK, "create");
-  sqlite3_extended_result_codes(db_, 1);
+  sqlite_.extended_result_codes(db_, 1);
   Run(kSettings, "create");
   Run("BEGIN", "write");
   if (columns_.empty()) {
@@ -115,7 +118,7 @@ void SqliteWriter::Begin() {
     insert += std::string(separator) + "?";
   }
   Run((create + ")").c_str(), "write");
-  Check(sqlite3_prepare_v3(db_, (insert + ")").c_str(), -1, SQLITE_PREPARE_PERSISTENT, &insert_, nullptr),
+  Check(sqlite_.prepare_v3(db_, (insert + ")").c_str(), -1, SQLITE_PREPARE_PERSISTENT, &insert_, nullptr),
         SQLITE_OK, "write");
 }
 
@@ -129,13 +132,13 @@ void SqliteWriter::WriteRow(const FieldValues& values, RecordPlace) {
     const int column = static_cast<int>(i) + 1;
     // The text stays where it is until the row is inserted: SQLite need
     // not copy it.
-    Check(value.empty() ? sqlite3_bind_null(insert_, column)
-                        : sqlite3_bind_text(insert_, column, value.data(), static_cast<int>(value.size()),
+    Check(value.empty() ? sqlite_.bind_null(insert_, column)
+                        : sqlite_.bind_text(insert_, column, value.data(), static_cast<int>(value.size()),
                                             SQLITE_STATIC),
           SQLITE_OK, "write");
   }
-  Check(sqlite3_step(insert_), SQLITE_DONE, "write");
-  Check(sqlite3_reset(insert_), SQLITE_OK, "write");
+  Check(sqlite_.step(insert_), SQLITE_DONE, "write");
+  Check(sqlite_.reset(insert_), SQLITE_OK, "write");
 }
 
 void SqliteWriter::WriteTrailer(std::int64_t) { Finish(); }
@@ -144,10 +147,10 @@ void SqliteWriter::Finish() {
   if (finished_) return;
   Begin();
   finished_ = true;
-  if (insert_ != nullptr) sqlite3_finalize(insert_);
+  if (insert_ != nullptr) sqlite_.finalize(insert_);
   insert_ = nullptr;
   Run("COMMIT", "write");
-  const int closed = sqlite3_close(db_);
+  const int closed = sqlite_.close(db_);
   db_ = nullptr;
   Check(closed, SQLITE_OK, "write");
   const int code =

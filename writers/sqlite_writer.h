@@ -8,10 +8,8 @@
 #include "platform/unfinished_file.h"
 #include "text/unicode_values.h"
 #include "writers/row_writer.h"
+#include "writers/sqlite_library.h"
 #include "writers/writer_factory.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 // A SQLite database: one table, `igi` or `ssdi`, with a TEXT column per
 // wanted field in field order, named as the dBase table names it; a row per
@@ -60,6 +58,7 @@ class SqliteWriter final : public RowWriter {
   // decoded values all stay in place until it is inserted.
   std::vector<int> columns_;
   std::vector<UnicodeValues> decoders_;
+  SqliteLibrary sqlite_;  // loaded when the database is begun
   UnfinishedFile file_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;

@@ -5,9 +5,9 @@
 #include <string>
 
 // The functions of libxlsxwriter a workbook uses, loaded when a workbook is
-// first made rather than linked: the library brings libcrypto and minizip
-// along, and every run of every other format would pay for loading and
-// relocating them at start-up. Once loaded it stays for the process.
+// first made rather than linked (platform/shared_library.h): the library
+// brings libcrypto and minizip along, and every run of every other format
+// would pay for loading and relocating them at start-up.
 namespace talmo {
 
 struct XlsxLibrary {
