@@ -107,11 +107,14 @@ class ThreadedConversion {
         form_(writer.Rows()),
         rows_stand_alone_(context != nullptr && form_.rows != nullptr && form_.rows->RowsStandAlone()) {}
 
-  // Chunks read ahead: one for each thread and two more, and at least six,
+  // Chunks read ahead: one for each thread and one more, and at least six,
   // so that with one conversion thread it can read on to the end of its
-  // share while this thread converts the chunk before.
+  // share while this thread converts the chunk before. Each chunk in the
+  // window can hold a share's results too, so the window bounds the peak
+  // memory: a chunk more took about 0.4 MB for a few per cent of speed at
+  // most, on some output types.
   static std::size_t DefaultWindow(int threads) {
-    return std::max<std::size_t>(6, static_cast<std::size_t>(threads) + 2);
+    return std::max<std::size_t>(6, static_cast<std::size_t>(threads) + 1);
   }
 
   ~ThreadedConversion() {
