@@ -9,41 +9,13 @@
 # and the session goes on where it was, while /GO still ends at once.
 set -euo pipefail
 
-if ! command -v tmux >/dev/null; then
-  echo "skipped: tmux is not installed"
-  exit 0
-fi
-
 talmo=$TALMO_BINARY
 samples=$TALMO_SOURCE_DIR/samples
 make_config=$TALMO_SOURCE_DIR/tools/make_config.py
 
-work=$(mktemp -d)
 socket="talmo_screen_fields_test_$$"
-tm() { tmux -L "$socket" -u -f /dev/null "$@"; }
-trap 'tm kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+. "$(dirname "$0")/lib/tmux_pane.sh"
 
-pane=""
-fail() {
-  echo "FAIL: $*"
-  if [ -n "$pane" ]; then
-    echo "--- pane:"
-    tm capture-pane -p -t "$pane" 2>/dev/null || true
-  fi
-  exit 1
-}
-screen_text() { tm capture-pane -p -t "$pane"; }
-# Waits up to $2 tenths of a second (default 150) for a line matching the
-# pattern (grep -E).
-wait_for() {
-  local tenths=${2:-150}
-  for _ in $(seq "$tenths"); do
-    screen_text | grep -qE -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "never saw: $1"
-}
-row() { screen_text | sed -n "$1p"; }
 # Waits as wait_for does for the cursor at "column row", counted from 0.
 wait_cursor() {
   for _ in $(seq 150); do

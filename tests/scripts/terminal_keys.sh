@@ -6,39 +6,13 @@
 # monochrome. Keys go in with send-keys, raw sequences with send-keys -l.
 set -euo pipefail
 
-if ! command -v tmux >/dev/null; then
-  echo "skipped: tmux is not installed"
-  exit 0
-fi
-
 talmo=$TALMO_BINARY
 samples=$TALMO_SOURCE_DIR/samples
 make_config=$TALMO_SOURCE_DIR/tools/make_config.py
 
-work=$(mktemp -d)
 socket="talmo_keys_test_$$"
-tm() { tmux -L "$socket" -u -f /dev/null "$@"; }
-trap 'tm kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+. "$(dirname "$0")/lib/tmux_pane.sh"
 
-pane=""
-fail() {
-  echo "FAIL: $*"
-  if [ -n "$pane" ]; then
-    echo "--- pane:"
-    tm capture-pane -p -t "$pane" 2>/dev/null || true
-  fi
-  exit 1
-}
-screen_text() { tm capture-pane -p -t "$pane"; }
-wait_for() {
-  local tenths=${2:-150}
-  for _ in $(seq "$tenths"); do
-    screen_text | grep -qE -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "never saw: $1"
-}
-row() { screen_text | sed -n "$1p"; }
 keys() { tm send-keys -t "$pane" "$@"; }
 raw() { tm send-keys -t "$pane" -l "$1"; }
 # Lets the program take what was sent before the next look.

@@ -7,44 +7,15 @@
 # terminal on the same files.
 set -euo pipefail
 
-if ! command -v tmux >/dev/null; then
-  echo "skipped: tmux is not installed"
-  exit 0
-fi
-
 talmo=$TALMO_BINARY
 gen="$(dirname "$TALMO_BINARY")/talmo_gen"
 samples=$TALMO_SOURCE_DIR/samples
 make_config=$TALMO_SOURCE_DIR/tools/make_config.py
 [ -x "$gen" ] || { echo "FAIL: no $gen"; exit 1; }
 
-work=$(mktemp -d)
 socket="talmo_program_test_$$"
-tm() { tmux -L "$socket" -u -f /dev/null "$@"; }
-trap 'tm kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+. "$(dirname "$0")/lib/tmux_pane.sh"
 
-pane=""
-fail() {
-  echo "FAIL: $*"
-  if [ -n "$pane" ]; then
-    echo "--- pane:"
-    tm capture-pane -p -t "$pane" 2>/dev/null || true
-  fi
-  exit 1
-}
-screen_text() { tm capture-pane -p -t "$pane"; }
-# Waits up to $2 tenths of a second (default 150: a loaded machine or a
-# sanitizer build is slow) for a line matching the
-# pattern (grep -E).
-wait_for() {
-  local tenths=${2:-150}
-  for _ in $(seq "$tenths"); do
-    screen_text | grep -qE -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "never saw: $1"
-}
-row() { screen_text | sed -n "$1p"; }
 
 # A folder that is drive A: with the two samples and the default settings
 # (dBase output).
