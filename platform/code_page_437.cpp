@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/utf8.h"
+
 namespace talmo {
 namespace {
 
@@ -78,19 +80,7 @@ std::optional<std::uint8_t> CodeOf437(char32_t ch) {
 std::string Utf8From437(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
-    char32_t u = UnicodeOf437(static_cast<std::uint8_t>(c));
-    if (u < 0x80) {
-      out += static_cast<char>(u);
-    } else if (u < 0x800) {
-      out += static_cast<char>(0xC0 | (u >> 6));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (u >> 12));
-      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    }
-  }
+  for (char c : text) AppendUtf8(out, UnicodeOf437(static_cast<std::uint8_t>(c)));
   return out;
 }
 

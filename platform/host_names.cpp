@@ -4,22 +4,10 @@
 #include <optional>
 
 #include "platform/code_page_437.h"
+#include "platform/utf8.h"
 
 namespace talmo {
 namespace {
-
-void AppendUtf8(std::string& out, char32_t u) {
-  if (u < 0x80) {
-    out += static_cast<char>(u);
-  } else if (u < 0x800) {
-    out += static_cast<char>(0xC0 | (u >> 6));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (u >> 12));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  }
-}
 
 // The character of the UTF-8 sequence that starts at `at` (past it
 // afterwards); none for a byte that starts no valid sequence (one byte

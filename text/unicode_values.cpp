@@ -7,7 +7,7 @@
 
 #include "platform/code_page_437.h"
 #include "text/ansel_table.h"
-#include "text/utf8.h"
+#include "platform/utf8.h"
 
 namespace talmo {
 namespace {
