@@ -96,26 +96,27 @@ TEST_F(Csv, FieldsWithCommasQuotesOrLineBreaksAreQuoted) {
   }
 }
 
-TEST_F(Csv, AQuotedByteIsFoundWhereverItStandsAndOnlyInsideTheField) {
-  // Fields of every length up to 20 with a comma, quote, CR or LF at every
-  // place, each written after a longer field full of commas, so that what
-  // follows a field in the writer's buffer is never taken for part of it.
+TEST_F(Csv, AQuotedOrDecodedByteIsFoundWhereverItStandsAndOnlyInsideTheField) {
+  // Fields of every length up to 40 with a comma, quote, CR, LF or a
+  // character beyond ASCII at every place, each written after a longer
+  // field full of commas, so that what follows a field in the writer's
+  // buffer is never taken for part of it.
   settings.WantHeaders = false;
   WantOnly(settings.IgiWanted, {IgiField::SURNAME});
-  for (char special : {',', '"', '\r', '\n'}) {
-    for (std::size_t length = 1; length <= 20; ++length) {
+  for (std::string_view special : {",", "\"", "\r", "\n", "\xC3\xA9"}) {
+    for (std::size_t length = 1; length <= 40; ++length) {
       for (std::size_t at = 0; at <= length; ++at) {
         std::string field(length, 'x');
-        if (at < length) field[at] = special;
+        if (at < length) field.replace(at, 1, special);
         IgiRecord noise, r;
         noise.Surname = std::string(40, ',');
         r.Surname = field;
         std::string expected = field;
-        if (at < length) {
-          expected = special == '"' ? field.substr(0, at) + "\"\"" + field.substr(at + 1) : field;
+        if (at < length && special != "\xC3\xA9") {
+          expected = special == "\"" ? field.substr(0, at) + "\"\"" + field.substr(at + 1) : field;
           expected = "\"" + expected + "\"";
         }
-        SCOPED_TRACE(testing::Message() << int{special} << " at " << at << " of " << length);
+        SCOPED_TRACE(testing::Message() << "special " << special.size() << " bytes from " << int{static_cast<unsigned char>(special[0])} << " at " << at << " of " << length);
         EXPECT_BYTES_EQ(std::string(kBom) + "\"" + std::string(40, ',') + "\"\r\n" + expected + "\r\n", WriteIgi({noise, r}));
       }
     }

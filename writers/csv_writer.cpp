@@ -15,55 +15,83 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Room a field may take: twice itself (every byte a doubled quote), its
-// quotes and comma, and the 15 bytes NeedsQuotes may read past it.
-constexpr std::size_t FieldRoom(std::size_t size) { return 2 * size + 3 + 15; }
+// quotes and comma.
+constexpr std::size_t FieldRoom(std::size_t size) { return 2 * size + 3; }
 
-// Whether the `size` bytes at `text` hold a comma, a quote, CR or LF. The
-// 15 bytes after them must be readable: they are looked at sixteen at a
-// time, and what follows the text does not count.
-[[gnu::always_inline]] inline bool NeedsQuotes(const char* text, std::size_t size) {
+// What a field's bytes hold that a plain copy cannot carry.
+enum FieldBytes : unsigned {
+  kComma = 1,  // a comma: the field is quoted as it is
+  kOther = 2,  // a quote, CR, LF or a byte of 80 hex or more: the field is
+               // decoded, then quoted with its quotes doubled if it must be
+};
+
 #if defined(__SSE2__)
-  const __m128i comma = _mm_set1_epi8(','), quote = _mm_set1_epi8('"');
-  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-  for (std::size_t at = 0; at < size; at += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, comma), _mm_cmpeq_epi8(bytes, quote)),
-                                      _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
-    auto found = static_cast<unsigned>(_mm_movemask_epi8(hits));
-    if (const std::size_t left = size - at; left < 16) found &= (1u << left) - 1;
-    if (found != 0) return true;
-  }
-  return false;
-#else
-  for (std::size_t i = 0; i < size; ++i)
-    if (text[i] == ',' || text[i] == '"' || text[i] == '\r' || text[i] == '\n') return true;
-  return false;
-#endif
+[[gnu::always_inline]] inline unsigned Classify(__m128i bytes) {
+  const __m128i others = _mm_or_si128(
+      _mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))),
+      _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+  return (_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(','))) != 0 ? kComma : 0u) |
+         (_mm_movemask_epi8(others) != 0 ? kOther : 0u);
 }
 
-// Whether the `size` bytes at `text` are plain: ASCII alone, with no comma,
-// quote, CR or LF, so that they stand in the file as they are. The same
-// 15 bytes past them are looked at as for NeedsQuotes.
-[[gnu::always_inline]] inline bool IsPlain(const char* text, std::size_t size) {
+template <typename Word>
+[[gnu::always_inline]] inline Word Load(const char* from) {
+  Word word;
+  std::memcpy(&word, from, sizeof word);
+  return word;
+}
+#endif
+
+// Copies the n bytes at `from` to `to` and answers what they hold
+// (FieldBytes). The bytes are looked at as they are loaded, in registers:
+// looking at them where they landed would wait on the stores just made.
+// Nothing outside either range is read or written.
+[[gnu::always_inline]] inline unsigned CopyAndClassify(char* to, const char* from, std::size_t n) {
 #if defined(__SSE2__)
-  const __m128i comma = _mm_set1_epi8(','), quote = _mm_set1_epi8('"');
-  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-  for (std::size_t at = 0; at < size; at += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-    const __m128i hits = _mm_or_si128(
-        bytes, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, comma), _mm_cmpeq_epi8(bytes, quote)),
-                            _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
-    auto found = static_cast<unsigned>(_mm_movemask_epi8(hits));
-    if (const std::size_t left = size - at; left < 16) found &= (1u << left) - 1;
-    if (found != 0) return false;
+  if (n >= 16) {
+    unsigned found = 0;
+    auto move16 = [&](std::size_t at) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), bytes);
+      found |= Classify(bytes);
+    };
+    for (std::size_t at = 0; at + 16 < n; at += 16) move16(at);
+    move16(n - 16);
+    return found;
   }
-  return true;
+  // Shorter texts move as two overlapping words, as CopyShort moves them;
+  // the lanes they leave empty are zero, which is no byte of note.
+  std::uint64_t low = 0, high = 0;
+  if (n >= 8) {
+    low = Load<std::uint64_t>(from);
+    high = Load<std::uint64_t>(from + n - 8);
+    std::memcpy(to, &low, 8);
+    std::memcpy(to + n - 8, &high, 8);
+  } else if (n >= 4) {
+    const auto first = Load<std::uint32_t>(from), last = Load<std::uint32_t>(from + n - 4);
+    std::memcpy(to, &first, 4);
+    std::memcpy(to + n - 4, &last, 4);
+    low = first | std::uint64_t{last} << 32;
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+    low = static_cast<unsigned char>(from[0]) | static_cast<unsigned>(static_cast<unsigned char>(from[n / 2])) << 8 |
+          static_cast<unsigned>(static_cast<unsigned char>(from[n - 1])) << 16;
+  } else {
+    return 0;
+  }
+  return Classify(_mm_unpacklo_epi64(_mm_cvtsi64_si128(static_cast<long long>(low)),
+                                     _mm_cvtsi64_si128(static_cast<long long>(high))));
 #else
-  for (std::size_t i = 0; i < size; ++i) {
-    const char c = text[i];
-    if (static_cast<unsigned char>(c) >= 0x80 || c == ',' || c == '"' || c == '\r' || c == '\n') return false;
+  unsigned found = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = from[i];
+    to[i] = c;
+    if (static_cast<unsigned char>(c) >= 0x80 || c == '"' || c == '\r' || c == '\n') found |= kOther;
+    if (c == ',') found |= kComma;
   }
-  return true;
+  return found;
 #endif
 }
 
@@ -85,12 +113,15 @@ char* PutQuoted(char* to, std::string_view field) {
   return to;
 }
 
-// The field and a comma at `to`, which has FieldRoom for it. Most fields
-// need no quotes: each is copied, checked where it landed, and written
-// again quoted only when it needs them.
-[[gnu::always_inline]] inline char* PutField(char* to, std::string_view field) {
-  CopyShort(to, field.data(), field.size());
-  char* end = NeedsQuotes(to, field.size()) ? PutQuoted(to, field) : to + field.size();
+// The field and a comma at `to`, which has FieldRoom for it.
+char* PutField(char* to, std::string_view field) {
+  char* end;
+  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    CopyShort(to, field.data(), field.size());
+    end = to + field.size();
+  } else {
+    end = PutQuoted(to, field);
+  }
   *end++ = ',';
   return end;
 }
@@ -134,22 +165,38 @@ void CsvWriter::WriteRow(const FieldValues& values, RecordPlace) {
   const int count = fields_.count;
   const bool* const wanted = fields_.wanted;
   char* end = row_.data();
+  // Kept here: every byte stored into the row could otherwise be the
+  // row's own size, and make it read again.
+  char* limit = end + row_.size();
+  auto reserve = [&](std::size_t room) {
+    if (static_cast<std::size_t>(limit - end) > room) return;
+    end = Grow(end, room);
+    limit = row_.data() + row_.size();
+  };
   for (int i = 0; i < count; ++i) {
     if (!wanted[i]) continue;
-    const std::string_view raw = values[i];
-    end = Reserve(end, FieldRoom(raw.size()));
-    // Most values are plain ASCII with no blank at either end: copied and
-    // checked where they land, they need neither decoding nor quotes.
-    if (!raw.empty() && raw.front() != ' ' && raw.back() != ' ') {
-      CopyShort(end, raw.data(), raw.size());
-      if (IsPlain(end, raw.size())) {
-        end += raw.size();
-        *end++ = ',';
-        continue;
-      }
+    std::string_view value = values[i];
+    while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+    while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+    reserve(FieldRoom(value.size()));
+    // Most values are ASCII: they need no decoding, and no quotes or only
+    // the two around a comma.
+    const unsigned found = CopyAndClassify(end, value.data(), value.size());
+    if (found == 0) {
+      end += value.size();
+      *end++ = ',';
+      continue;
     }
-    const std::string_view value = unicode_.Decode(raw);
-    end = Reserve(end, FieldRoom(value.size()));
+    if (found == kComma) {
+      *end = '"';
+      CopyShort(end + 1, value.data(), value.size());
+      end += value.size() + 1;
+      *end++ = '"';
+      *end++ = ',';
+      continue;
+    }
+    value = unicode_.Decode(value);
+    reserve(FieldRoom(value.size()));
     end = PutField(end, value);
   }
   PutRecord(end);
