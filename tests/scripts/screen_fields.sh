@@ -46,9 +46,7 @@ start_talmo() {
   local dir=$1 type=$2
   shift 2
   sessions=$((sessions + 1))
-  [ -z "$pane" ] || tm kill-session -t "$pane"
-  pane="fields$sessions"
-  tm new-session -d -x 80 -y 25 -s "$pane" -e LANG=C.UTF-8 "bash --norc --noprofile"
+  new_pane "fields$sessions"
   tm send-keys -t "$pane" "PS1='\$ '; cd '$dir' && TERM=$type TALMO_DRIVE_A='$dir' '$talmo' C=A:TALMO.CFG $*; echo talmo-status=\$?" Enter
 }
 title_to_main_screen() {

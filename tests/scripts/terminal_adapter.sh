@@ -14,31 +14,8 @@ probe="$(dirname "$TALMO_BINARY")/terminal_probe"
 out=$(setsid -w "$probe" </dev/null 2>&1) && { echo "FAIL: probe ran without a terminal"; exit 1; }
 [ "$out" = "probe: no terminal" ] || { echo "FAIL: without a terminal the probe said: $out"; exit 1; }
 
-if ! command -v tmux >/dev/null; then
-  echo "skipped: tmux is not installed"
-  exit 0
-fi
-
 socket="talmo_terminal_test_$$"
-tm() { tmux -L "$socket" -u -f /dev/null "$@"; }
-trap 'tm kill-server 2>/dev/null || true' EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- pane:"
-  tm capture-pane -p -t "$pane" 2>/dev/null || true
-  exit 1
-}
-screen_text() { tm capture-pane -p -t "$pane"; }
-# Waits up to 5 s for the pane to hold a line matching the pattern (grep -E).
-wait_for() {
-  for _ in $(seq 50); do
-    screen_text | grep -qE -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "never saw: $1"
-}
-row() { screen_text | sed -n "$1p"; }
+. "$(dirname "$0")/lib/tmux_pane.sh"
 
 # A shell in the pane, then the probe in it, so the terminal can be looked at
 # once the probe has given it back. $1: extra environment for the probe;
@@ -46,11 +23,8 @@ row() { screen_text | sed -n "$1p"; }
 # unless told otherwise).
 runs=0
 start_probe() {
-  local previous="probe$runs"
   runs=$((runs + 1))
-  pane="probe$runs"
-  tm new-session -d -x 80 -y 25 -s "$pane" -e LANG=C.UTF-8 "bash --norc --noprofile"
-  [ "$runs" -eq 1 ] || tm kill-session -t "$previous"
+  new_pane "probe$runs"
   tm send-keys -t "$pane" "PS1='\$ '; $1 $probe; echo probe-status=\$?" Enter
   wait_for "${2:-┘\$}"
 }

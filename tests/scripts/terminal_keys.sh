@@ -36,9 +36,7 @@ start_talmo() {
   local dir=$1 type=$2
   shift 2
   sessions=$((sessions + 1))
-  [ -z "$pane" ] || tm kill-session -t "$pane"
-  pane="keys$sessions"
-  tm new-session -d -x 80 -y 25 -s "$pane" -e LANG=C.UTF-8 "bash --norc --noprofile"
+  new_pane "keys$sessions"
   keys "PS1='\$ '; cd '$dir' && TERM=$type NCURSES_GPM_TERMS= TALMO_DRIVE_A='$dir' '$talmo' C=A:TALMO.CFG $*; echo talmo-status=\$?" Enter
   wait_for 'Press any key to continue'
   keys Space

@@ -52,9 +52,7 @@ start_talmo() {
   local dir=$1
   shift
   sessions=$((sessions + 1))
-  [ -z "$pane" ] || tm kill-session -t "$pane"
-  pane="talmo$sessions"
-  tm new-session -d -x 80 -y 25 -s "$pane" -e LANG=C.UTF-8 "bash --norc --noprofile"
+  new_pane "talmo$sessions"
   tm send-keys -t "$pane" "PS1='\$ '; cd '$dir' && TALMO_DRIVE_A='$dir' '$talmo' C=A:TALMO.CFG $*; echo talmo-status=\$?" Enter
 }
 ended_with() {

@@ -33,3 +33,13 @@ wait_for() {
   fail "never saw: $1"
 }
 row() { screen_text | sed -n "$1p"; }
+# A fresh 80x25 pane named $1 running a plain bash, which becomes `$pane`.
+# The new session is made before the old one is killed: killing the last
+# session ends the server, and a command sent while it ends fails with
+# "server exited unexpectedly".
+new_pane() {
+  local previous=$pane
+  pane=$1
+  tm new-session -d -x 80 -y 25 -s "$pane" -e LANG=C.UTF-8 "bash --norc --noprofile"
+  [ -z "$previous" ] || tm kill-session -t "$previous"
+}
