@@ -1,10 +1,13 @@
 // Arbitrary bytes as an input file: both converters into every output
-// format in memory, each also on several threads against its line-by-line
-// run, and a whole batch run (kind detection, the converter it picks, the
-// output channel) on an in-memory disk. The last three bytes choose the
-// settings, the output formats, the size of the pieces the disk hands over
-// and whether the user stops the file; the two before them the threads,
-// chunk size and window of the run on threads; the rest is the file.
+// format made in memory (the five classic ones and CSV, its values decoded
+// from the set the header names; the workbook and the database are files
+// their libraries make, tested apart), each also on several threads against
+// its line-by-line run, and a whole batch run (kind detection, the converter
+// it picks, the output channel) on an in-memory disk. The last three bytes
+// choose the settings, the output formats, the size of the pieces the disk
+// hands over and whether the user stops the file; the two before them the
+// threads, chunk size and window of the run on threads; the rest is the
+// file.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -21,8 +24,10 @@
 #include "config/field_tables.h"
 #include "config/settings.h"
 #include "conversion/file_conversion.h"
+#include "conversion/kind_detection.h"
 #include "fuzz_support.h"
 #include "output/byte_sink.h"
+#include "platform/utf8.h"
 #include "input/input_channel.h"
 #include "screens/progress_window.h"
 #include "tests/support/memory_file_system.h"
@@ -97,9 +102,45 @@ std::uint32_t Word(const std::string& b, std::size_t at, std::size_t bytes) {
   return v;
 }
 
+// The records of a CSV file read as RFC 4180 has it (a CR or LF inside
+// quotes is part of its field), each ended by CR LF; -1 when a record is
+// not so ended, has other than `fields` fields, or a quote stands anywhere
+// but around a whole field.
+std::int64_t CsvRecords(std::string_view csv, std::size_t fields) {
+  std::int64_t records = 0;
+  std::size_t at = 0;
+  while (at < csv.size()) {
+    for (std::size_t field = 1;; ++field) {  // a field, then its comma or the record's end
+      if (at < csv.size() && csv[at] == '"') {
+        for (++at;; at += 2) {
+          at = csv.find('"', at);
+          if (at == std::string_view::npos) return -1;
+          if (at + 1 >= csv.size() || csv[at + 1] != '"') break;
+        }
+        ++at;
+      } else {
+        const std::size_t end = csv.find_first_of(",\"\r\n", at);
+        at = end == std::string_view::npos ? csv.size() : end;
+        if (at < csv.size() && csv[at] == '"') return -1;
+      }
+      if (at < csv.size() && csv[at] == ',') {
+        ++at;
+        continue;
+      }
+      if (csv.substr(at, 2) != "\r\n" || field != fields) return -1;
+      at += 2;
+      ++records;
+      break;
+    }
+  }
+  return records;
+}
+
 // The shape of a finished dBase table or Quillmere file follows from the
-// number of records handed to the writer.
-void CheckShape(int type, bool igi, const std::string& out, std::int64_t records, bool finished) {
+// number of records handed to the writer; a CSV file is UTF-8 whatever the
+// extract held, with a record per row.
+void CheckShape(int type, bool igi, const Settings& settings, const std::string& out, std::int64_t records,
+                bool finished) {
   const std::uint64_t n = static_cast<std::uint64_t>(records);
   if (type == kOutputDbase) {
     Require(out.size() >= 32, "dBase header");
@@ -113,6 +154,13 @@ void CheckShape(int type, bool igi, const std::string& out, std::int64_t records
     const std::uint64_t blocks = igi ? n : 2 * n;
     Require(out.size() == 256 * (1 + blocks) + (finished ? 1 : 0), "Quillmere size from count");
     if (finished) Require(out.back() == '\x1A', "Quillmere end mark");
+  } else if (type == kOutputCsv) {
+    Require(out.starts_with("\xEF\xBB\xBF"), "CSV byte order mark");
+    Require(IsValidUtf8(out), "CSV is UTF-8");
+    const auto& wanted = igi ? std::span<const bool>(settings.IgiWanted) : std::span<const bool>(settings.SsdiWanted);
+    const auto columns = static_cast<std::size_t>(std::count(wanted.begin(), wanted.end(), true));
+    const std::int64_t rows = columns > 0 ? records + (settings.WantHeaders ? 1 : 0) : 0;
+    Require(CsvRecords(std::string_view(out).substr(3), columns) == rows, "CSV records of the wanted fields, from the count");
   } else if (type == kOutputWorksheet) {
     // A chain of records (type, length, data) from the beginning-of-file
     // record to the end-of-file record, nothing after it.
@@ -177,7 +225,7 @@ std::string WindowRows(const CellScreen& screen) {
 
 // Line by line when `plan` is null (fills `stopped`), else on threads, which
 // only run when nobody can stop them.
-Outcome ConvertInMemory(InputChannel& input, const Settings& settings, bool igi, int stop_line,
+Outcome ConvertInMemory(InputChannel& input, const Settings& settings, bool igi, CharacterSet characters, int stop_line,
                         const ThreadPlan* plan = nullptr, bool* stopped = nullptr) {
   CellScreen screen;
   Palette palette;
@@ -189,8 +237,8 @@ Outcome ConvertInMemory(InputChannel& input, const Settings& settings, bool igi,
   std::ostringstream notes;
   const ThreadPlan line_by_line;
   const FileToConvert file{igi ? IndexKind::IGI : IndexKind::SSDI, settings, input, sink, window, stop, clock, &notes,
-                           "IN.GED", "A:IN.TXT", plan != nullptr ? plan : &line_by_line};
-  const WriterContext context{sink, settings, clock, &notes};
+                           "IN.GED", "A:IN.TXT", plan != nullptr ? plan : &line_by_line, characters};
+  const WriterContext context{sink, settings, clock, &notes, characters};
   ConversionResult result;
   std::int64_t handed = 0, trailer_rows = 0, capacity = 0;
   int trailers = 0;
@@ -223,7 +271,7 @@ Outcome ConvertInMemory(InputChannel& input, const Settings& settings, bool igi,
   if (plan == nullptr) Require(result.stopped || input.AtEnd(), "read to the end");
   Require(handed == count || (plan != nullptr && handed >= capacity), "the record count is the records written");
   if (result.stopped && !HeaderAlwaysWritten(settings.OutputType)) return outcome;
-  CheckShape(settings.OutputType, igi, sink.Bytes(), count, !result.stopped);
+  CheckShape(settings.OutputType, igi, settings, sink.Bytes(), count, !result.stopped);
   return outcome;
 }
 
@@ -276,22 +324,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   InputChannel input(fs);
   Require(input.Open("A:IN.GED") == 0, "open");
   CheckLines(input, file);
+  // The character set the header names, which the CSV values are decoded from.
+  Require(input.Open("A:IN.GED") == 0, "open");
+  const CharacterSet characters = ReadExtractHeader(input).characters;
   for (bool igi : {true, false}) {
-    settings.OutputType = static_cast<std::uint16_t>(igi ? types % 6 : (types / 6) % 6);
+    settings.OutputType = static_cast<std::uint16_t>(igi ? types % 7 : (types / 7) % 7);
     Require(input.Open("A:IN.GED") == 0, "open");
     bool stopped = false;
-    Outcome expected = ConvertInMemory(input, settings, igi, stop_line, nullptr, &stopped);
+    Outcome expected = ConvertInMemory(input, settings, igi, characters, stop_line, nullptr, &stopped);
     if (stopped) {
       Require(input.Open("A:IN.GED") == 0, "open");
-      expected = ConvertInMemory(input, settings, igi, 0);
+      expected = ConvertInMemory(input, settings, igi, characters, 0);
     }
     Require(input.Open("A:IN.GED") == 0, "open");
-    CheckParallel(expected, ConvertInMemory(input, settings, igi, 0, &plan));
+    CheckParallel(expected, ConvertInMemory(input, settings, igi, characters, 0, &plan));
   }
   Require(input.Close() == 0, "close");
 
   // The batch run, with these settings in its configuration file.
-  settings.OutputType = static_cast<std::uint16_t>(1 + (options ^ layout) % 5);
+  settings.OutputType = static_cast<std::uint16_t>(1 + (options ^ layout) % 6);
   fs.SetFile("A:\\TALMO.CFG", EncodeConfiguration(settings));
   // Every other input also runs the batch on threads.
   const std::string output = RunBatch(fs, shape % 2 != 0 ? &plan : nullptr);

@@ -22,11 +22,12 @@ mkdir -p "$work/corpus/convert" "$work/corpus/config" "$work/artifacts" "$work/s
 
 # Input seeds: each sample with five trailing bytes that choose the output
 # formats, the settings and how the threaded run is cut (fuzz_convert.cpp
-# reads them from the end).
+# reads them from the end). The third byte from the end picks the formats:
+# 8k gives type k to both converters (0 none, 6 CSV).
 for sample in samples/*.GED; do
   base=$(basename "$sample" .GED)
-  for choice in '\000\000\000' '\007\003\000' '\016\007\045' '\025\013\372' '\034\166\032' \
-                '\043\203\063' '\010\043\000' '\021\060\017' '\004\001\100'; do
+  for choice in '\000\000\000' '\010\003\000' '\020\007\045' '\030\013\372' '\040\166\032' \
+                '\050\203\063' '\060\043\000' '\011\060\017' '\023\001\100' '\004\001\100'; do
     { cat "$sample"; printf '\001\007'; printf "$choice"; } >"$work/seeds/convert/$base-$(printf "$choice" | od -An -tx1 | tr -d ' ')"
   done
 done
