@@ -42,9 +42,10 @@ mkdir -p "$out"
 floor=$out/xlsx_floor
 cc -O2 -o "$floor" bench/xlsx_floor.c $(pkg-config --cflags --libs xlsxwriter)
 
-input=$out/in/SSDI.GED
+drive=$out/in-$size_mb  # an extract of each size is made once
+input=$drive/SSDI.GED
 if [ ! -s "$input" ]; then
-  mkdir -p "$out/in"
+  mkdir -p "$drive"
   "$(cd "$build_dir" && pwd)/talmo_gen" ssdi $((size_mb * 1000000)) 1 >"$input"
 fi
 bytes=$(stat -c %s "$input")
@@ -54,18 +55,21 @@ pin=()
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # run NAME COMMAND...: one timed run; its seconds and peak KB go to
-# $out/NAME.times.
+# $out/NAME.times. The seconds are the shell's clock around the run (GNU
+# time's own are in hundredths, too coarse for a run of a tenth of a second).
 run() {
-  local name=$1; shift
-  /usr/bin/time -f "%e %M" -o "$out/$name.one" "${pin[@]}" "$@" </dev/null >/dev/null 2>"$out/$name.err" ||
+  local name=$1 start finish; shift
+  start=$EPOCHREALTIME
+  /usr/bin/time -f "%M" -o "$out/$name.one" "${pin[@]}" "$@" </dev/null >/dev/null 2>"$out/$name.err" ||
     { echo "$name failed:" >&2; cat "$out/$name.err" >&2; exit 1; }
-  cat "$out/$name.one" >>"$out/$name.times"
+  finish=$EPOCHREALTIME
+  echo "$(awk -v a="$start" -v b="$finish" 'BEGIN { printf "%.4f", b - a }') $(cat "$out/$name.one")" >>"$out/$name.times"
 }
-talmo_run=(env "TALMO_DRIVE_A=$out/in" "$talmo" /GO "C=$out/TALMO.CFG")
+talmo_run=(env "TALMO_DRIVE_A=$drive" "$talmo" /GO "C=$out/TALMO.CFG")
 
-rm -f "$out"/*.times "$out/in/SSDI.CSV"
+rm -f "$out"/*.times "$drive/SSDI.CSV"
 "${talmo_run[@]}" T=CSV </dev/null >/dev/null 2>&1  # the floor's rows; also makes the configuration
-cp "$out/in/SSDI.CSV" "$out/rows.csv"
+cp "$drive/SSDI.CSV" "$out/rows.csv"
 # The widths of the wanted SSDI fields with the default configuration.
 widths="15 20 6 4 50 6 4 50 11 5 20 5 20"
 for _ in $(seq "$runs"); do

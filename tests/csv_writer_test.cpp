@@ -97,13 +97,13 @@ TEST_F(Csv, FieldsWithCommasQuotesOrLineBreaksAreQuoted) {
 }
 
 TEST_F(Csv, AQuotedOrDecodedByteIsFoundWhereverItStandsAndOnlyInsideTheField) {
-  // Fields of every length up to 40 with a comma, quote, CR, LF or a
-  // character beyond ASCII at every place, each written after a longer
-  // field full of commas, so that what follows a field in the writer's
-  // buffer is never taken for part of it.
+  // Fields of every length up to 40 with a comma, quote, CR, LF, tab or a
+  // character beyond ASCII at every place (only the first four quote it),
+  // each written after a longer field full of commas, so that what follows
+  // a field in the writer's buffer is never taken for part of it.
   settings.WantHeaders = false;
   WantOnly(settings.IgiWanted, {IgiField::SURNAME});
-  for (std::string_view special : {",", "\"", "\r", "\n", "\xC3\xA9"}) {
+  for (std::string_view special : {",", "\"", "\r", "\n", "\t", "\xC3\xA9"}) {
     for (std::size_t length = 1; length <= 40; ++length) {
       for (std::size_t at = 0; at <= length; ++at) {
         std::string field(length, 'x');
@@ -112,7 +112,7 @@ TEST_F(Csv, AQuotedOrDecodedByteIsFoundWhereverItStandsAndOnlyInsideTheField) {
         noise.Surname = std::string(40, ',');
         r.Surname = field;
         std::string expected = field;
-        if (at < length && special != "\xC3\xA9") {
+        if (at < length && special != "\t" && special != "\xC3\xA9") {
           expected = special == "\"" ? field.substr(0, at) + "\"\"" + field.substr(at + 1) : field;
           expected = "\"" + expected + "\"";
         }

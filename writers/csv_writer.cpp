@@ -18,32 +18,37 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // quotes and comma.
 constexpr std::size_t FieldRoom(std::size_t size) { return 2 * size + 3; }
 
-// What a field's bytes hold that a plain copy cannot carry.
-enum FieldBytes : unsigned {
-  kComma = 1,  // a comma: the field is quoted as it is
-  kOther = 2,  // a quote, CR, LF or a byte of 80 hex or more: the field is
-               // decoded, then quoted with its quotes doubled if it must be
-};
+// What a field's bytes hold that a plain copy cannot carry, as one word:
+// zero for none; below kOther when all there is are commas (the field is
+// quoted as it is); else a quote, a control character (CR and LF among
+// them) or a byte of 80 hex or more is there (the field is decoded, then
+// quoted with its quotes doubled if it must be).
+constexpr unsigned kOther = 1u << 16;
 
 #if defined(__SSE2__)
+// Bit i of the low half for a comma in lane i, of the high half for any
+// other byte of note. Compared as signed bytes, those of 80 hex and more
+// fall below the blank with the control characters.
 [[gnu::always_inline]] inline unsigned Classify(__m128i bytes) {
-  const __m128i others = _mm_or_si128(
-      _mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))),
-      _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
-  return (_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(','))) != 0 ? kComma : 0u) |
-         (_mm_movemask_epi8(others) != 0 ? kOther : 0u);
+  const __m128i others =
+      _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')))) |
+         static_cast<unsigned>(_mm_movemask_epi8(others)) << 16;
 }
 
-template <typename Word>
-[[gnu::always_inline]] inline Word Load(const char* from) {
-  Word word;
+[[gnu::always_inline]] inline __m128i Load32(const char* from) {
+  std::int32_t word;
   std::memcpy(&word, from, sizeof word);
-  return word;
+  return _mm_cvtsi32_si128(word);
+}
+[[gnu::always_inline]] inline void Store32(char* to, __m128i word) {
+  const std::int32_t value = _mm_cvtsi128_si32(word);
+  std::memcpy(to, &value, sizeof value);
 }
 #endif
 
-// Copies the n bytes at `from` to `to` and answers what they hold
-// (FieldBytes). The bytes are looked at as they are loaded, in registers:
+// Copies the n bytes at `from` to `to` and answers what they hold (as
+// kOther tells). The bytes are looked at as they are loaded, in registers:
 // looking at them where they landed would wait on the stores just made.
 // Nothing outside either range is read or written.
 [[gnu::always_inline]] inline unsigned CopyAndClassify(char* to, const char* from, std::size_t n) {
@@ -59,37 +64,39 @@ template <typename Word>
     move16(n - 16);
     return found;
   }
-  // Shorter texts move as two overlapping words, as CopyShort moves them;
-  // the lanes they leave empty are zero, which is no byte of note.
-  std::uint64_t low = 0, high = 0;
+  // Shorter texts move as two overlapping words, as CopyShort moves them,
+  // and the words are repeated to fill every lane: an empty lane would be
+  // a zero, which is a byte of note.
+  __m128i bytes;
   if (n >= 8) {
-    low = Load<std::uint64_t>(from);
-    high = Load<std::uint64_t>(from + n - 8);
-    std::memcpy(to, &low, 8);
-    std::memcpy(to + n - 8, &high, 8);
+    const __m128i first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from));
+    const __m128i last = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + n - 8));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), first);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + n - 8), last);
+    bytes = _mm_unpacklo_epi64(first, last);
   } else if (n >= 4) {
-    const auto first = Load<std::uint32_t>(from), last = Load<std::uint32_t>(from + n - 4);
-    std::memcpy(to, &first, 4);
-    std::memcpy(to + n - 4, &last, 4);
-    low = first | std::uint64_t{last} << 32;
+    const __m128i first = Load32(from), last = Load32(from + n - 4);
+    Store32(to, first);
+    Store32(to + n - 4, last);
+    bytes = _mm_shuffle_epi32(_mm_unpacklo_epi32(first, last), 0x44);
   } else if (n > 0) {
-    to[0] = from[0];
-    to[n / 2] = from[n / 2];
-    to[n - 1] = from[n - 1];
-    low = static_cast<unsigned char>(from[0]) | static_cast<unsigned>(static_cast<unsigned char>(from[n / 2])) << 8 |
-          static_cast<unsigned>(static_cast<unsigned char>(from[n - 1])) << 16;
+    const char a = from[0], b = from[n / 2], c = from[n - 1];
+    to[0] = a;
+    to[n / 2] = b;
+    to[n - 1] = c;
+    const auto byte = [](char x) { return static_cast<int>(static_cast<unsigned char>(x)); };
+    bytes = _mm_shuffle_epi32(_mm_cvtsi32_si128(byte(a) | byte(b) << 8 | byte(c) << 16 | byte(a) << 24), 0);
   } else {
     return 0;
   }
-  return Classify(_mm_unpacklo_epi64(_mm_cvtsi64_si128(static_cast<long long>(low)),
-                                     _mm_cvtsi64_si128(static_cast<long long>(high))));
+  return Classify(bytes);
 #else
   unsigned found = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const char c = from[i];
     to[i] = c;
-    if (static_cast<unsigned char>(c) >= 0x80 || c == '"' || c == '\r' || c == '\n') found |= kOther;
-    if (c == ',') found |= kComma;
+    if (static_cast<unsigned char>(c) >= 0x80 || static_cast<unsigned char>(c) < ' ' || c == '"') found |= kOther;
+    if (c == ',') found |= 1;
   }
   return found;
 #endif
@@ -124,6 +131,15 @@ char* PutField(char* to, std::string_view field) {
   }
   *end++ = ',';
   return end;
+}
+
+// The value without the blanks at either end: a blank or two, as a name
+// keeps before its surname or a day of one digit is padded with.
+inline std::string_view Trimmed(std::string_view value) {
+  std::size_t first = 0, last = value.size();
+  while (first < last && value[first] == ' ') ++first;
+  while (last > first && value[last - 1] == ' ') --last;
+  return {value.data() + first, last - first};
 }
 
 }  // namespace
@@ -162,41 +178,40 @@ void CsvWriter::WriteHeader() {
 void CsvWriter::WriteRow(const FieldValues& values, RecordPlace) {
   // A record without cells makes no line.
   if (columns_ == 0) return;
+  // Room for every field of the row at its longest, quoted, so that a
+  // value of the record's own length is written without a look at it.
+  constexpr std::size_t kLongest = FieldValues::kLongestValue;
+  const std::size_t row_room = static_cast<std::size_t>(columns_) * FieldRoom(kLongest) + 1;
+  if (row_.size() < row_room) row_.resize(row_room);
+  char* end = row_.data();
   const int count = fields_.count;
   const bool* const wanted = fields_.wanted;
-  char* end = row_.data();
-  // Kept here: every byte stored into the row could otherwise be the
-  // row's own size, and make it read again.
-  char* limit = end + row_.size();
-  auto reserve = [&](std::size_t room) {
-    if (static_cast<std::size_t>(limit - end) > room) return;
-    end = Grow(end, room);
-    limit = row_.data() + row_.size();
-  };
   for (int i = 0; i < count; ++i) {
     if (!wanted[i]) continue;
     std::string_view value = values[i];
-    while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
-    while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
-    reserve(FieldRoom(value.size()));
+    if (!value.empty() && (value.front() == ' ' || value.back() == ' ')) value = Trimmed(value);
     // Most values are ASCII: they need no decoding, and no quotes or only
     // the two around a comma.
-    const unsigned found = CopyAndClassify(end, value.data(), value.size());
-    if (found == 0) {
-      end += value.size();
-      *end++ = ',';
-      continue;
+    if (value.size() <= kLongest) {
+      const unsigned found = CopyAndClassify(end, value.data(), value.size());
+      if (found == 0) {
+        end += value.size();
+        *end++ = ',';
+        continue;
+      }
+      if (found < kOther) {
+        *end = '"';
+        CopyShort(end + 1, value.data(), value.size());
+        end += value.size() + 1;
+        *end++ = '"';
+        *end++ = ',';
+        continue;
+      }
     }
-    if (found == kComma) {
-      *end = '"';
-      CopyShort(end + 1, value.data(), value.size());
-      end += value.size() + 1;
-      *end++ = '"';
-      *end++ = ',';
-      continue;
-    }
+    // A value decoded into more bytes than it had: room for it and for
+    // every field after it at its longest.
     value = unicode_.Decode(value);
-    reserve(FieldRoom(value.size()));
+    end = Reserve(end, FieldRoom(value.size()) + row_room);
     end = PutField(end, value);
   }
   PutRecord(end);
