@@ -1,5 +1,6 @@
 #include "writers/csv_writer.h"
 
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -84,8 +85,9 @@ constexpr unsigned kOther = 1u << 16;
     to[0] = a;
     to[n / 2] = b;
     to[n - 1] = c;
-    const auto byte = [](char x) { return static_cast<int>(static_cast<unsigned char>(x)); };
-    bytes = _mm_shuffle_epi32(_mm_cvtsi32_si128(byte(a) | byte(b) << 8 | byte(c) << 16 | byte(a) << 24), 0);
+    const auto byte = [](char x) { return std::uint32_t{static_cast<unsigned char>(x)}; };
+    const std::uint32_t word = byte(a) | byte(b) << 8 | byte(c) << 16 | byte(a) << 24;
+    bytes = _mm_shuffle_epi32(_mm_cvtsi32_si128(static_cast<int>(word)), 0);
   } else {
     return 0;
   }
@@ -96,7 +98,7 @@ constexpr unsigned kOther = 1u << 16;
     const char c = from[i];
     to[i] = c;
     if (static_cast<unsigned char>(c) >= 0x80 || static_cast<unsigned char>(c) < ' ' || c == '"') found |= kOther;
-    if (c == ',') found |= 1;
+    if (c == ',') found |= 1;  // as the lane of a comma would
   }
   return found;
 #endif
@@ -178,8 +180,8 @@ void CsvWriter::WriteHeader() {
 void CsvWriter::WriteRow(const FieldValues& values, RecordPlace) {
   // A record without cells makes no line.
   if (columns_ == 0) return;
-  // Room for every field of the row at its longest, quoted, so that a
-  // value of the record's own length is written without a look at it.
+  // Room for every field of the row at its longest, quoted, so that no
+  // value of a record's own length needs a look at the room left.
   constexpr std::size_t kLongest = FieldValues::kLongestValue;
   const std::size_t row_room = static_cast<std::size_t>(columns_) * FieldRoom(kLongest) + 1;
   if (row_.size() < row_room) row_.resize(row_room);
@@ -208,8 +210,9 @@ void CsvWriter::WriteRow(const FieldValues& values, RecordPlace) {
         continue;
       }
     }
-    // A value decoded into more bytes than it had: room for it and for
-    // every field after it at its longest.
+    // The rest are decoded (which may make them longer) and quoted if they
+    // must be: room for this one and for every field after it at its
+    // longest.
     value = unicode_.Decode(value);
     end = Reserve(end, FieldRoom(value.size()) + row_room);
     end = PutField(end, value);
