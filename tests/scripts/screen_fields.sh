@@ -24,42 +24,28 @@ wait_cursor() {
   done
   fail "$2: the cursor is at $(tm display -p -t "$pane" '#{cursor_x} #{cursor_y}'), not $1"
 }
-raw() { tm send-keys -t "$pane" -l "$1"; }
-key() { tm send-keys -t "$pane" "$@"; }
 tab=$'\t'
 enter=$'\r'
 back_tab=$'\e[Z'
 
-fresh_drive() {
-  local dir=$work/$1
-  rm -rf "$dir"
-  mkdir -p "$dir"
-  cp "$samples/SMITH.GED" "$samples/KOWALSKI.GED" "$dir/"
-  python3 "$make_config" "$dir/TALMO.CFG" 1
-  echo "$dir"
-}
-
 # talmo on drive $1 with the terminal type $2, from a shell that prints the
 # status when it ends; standard error stays on the pane.
-sessions=0
 start_talmo() {
   local dir=$1 type=$2
   shift 2
-  sessions=$((sessions + 1))
-  new_pane "fields$sessions"
-  tm send-keys -t "$pane" "PS1='\$ '; cd '$dir' && TERM=$type TALMO_DRIVE_A='$dir' '$talmo' C=A:TALMO.CFG $*; echo talmo-status=\$?" Enter
+  talmo_in_new_pane fields "$dir" "TERM=$type" "$@"
 }
 title_to_main_screen() {
   wait_for 'Press any key to continue'
-  key Space
+  keys Space
   wait_for '^│ Input File\(s\) : A:\*\.GED +│$'
 }
 to_editor() {
-  key F5
+  keys F5
   wait_for ' TALMO\(tm\) version 2\.0 Edit Configuration '
 }
 quit_from_main_screen() {
-  key Escape
+  keys Escape
   wait_for '│Quit TALMO │'
   raw "$enter"
   wait_for "^talmo-status=$1\$"
@@ -107,17 +93,17 @@ three_digit_width() {
   raw 0
   raw "$tab"
   wait_for '│ Enter a number from 1 to 255 │'
-  key Space
+  keys Space
   wait_for '^.{9}│   Field Name +Want Field  Field Width  Field Gap '
   raw 256
   wait_for '^.{9}│  Surname +Y {11}256 {9}1 '
   raw "$tab"
   wait_for '│ Enter a number from 1 to 255 │'
-  key Space
+  keys Space
   raw 25
   wait_for '^.{9}│  Surname +Y {11}25 {10}1 '
   raw "$tab"
-  key F2
+  keys F2
   wait_for ' Save Configuration '
   raw "$enter"
   wait_for ' F2 - Save Config, F3 - Load Config, F4 - Done '
@@ -125,7 +111,7 @@ three_digit_width() {
   # The width saved is what the field showed.
   python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); sys.exit(d[46] != 25)' "$dir/TALMO.CFG" ||
     fail "the saved width is not 25 ($1)"
-  key Escape
+  keys Escape
   wait_for '^│ Input File\(s\) : A:\*\.GED +│$'
   quit_from_main_screen 0
 }
@@ -140,12 +126,12 @@ passed_over_on_the_screen() {
   start_talmo "$dir" "$1"
   title_to_main_screen
   raw 'a:*.dbf'
-  key F4
+  keys F4
   wait_for '┌─* 2 files passed over ─*┐'
   wait_for '│ SMITH\.DBF skipped: its output A:SMITH\.DBF is an input file +│'
   wait_for '│ KOWALSKI\.DBF skipped: its output A:KOWALSKI\.DBF is an input file +│'
   screen_text | grep -q 'Processing Complete' && fail "Processing Complete under the passed-over files"
-  key Space
+  keys Space
   wait_for '┌ Processing Complete ─┐'
   raw "$enter"
   wait_for '^talmo-status=99$'
@@ -164,36 +150,36 @@ failures_go_back() {
   to_editor
   raw n
   raw "$tab"
-  key F3
+  keys F3
   wait_for ' Load Configuration '
   raw 'A:\NONE.CFG'
   raw "$enter"
   wait_for '┌─* File not found ─*┐'
   wait_for '│ Cannot open A:\\NONE\.CFG +│'
-  key Space
+  keys Space
   wait_for '^.{9}│  Do you want Headers\? : N '
   wait_cursor "53 6" "not back on the second field"
-  key F2
+  keys F2
   wait_for ' Save Configuration '
   raw 'A:\NODIR\TALMO.CFG'
   raw "$enter"
   wait_for '┌─* Path not found ─*┐'
   wait_for '│ Cannot write A:\\NODIR\\TALMO\.CFG +│'
-  key Space
+  keys Space
   wait_for ' F2 - Save Config, F3 - Load Config, F4 - Done '
-  key Escape
+  keys Escape
   wait_for '^│ Input File\(s\) : A:\*\.GED +│$'
   raw "$tab$tab"
   raw 'a:\nowhere\'
-  key F4
+  keys F4
   wait_for '┌─* Path not found ─*┐'
   wait_for '│ Cannot create A:\\NOWHERE\\(SMITH|KOWALSKI)\.DBF +│'
-  key Space
+  keys Space
   wait_for '^│ Output Path : A:\\NOWHERE\\ +│$'
   # The path mended, F4 converts with the session's settings (no headers).
   raw "$tab$tab"
   raw 'a:'
-  key F4
+  keys F4
   wait_for '┌ Processing Complete ─┐'
   raw "$enter"
   wait_for '^talmo-status=0$'

@@ -13,31 +13,17 @@ make_config=$TALMO_SOURCE_DIR/tools/make_config.py
 socket="talmo_keys_test_$$"
 . "$(dirname "$0")/lib/tmux_pane.sh"
 
-keys() { tm send-keys -t "$pane" "$@"; }
-raw() { tm send-keys -t "$pane" -l "$1"; }
 # Lets the program take what was sent before the next look.
 settle() { sleep 0.3; }
-
-fresh_drive() {
-  local dir=$work/$1
-  rm -rf "$dir"
-  mkdir -p "$dir"
-  cp "$samples/SMITH.GED" "$samples/KOWALSKI.GED" "$dir/"
-  python3 "$make_config" "$dir/TALMO.CFG" 1
-  echo "$dir"
-}
 
 # talmo on drive $1 with the terminal type $2, from a shell in a fresh
 # pane; the shell prints the status when talmo ends. A pane has no console
 # mouse server: NCURSES_GPM_TERMS keeps curses from loading its library for
 # TERM=linux (which leaks a few bytes, and would fail a sanitizer's run).
-sessions=0
 start_talmo() {
   local dir=$1 type=$2
   shift 2
-  sessions=$((sessions + 1))
-  new_pane "keys$sessions"
-  keys "PS1='\$ '; cd '$dir' && TERM=$type NCURSES_GPM_TERMS= TALMO_DRIVE_A='$dir' '$talmo' C=A:TALMO.CFG $*; echo talmo-status=\$?" Enter
+  talmo_in_new_pane keys "$dir" "TERM=$type NCURSES_GPM_TERMS=" "$@"
   wait_for 'Press any key to continue'
   keys Space
   main_screen

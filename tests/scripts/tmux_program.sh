@@ -16,17 +16,6 @@ make_config=$TALMO_SOURCE_DIR/tools/make_config.py
 socket="talmo_program_test_$$"
 . "$(dirname "$0")/lib/tmux_pane.sh"
 
-
-# A folder that is drive A: with the two samples and the default settings
-# (dBase output).
-fresh_drive() {
-  local dir=$work/$1
-  rm -rf "$dir"
-  mkdir -p "$dir"
-  cp "$samples/SMITH.GED" "$samples/KOWALSKI.GED" "$dir/"
-  python3 "$make_config" "$dir/TALMO.CFG" 1
-  echo "$dir"
-}
 # /GO without a terminal on a copy of a folder's inputs and configuration:
 # what the screens' run must have written. Prints the copy.
 batch_copy() {
@@ -47,13 +36,10 @@ same_outputs() {
 
 # A shell in a fresh pane, and talmo started from it on drive $1 with the
 # parameters that follow; the shell prints the status when talmo ends.
-sessions=0
 start_talmo() {
   local dir=$1
   shift
-  sessions=$((sessions + 1))
-  new_pane "talmo$sessions"
-  tm send-keys -t "$pane" "PS1='\$ '; cd '$dir' && TALMO_DRIVE_A='$dir' '$talmo' C=A:TALMO.CFG $*; echo talmo-status=\$?" Enter
+  talmo_in_new_pane talmo "$dir" "" "$@"
 }
 ended_with() {
   wait_for "^talmo-status=$1\$"

@@ -1,7 +1,8 @@
 # Sourced by the scripts that drive the real program in a tmux pane: a
 # tmux server of the script's own on socket `$socket` (set it before
 # sourcing), a temporary `$work` folder, both gone at the exit, and the
-# helpers to look at the pane `$pane`. Without tmux the script is skipped.
+# helpers to send keys to the pane `$pane` and look at it, and to start
+# talmo in a fresh pane. Without tmux the script is skipped.
 
 if ! command -v tmux >/dev/null; then
   echo "skipped: tmux is not installed"
@@ -42,4 +43,31 @@ new_pane() {
   pane=$1
   tm new-session -d -x 80 -y 25 -s "$pane" -e LANG=C.UTF-8 "bash --norc --noprofile"
   [ -z "$previous" ] || tm kill-session -t "$previous"
+}
+# Sends keys by tmux's names (Enter, F5, Escape) or as words; raw sends
+# text as typed, byte for byte.
+keys() { tm send-keys -t "$pane" "$@"; }
+raw() { tm send-keys -t "$pane" -l "$1"; }
+
+# For the scripts that run talmo ($talmo, $samples and $make_config set):
+# a folder $work/$1 that is drive A: with the two samples and the default
+# settings (dBase output). Prints the folder.
+fresh_drive() {
+  local dir=$work/$1
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  cp "$samples/SMITH.GED" "$samples/KOWALSKI.GED" "$dir/"
+  python3 "$make_config" "$dir/TALMO.CFG" 1
+  echo "$dir"
+}
+# A fresh pane named $1 and a number, and talmo started in its shell on
+# drive $2, with the environment $3 and the parameters after it; the shell
+# prints the status when talmo ends.
+sessions=0
+talmo_in_new_pane() {
+  local name=$1 dir=$2 env=$3
+  shift 3
+  sessions=$((sessions + 1))
+  new_pane "$name$sessions"
+  tm send-keys -t "$pane" "PS1='\$ '; cd '$dir' && $env TALMO_DRIVE_A='$dir' '$talmo' C=A:TALMO.CFG $*; echo talmo-status=\$?" Enter
 }
