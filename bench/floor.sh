@@ -41,12 +41,12 @@ cmake --build "$build_dir" --target talmo talmo_gen >/dev/null
 talmo=$(cd "$build_dir" && pwd)/talmo
 gen=$(cd "$build_dir" && pwd)/talmo_gen
 out=$root/bench/out
+. "$root/bench/lib/extracts.sh"
 mkdir -p "$out/cfg"
 for number in 1 2 3 4 5; do python3 "$root/tools/make_config.py" "$out/cfg/TYPE$number.CFG" "$number"; done
 
 pin=(taskset -c "$cpu")
 now() { echo "${EPOCHREALTIME/,/.}"; }
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 # Median wall time of `runs` runs of a command (after `prepare`), in seconds.
 median_time() {
   local prepare=$1 t0 t1 i
@@ -65,12 +65,7 @@ echo "| kind | output type | out MB | talmo s | read s | write s | floor s | tal
 echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|"
 for kind in igi ssdi; do
   upper=$(echo "$kind" | tr a-z A-Z)
-  dir=$out/$kind-$((size_mb * 1000000))-1
-  if [ ! -f "$dir/$upper.GED" ]; then
-    mkdir -p "$dir"
-    "$gen" "$kind" $((size_mb * 1000000)) 1 > "$dir/$upper.GED.part"
-    mv "$dir/$upper.GED.part" "$dir/$upper.GED"
-  fi
+  dir=$(input_dir "$kind" $((size_mb * 1000000)) 1)
   file=$dir/$upper.GED
   cat "$file" > /dev/null
   wc_time=$(median_time : wc -l "$file")

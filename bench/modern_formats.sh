@@ -13,7 +13,9 @@
 #   --build-dir DIR  the release build (default build-release/)
 #   --cpus LIST      a taskset list every timed command runs on (default: all)
 #
-# Work files go to bench/out/modern/ (git-ignored).
+# The extract is the one bench/run.sh makes (bench/out/ssdi-BYTES-1/, where
+# the outputs go too); the other work files go to bench/out/modern/
+# (git-ignored).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -42,17 +44,15 @@ mkdir -p "$out"
 floor=$out/xlsx_floor
 cc -O2 -o "$floor" bench/xlsx_floor.c $(pkg-config --cflags --libs xlsxwriter)
 
-drive=$out/in-$size_mb  # an extract of each size is made once
+gen=$(cd "$build_dir" && pwd)/talmo_gen
+. "$root/bench/lib/extracts.sh"
+# The extract bench/run.sh converts too, in the folder they share.
+drive=$(out=$root/bench/out input_dir ssdi $((size_mb * 1000000)) 1)
 input=$drive/SSDI.GED
-if [ ! -s "$input" ]; then
-  mkdir -p "$drive"
-  "$(cd "$build_dir" && pwd)/talmo_gen" ssdi $((size_mb * 1000000)) 1 >"$input"
-fi
 bytes=$(stat -c %s "$input")
 pin=()
 [ -n "$cpus" ] && pin=(taskset -c "$cpus")
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # run NAME COMMAND...: one timed run; its seconds and peak KB go to
 # $out/NAME.times. The seconds are the shell's clock around the run (GNU

@@ -84,6 +84,7 @@ talmo=$(cd "$bin" && pwd)/talmo
 gen=$(cd "$bin" && pwd)/talmo_gen
 
 out=$root/bench/out
+. "$root/bench/lib/extracts.sh"
 mkdir -p "$out/cfg"
 
 # One configuration per output type: the default settings with that type.
@@ -93,25 +94,9 @@ type_name() {
   case $1 in 1) echo dBase ;; 2) echo Quillmere ;; 3) echo formatted ;; 4) echo delimited ;; 5) echo worksheet ;; esac
 }
 
-# Generates `kind` input of `bytes` bytes into its own folder (once per size
-# and seed) and prints the folder.
-input_dir() {
-  local kind=$1 bytes=$2
-  local dir=$out/$kind-$bytes-$seed
-  local name
-  name=$(echo "$kind" | tr a-z A-Z).GED
-  if [ ! -f "$dir/$name" ]; then
-    rm -rf "$dir"
-    mkdir -p "$dir"
-    "$gen" "$kind" "$bytes" "$seed" > "$dir/$name.part"
-    mv "$dir/$name.part" "$dir/$name"
-  fi
-  echo "$dir"
-}
-
 # Sets dir, file and bytes to the throughput input of `kind`.
 take_input() {
-  dir=$(input_dir "$1" "$size_bytes")
+  dir=$(input_dir "$1" "$size_bytes" "$seed")
   file=$(ls "$dir"/*.GED)
   bytes=$(stat -c %s "$file")
 }
@@ -122,7 +107,6 @@ clean_dir() { find "$1" -maxdepth 1 -type f ! -name '*.GED' -delete; }
 now() { echo "${EPOCHREALTIME/,/.}"; }
 
 # The median of the numbers on standard input, one a line.
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # The first `n` processors of --cpus (or of those this shell may use), as a
 # taskset list.
@@ -293,8 +277,8 @@ fi
 saved_runs=$runs
 runs=1
 for kind in igi ssdi; do
-  small=$(input_dir "$kind" 1000000)
-  if [ "$big" = 1 ]; then large=$(input_dir "$kind" 1000000000); fi
+  small=$(input_dir "$kind" 1000000 "$seed")
+  if [ "$big" = 1 ]; then large=$(input_dir "$kind" 1000000000 "$seed"); fi
   for type in 1 2 3 4 5; do
     measure_talmo "$small" "$type"
     row="| $(echo "$kind" | tr a-z A-Z) | $type $(type_name "$type") | $(mb "$talmo_rss") | $(mb "${rss100[$kind$type]}") |"

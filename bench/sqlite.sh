@@ -37,27 +37,16 @@ cmake --preset release -B "$build_dir" >/dev/null
 cmake --build "$build_dir" --target talmo talmo_gen >/dev/null
 bin=$(cd "$build_dir" && pwd)
 out=$root/bench/out
+gen=$bin/talmo_gen
+. "$root/bench/lib/extracts.sh"
 floor=$out/sqlite_floor
 mkdir -p "$out/cfg"
 cc -O2 -o "$floor" "$root/bench/sqlite_floor.c" -lsqlite3
 python3 "$root/tools/make_config.py" "$out/cfg/TYPE8.CFG" 8
 
 pin=(taskset -c "$cpu")
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-# Makes (once) the generated extract of `kind` and `bytes`; prints its directory.
-extract() {
-  local upper dir
-  upper=$(echo "$1" | tr a-z A-Z)
-  dir=$out/$1-$2-1
-  if [ ! -f "$dir/$upper.GED" ]; then
-    mkdir -p "$dir"
-    "$bin/talmo_gen" "$1" "$2" 1 > "$dir/$upper.GED.part"
-    mv "$dir/$upper.GED.part" "$dir/$upper.GED"
-  fi
-  echo "$dir"
-}
 
-dir=$(extract ssdi $((size_mb * 1000000)))
+dir=$(input_dir ssdi $((size_mb * 1000000)) 1)
 cat "$dir/SSDI.GED" > /dev/null
 for ((i = 0; i < runs; i++)); do
   rm -f "$dir/SSDI.DB"
@@ -86,7 +75,7 @@ awk -v t="$talmo_time" -v f="$floor_time" -v s="$sync_time" -v kb="$peak_kb" 'BE
 }'
 
 if command -v valgrind >/dev/null; then
-  small=$(extract ssdi 10000000)
+  small=$(input_dir ssdi 10000000 1)
   rm -f "$small/SSDI.DB"
   count() { valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 | awk '/refs:/ { gsub(",", "", $NF); print $NF }'; }
   talmo_ir=$(TALMO_DRIVE_A="$small" count "$bin/talmo" /GO "C=$out/cfg/TYPE8.CFG")

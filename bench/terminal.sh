@@ -50,6 +50,8 @@ cmake --preset release -B "$build_dir" >/dev/null
 cmake --build "$build_dir" --target talmo talmo_gen talmo_core_bench >/dev/null
 bin=$(cd "$build_dir" && pwd)
 out=$root/bench/out
+gen=$bin/talmo_gen
+. "$root/bench/lib/extracts.sh"
 mkdir -p "$out/cfg"
 python3 "$root/tools/make_config.py" "$out/cfg/TERMINAL$type.CFG" "$type"
 
@@ -72,19 +74,6 @@ wait_for() {
   done
 }
 
-# The input of bench/run.sh for `kind`, made once per size and seed.
-input_dir() {
-  local kind=$1 bytes=$2 dir name
-  dir=$out/$kind-$bytes-$seed
-  name=$(echo "$kind" | tr a-z A-Z).GED
-  if [ ! -f "$dir/$name" ]; then
-    rm -rf "$dir"
-    mkdir -p "$dir"
-    "$bin/talmo_gen" "$kind" "$bytes" "$seed" >"$dir/$name.part"
-    mv "$dir/$name.part" "$dir/$name"
-  fi
-  echo "$dir"
-}
 clean_dir() { find "$1" -maxdepth 1 -type f ! -name '*.GED' -delete; }
 
 # One interactive run on a folder: sets run_time (F4 to Processing Complete,
@@ -122,7 +111,7 @@ echo
 echo "| kind | terminal s | terminal MB/s | line by line s | line by line MB/s | terminal / line by line | peak RSS MB |"
 echo "|---|---:|---:|---:|---:|---:|---:|"
 for kind in igi ssdi; do
-  dir=$(input_dir "$kind" "$size_bytes")
+  dir=$(input_dir "$kind" "$size_bytes" "$seed")
   file=$(ls "$dir"/*.GED)
   bytes=$(stat -c %s "$file")
   cat "$file" >/dev/null  # warm
