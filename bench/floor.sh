@@ -46,7 +46,6 @@ mkdir -p "$out/cfg"
 for number in 1 2 3 4 5; do python3 "$root/tools/make_config.py" "$out/cfg/TYPE$number.CFG" "$number"; done
 
 pin=(taskset -c "$cpu")
-now() { echo "${EPOCHREALTIME/,/.}"; }
 # Median wall time of `runs` runs of a command (after `prepare`), in seconds.
 median_time() {
   local prepare=$1 t0 t1 i
@@ -57,7 +56,6 @@ median_time() {
     awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.6f\n", b - a }'
   done | median
 }
-clean_dir() { find "$1" -maxdepth 1 -type f ! -name '*.GED' -delete; }
 
 echo "Pinned to CPU $cpu, inputs of $size_mb MB (seed 1), median of $runs runs."
 echo

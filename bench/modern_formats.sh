@@ -59,10 +59,10 @@ pin=()
 # time's own are in hundredths, too coarse for a run of a tenth of a second).
 run() {
   local name=$1 start finish; shift
-  start=$EPOCHREALTIME
+  start=$(now)
   /usr/bin/time -f "%M" -o "$out/$name.one" "${pin[@]}" "$@" </dev/null >/dev/null 2>"$out/$name.err" ||
     { echo "$name failed:" >&2; cat "$out/$name.err" >&2; exit 1; }
-  finish=$EPOCHREALTIME
+  finish=$(now)
   echo "$(awk -v a="$start" -v b="$finish" 'BEGIN { printf "%.4f", b - a }') $(cat "$out/$name.one")" >>"$out/$name.times"
 }
 talmo_run=(env "TALMO_DRIVE_A=$drive" "$talmo" /GO "C=$out/TALMO.CFG")

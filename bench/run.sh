@@ -101,12 +101,6 @@ take_input() {
   bytes=$(stat -c %s "$file")
 }
 
-# Leaves only the input file in the folder.
-clean_dir() { find "$1" -maxdepth 1 -type f ! -name '*.GED' -delete; }
-
-now() { echo "${EPOCHREALTIME/,/.}"; }
-
-# The median of the numbers on standard input, one a line.
 
 # The first `n` processors of --cpus (or of those this shell may use), as a
 # taskset list.

@@ -33,7 +33,7 @@ static void Check(sqlite3* db, int result, int wanted, const char* what) {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    fprintf(stderr, "usage: sqlite_floor TABLE ROWS.TSV OUT.DB [--sync]\n");
+    fprintf(stderr, "usage: sqlite_floor TABLE ROWS.TSV OUT.DB [--sync | --load-only]\n");
     return 2;
   }
   const int sync = argc > 4 && strcmp(argv[4], "--sync") == 0;
@@ -65,7 +65,9 @@ int main(int argc, char** argv) {
   const size_t rows = count / columns - 1;
   if (load_only) return 0;
 
-  char* create = malloc(64 + columns * 32);
+  size_t titles = 0;
+  for (size_t c = 0; c < columns; ++c) titles += strlen(values[c]);
+  char* create = malloc(64 + strlen(argv[1]) + titles + columns * 16);
   char* insert = malloc(64 + columns * 4 + strlen(argv[1]));
   sprintf(create, "CREATE TABLE \"%s\" (", argv[1]);
   sprintf(insert, "INSERT INTO \"%s\" VALUES (", argv[1]);

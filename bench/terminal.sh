@@ -59,7 +59,6 @@ socket="talmo_bench_$$"
 tm() { tmux -L "$socket" -u -f /dev/null "$@"; }
 trap 'tm kill-server 2>/dev/null || true' EXIT
 
-now() { echo "${EPOCHREALTIME/,/.}"; }
 # Polls the pane every 10 ms, for up to $2 seconds, for a line matching $1.
 wait_for() {
   local deadline
@@ -74,7 +73,6 @@ wait_for() {
   done
 }
 
-clean_dir() { find "$1" -maxdepth 1 -type f ! -name '*.GED' -delete; }
 
 # One interactive run on a folder: sets run_time (F4 to Processing Complete,
 # in seconds) and run_rss (KB, the whole run).

@@ -1,6 +1,9 @@
 # Sourced by the benchmarks: the generated extracts they share under $out
-# (bench/out/), made by $gen (talmo_gen) once per kind, size and seed, and
-# the median they report.
+# (bench/out/), made by $gen (talmo_gen) once per kind, size and seed, the
+# clock they time runs by and the median they report.
+
+# The time of day in seconds, with a decimal point whatever the locale.
+now() { echo "${EPOCHREALTIME/,/.}"; }
 
 # The median of the numbers on standard input, one a line.
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -19,3 +22,6 @@ input_dir() {
   fi
   echo "$dir"
 }
+
+# Leaves only the extract in its folder: what a run wrote there is removed.
+clean_dir() { find "$1" -maxdepth 1 -type f ! -name '*.GED' -delete; }

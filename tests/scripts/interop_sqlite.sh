@@ -19,7 +19,7 @@ sed -e 's/^1 CHAR ANSEL/1 CHAR UTF-8/' -e 's|^1 NAME John /Smith/|1 NAME Dolorè
 # One in ANSEL, where a combining mark comes before its letter (E1 grave).
 LC_ALL=C sed -e 's|^1 NAME John /Smith/|1 NAME Dolor\xE1es /Smith/|' "$work/SMITH.GED" > "$work/ANSEL.GED"
 printf 'not a database, and longer than one page of it%.0s' {1..2000} > "$work/SMITH.DB"
-sqlite3 "$work/KOWALSKI.DB" 'CREATE TABLE people (name TEXT); INSERT INTO people VALUES ("left over");'
+sqlite3 "$work/KOWALSKI.DB" "CREATE TABLE people (name TEXT); INSERT INTO people VALUES ('left over');"
 /usr/bin/python3 "$TALMO_SOURCE_DIR/tools/make_config.py" "$work/TALMO.CFG" 8
 (cd "$work" && TALMO_DRIVE_A="$work" timeout 120 "$TALMO_BINARY" /GO "C=$work/TALMO.CFG" 2>"$work/err.txt") ||
   fail "the run failed: $(cat "$work/err.txt")"
