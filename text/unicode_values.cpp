@@ -3,6 +3,7 @@
 #include <iconv.h>
 #include <utf8proc.h>
 
+#include <array>
 #include <cstring>
 
 #include "platform/code_page_437.h"
@@ -26,12 +27,15 @@ std::size_t AsciiRun(std::string_view text, std::size_t at) {
   return end - at;
 }
 
+using UpperHalf = std::array<char32_t, 128>;
+
 // 80 to FF hex of a set glibc's iconv knows; a code it cannot convert (the
 // five that Windows 1252 leaves undefined) becomes U+FFFD.
-void FillFromIconv(const char* name, std::array<char32_t, 128>& half) {
+UpperHalf FromIconv(const char* name) {
+  UpperHalf half;
   half.fill(kReplacementCharacter);
   iconv_t converter = iconv_open("UTF-32LE", name);
-  if (converter == reinterpret_cast<iconv_t>(-1)) return;
+  if (converter == reinterpret_cast<iconv_t>(-1)) return half;
   for (unsigned code = 0x80; code <= 0xFF; ++code) {
     char in = static_cast<char>(code);
     unsigned char out[8];
@@ -44,6 +48,34 @@ void FillFromIconv(const char* name, std::array<char32_t, 128>& half) {
     half[code - 0x80] = static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
   }
   iconv_close(converter);
+  return half;
+}
+
+// The code points of 80 to FF hex in a single-byte set: the same for every
+// extract of the set, so each is made once, for the first value that needs
+// it.
+const UpperHalf& UpperHalfOf(CharacterSet set) {
+  switch (set) {
+    case CharacterSet::kWindows1252: {
+      static const UpperHalf half = FromIconv("CP1252");
+      return half;
+    }
+    case CharacterSet::kMacRoman: {
+      static const UpperHalf half = FromIconv("MACINTOSH");
+      return half;
+    }
+    default: {
+      // Code page 437 as the screen shows it, which is the standard mapping
+      // from 80 hex up.
+      static const UpperHalf half = [] {
+        UpperHalf made;
+        for (unsigned code = 0x80; code <= 0xFF; ++code)
+          made[code - 0x80] = UnicodeOf437(static_cast<std::uint8_t>(code));
+        return made;
+      }();
+      return half;
+    }
+  }
 }
 
 }  // namespace
@@ -104,7 +136,7 @@ void UnicodeValues::AppendAnsel(std::string_view raw) {
 // Every character of these sets is in composed form and none combines with
 // another, so their values need no composing.
 void UnicodeValues::AppendSingleByte(std::string_view raw) {
-  const std::array<char32_t, 128>& upper = UpperHalf();
+  const UpperHalf& upper = UpperHalfOf(set_);
   for (std::size_t at = 0; at < raw.size(); ++at) {
     const std::size_t ascii = AsciiRun(raw, at);
     decoded_.append(raw.substr(at, ascii));
@@ -112,23 +144,6 @@ void UnicodeValues::AppendSingleByte(std::string_view raw) {
     if (at == raw.size()) break;
     AppendUtf8(decoded_, upper[static_cast<std::uint8_t>(raw[at]) - 0x80]);
   }
-}
-
-const std::array<char32_t, 128>& UnicodeValues::UpperHalf() {
-  if (!upper_half_made_) {
-    switch (set_) {
-      case CharacterSet::kWindows1252: FillFromIconv("CP1252", upper_half_); break;
-      case CharacterSet::kMacRoman: FillFromIconv("MACINTOSH", upper_half_); break;
-      default:
-        // Code page 437 as the screen shows it, which is the standard
-        // mapping from 80 hex up.
-        for (unsigned code = 0x80; code <= 0xFF; ++code)
-          upper_half_[code - 0x80] = UnicodeOf437(static_cast<std::uint8_t>(code));
-        break;
-    }
-    upper_half_made_ = true;
-  }
-  return upper_half_;
 }
 
 std::string_view UnicodeValues::Compose() {

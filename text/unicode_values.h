@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -55,9 +54,6 @@ class UnicodeValues {
   void AppendFromSet(std::string_view raw);
   void AppendAnsel(std::string_view raw);
   void AppendSingleByte(std::string_view raw);
-  // The code points of 80 to FF hex in a single-byte set, made on the first
-  // value that needs them.
-  const std::array<char32_t, 128>& UpperHalf();
   // decoded_ in composed form.
   std::string_view Compose();
 
@@ -65,8 +61,6 @@ class UnicodeValues {
   std::string decoded_;
   std::vector<std::int32_t> code_points_;
   std::u32string marks_;  // ANSEL marks waiting for their letter
-  std::array<char32_t, 128> upper_half_{};
-  bool upper_half_made_ = false;
   bool composable_ = false;  // decoded_ may hold what composing changes
 };
 

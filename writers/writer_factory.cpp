@@ -14,7 +14,8 @@ namespace talmo {
 
 namespace {
 
-std::unique_ptr<RowWriter> MakeRowWriter(const WriterContext& c, const FieldSet& fields) {
+// `table`: what a database names the table of this kind's records.
+std::unique_ptr<RowWriter> MakeRowWriter(const WriterContext& c, const FieldSet& fields, std::string_view table) {
   switch (c.settings.OutputType) {
     case kOutputDbase: return std::make_unique<DbaseWriter>(c.sink, fields, c.clock);
     case kOutputFormattedText: return std::make_unique<FormattedTextWriter>(c.sink, fields);
@@ -24,7 +25,7 @@ std::unique_ptr<RowWriter> MakeRowWriter(const WriterContext& c, const FieldSet&
     case kOutputXlsx:
       return std::make_unique<XlsxWriter>(c.sink, fields, c.settings.WantHeaders, c.characters, c.notes);
     case kOutputSqlite:
-      return std::make_unique<SqliteWriter>(c, fields, fields.count == kIgiFieldCount ? "igi" : "ssdi");
+      return std::make_unique<SqliteWriter>(c, fields, table);
     default: return nullptr;
   }
 }
@@ -64,14 +65,14 @@ class RowAdapter final : public RecordWriter<Record> {
 std::unique_ptr<IgiWriter> MakeIgiWriter(const WriterContext& c) {
   if (c.settings.OutputType == kOutputQuillmere)
     return std::make_unique<QuillmereIgiWriter>(c.sink, c.notes);
-  return std::make_unique<RowAdapter<IgiRecord>>(MakeRowWriter(c, IgiFieldSet(c.settings)),
+  return std::make_unique<RowAdapter<IgiRecord>>(MakeRowWriter(c, IgiFieldSet(c.settings), "igi"),
                                                             c.settings.IgiWanted.data());
 }
 
 std::unique_ptr<SsdiWriter> MakeSsdiWriter(const WriterContext& c) {
   if (c.settings.OutputType == kOutputQuillmere)
     return std::make_unique<QuillmereSsdiWriter>(c.sink, c.notes);
-  return std::make_unique<RowAdapter<SsdiRecord>>(MakeRowWriter(c, SsdiFieldSet(c.settings)),
+  return std::make_unique<RowAdapter<SsdiRecord>>(MakeRowWriter(c, SsdiFieldSet(c.settings), "ssdi"),
                                                               c.settings.SsdiWanted.data());
 }
 
