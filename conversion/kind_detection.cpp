@@ -4,16 +4,6 @@
 #include "input/line_grammar.h"
 
 namespace talmo {
-namespace {
-
-std::string_view WithoutBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-}  // namespace
-
 ExtractHeader ReadExtractHeader(InputChannel& input) {
   ExtractHeader header;
   IndexLine line = SplitLine(input.QuietLine());
@@ -27,7 +17,7 @@ ExtractHeader ReadExtractHeader(InputChannel& input) {
       if (source == "IGI") header.kind = IndexKind::IGI;
       if (source == "SSDF") header.kind = IndexKind::SSDI;
     } else if (tag == "CHAR" && line.Level == 1 && !characters_named) {
-      header.characters = CharacterSetNamed(WithoutBlanks(ValueOf(line.Rest)));
+      header.characters = CharacterSetNamed(ValueOf(line.Rest));
       characters_named = true;
     }
   } while (line.Level != 0);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/host_names.h"
+#include "platform/utf8.h"
 
 namespace talmo {
 
@@ -18,12 +19,6 @@ char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 
 std::string DirectoryKey(std::string_view dir) {
   while (dir.size() > 1 && dir.back() == '/') dir.remove_suffix(1);
   return dir.empty() ? std::string(".") : std::string(dir);
-}
-
-bool IsAscii(std::string_view name) {
-  for (char c : name)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
 }
 
 // Names are the same when their keys are (host_names.h); for the common

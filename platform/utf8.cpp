@@ -45,6 +45,23 @@ std::size_t WellFormedAt(std::string_view text, std::size_t at, std::size_t& ill
 
 }  // namespace
 
+std::optional<char32_t> NextUtf8Character(std::string_view text, std::size_t& at) {
+  std::size_t ill_formed = 0;
+  const std::size_t length = WellFormedAt(text, at, ill_formed);
+  if (length == 0) {
+    ++at;
+    return std::nullopt;
+  }
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[at + i]); };
+  // The lead byte's bits under its length marker, then six from each byte
+  // after it.
+  constexpr std::uint8_t kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  char32_t u = byte(0) & kLeadBits[length];
+  for (std::size_t i = 1; i < length; ++i) u = (u << 6) | (byte(i) & 0x3Fu);
+  at += length;
+  return u;
+}
+
 void AppendUtf8(std::string& out, char32_t code_point) {
   if ((code_point >= 0xD800 && code_point <= 0xDFFF) || code_point > 0x10FFFF) code_point = kReplacementCharacter;
   if (code_point < 0x80) {

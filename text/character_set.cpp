@@ -3,6 +3,8 @@
 #include <array>
 #include <cctype>
 
+#include "text/text_services.h"
+
 namespace talmo {
 namespace {
 
@@ -40,6 +42,7 @@ constexpr std::array kNames{
 }  // namespace
 
 CharacterSet CharacterSetNamed(std::string_view value) {
+  value = TrimBlanks(value);
   for (const NamedSet& named : kNames) {
     if (SameIgnoringCase(value, named.name)) return named.set;
   }

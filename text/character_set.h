@@ -18,7 +18,8 @@ enum class CharacterSet {
   kMacRoman,
 };
 
-// The set a CHAR line's value names, compared without regard to case.
+// The set a CHAR line's value names, compared without regard to case or
+// to blanks at either end.
 CharacterSet CharacterSetNamed(std::string_view value);
 
 }  // namespace talmo

@@ -8,17 +8,11 @@
 
 #include "platform/code_page_437.h"
 #include "text/ansel_table.h"
+#include "text/text_services.h"
 #include "platform/utf8.h"
 
 namespace talmo {
 namespace {
-
-std::string_view Trimmed(std::string_view raw) {
-  const std::size_t first = raw.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = raw.find_last_not_of(' ');
-  return raw.substr(first, last - first + 1);
-}
 
 // How many bytes from `at` are ASCII.
 std::size_t AsciiRun(std::string_view text, std::size_t at) {
@@ -81,7 +75,7 @@ const UpperHalf& UpperHalfOf(CharacterSet set) {
 }  // namespace
 
 std::string_view UnicodeValues::DecodeTrimmed(std::string_view raw) {
-  const std::string_view value = Trimmed(raw);
+  const std::string_view value = TrimBlanks(raw);
   if (IsAscii(value)) return value;
   decoded_.clear();
   composable_ = false;

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/utf8.h"
 #include "text/character_set.h"
 
 // Values for the Unicode outputs: each value of an extract decoded from its
@@ -36,19 +36,6 @@ class UnicodeValues {
   }
 
  private:
-  static bool IsAscii(std::string_view text) {
-    // Eight bytes at a time: most values are ASCII, and this is all they cost.
-    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-    std::uint64_t seen = 0;
-    std::size_t at = 0;
-    for (; at + 8 <= text.size(); at += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, text.data() + at, sizeof word);
-      seen |= word;
-    }
-    for (; at < text.size(); ++at) seen |= static_cast<unsigned char>(text[at]);
-    return (seen & kHighBits) == 0;
-  }
   std::string_view DecodeTrimmed(std::string_view raw);
   // Appends `raw` as UTF-8, not yet composed.
   void AppendFromSet(std::string_view raw);

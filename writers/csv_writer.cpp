@@ -8,6 +8,7 @@
 #endif
 
 #include "text/short_copy.h"
+#include "text/text_services.h"
 
 namespace talmo {
 
@@ -135,15 +136,6 @@ char* PutField(char* to, std::string_view field) {
   return end;
 }
 
-// The value without the blanks at either end: a blank or two, as a name
-// keeps before its surname or a day of one digit is padded with.
-inline std::string_view Trimmed(std::string_view value) {
-  std::size_t first = 0, last = value.size();
-  while (first < last && value[first] == ' ') ++first;
-  while (last > first && value[last - 1] == ' ') --last;
-  return {value.data() + first, last - first};
-}
-
 }  // namespace
 
 CsvWriter::CsvWriter(ByteSink& sink, const FieldSet& fields, bool titles, CharacterSet characters)
@@ -191,7 +183,9 @@ void CsvWriter::WriteRow(const FieldValues& values, RecordPlace) {
   for (int i = 0; i < count; ++i) {
     if (!wanted[i]) continue;
     std::string_view value = values[i];
-    if (!value.empty() && (value.front() == ' ' || value.back() == ' ')) value = Trimmed(value);
+    // A given name keeps a blank before its surname, a day of one digit is
+    // padded with one.
+    if (!value.empty() && (value.front() == ' ' || value.back() == ' ')) value = TrimBlanks(value);
     // Most values are ASCII: they need no decoding, and no quotes or only
     // the two around a comma.
     if (value.size() <= kLongest) {
