@@ -1,5 +1,7 @@
 #include "conversion/chunk_cursor.h"
 
+#include <stdexcept>
+
 namespace talmo {
 
 ChunkCursor::ChunkCursor(ChunkWindow& window) : window_(window), releases_(true) {}
@@ -29,6 +31,7 @@ bool ChunkCursor::Advance() {
     }
     ChunkWindow::Lookup found = window_.Get(index_ + 1);
     if (found.state == ChunkWindow::State::kGone) {
+      if (releases_) Gone();
       cut_off_ = true;
       return false;
     }
@@ -47,10 +50,20 @@ bool ChunkCursor::NothingFollows() {
   // Past the limit, the next line read tells.
   if (peeked_ != nullptr || cut_off_ || (last_index_ >= 0 && index_ + 1 > last_index_)) return false;
   ChunkWindow::Lookup found = window_.Get(index_ + 1);
-  if (found.state == ChunkWindow::State::kGone) return false;
+  if (found.state == ChunkWindow::State::kGone) {
+    if (releases_) Gone();
+    return false;  // the next line read tells
+  }
   if (found.state == ChunkWindow::State::kPastEnd) return true;
   peeked_ = std::move(found.chunk);
   return false;
+}
+
+void ChunkCursor::Gone() {
+  // Only the writing thread lets chunks go, and only those behind it: a
+  // chunk gone before it read it is a fault of the walk, which must not
+  // read on as though the file had ended there.
+  throw std::logic_error("a chunk was let go before the writing thread read it");
 }
 
 std::string_view ChunkCursor::EndOfChunk() {

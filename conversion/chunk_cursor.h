@@ -79,6 +79,8 @@ class ChunkCursor {
   bool Advance();
   bool NothingFollows();
   void Enter(std::shared_ptr<const LineChunk> chunk);
+  // The writing thread's cursor met a chunk let go: throws.
+  [[noreturn]] void Gone();
 
   ChunkWindow& window_;
   const bool releases_;                 // the writing thread's cursor lets chunks go
