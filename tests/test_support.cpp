@@ -110,6 +110,31 @@ std::string Repeat(std::string_view unit, std::size_t times) {
   return out;
 }
 
+namespace {
+
+// Where an extract's body starts (after the header's last CR LF) and ends
+// (at its trailer).
+struct Body {
+  std::size_t start;
+  std::size_t end;
+};
+Body BodyOf(const std::string& extract) {
+  return {extract.find("\r\n0 @") + 2, extract.rfind("0 TRLR")};
+}
+
+}  // namespace
+
+std::string BodyRepeated(const std::string& extract, std::size_t times) {
+  const Body body = BodyOf(extract);
+  return extract.substr(0, body.start) + Repeat(extract.substr(body.start, body.end - body.start), times) +
+         "0 TRLR\r\n";
+}
+
+std::string Grown(const std::string& extract, std::size_t bytes) {
+  const Body body = BodyOf(extract);
+  return BodyRepeated(extract, bytes / (body.end - body.start) + 1);
+}
+
 std::string HexDiff(std::string_view expected, std::string_view actual) {
   if (expected == actual) return {};
   std::size_t at = 0;

@@ -42,6 +42,11 @@ std::string Crlf(std::string_view text);
 std::string Sample(std::string_view name);
 // `unit` `times` times over.
 std::string Repeat(std::string_view unit, std::size_t times);
+// An extract with its body (what lies between its header and its trailer)
+// `times` times over.
+std::string BodyRepeated(const std::string& extract, std::size_t times);
+// An extract with its body as often as it takes to reach `bytes`.
+std::string Grown(const std::string& extract, std::size_t bytes);
 
 // Empty when equal; otherwise where they first differ, with a hex window of
 // both around that offset.
