@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <sstream>
 
 #include "control/driver.h"
@@ -83,6 +85,16 @@ BatchOutcome RunBatchOn(FileSystem& fs) {
   }
   outcome.notes = notes.str();
   return outcome;
+}
+
+ProgramExit ExitOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const ProgramExit& exit) {
+    return exit;
+  }
+  ADD_FAILURE() << "the program did not end";
+  return {};
 }
 
 bool FileExists(const std::string& path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 // of the real program.
 namespace talmo {
 class FileSystem;
+struct ProgramExit;
 }
 
 namespace talmo::test {
@@ -100,6 +102,10 @@ struct BatchOutcome {
   std::string notes;
 };
 BatchOutcome RunBatchOn(FileSystem& fs);
+
+// The exit `action` ends the program with; a failure of the test, and an
+// empty exit, when it goes on instead.
+ProgramExit ExitOf(const std::function<void()>& action);
 
 // Hands records to a writer as a conversion does: each numbered from the
 // rows written before it.
