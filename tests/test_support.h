@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "output/byte_sink.h"
+
 // Helpers shared by the tests: temporary directories, files, CR LF text,
 // byte comparisons that show a hex window at the first difference, and runs
 // of the real program.
@@ -122,5 +124,20 @@ class RowFeed {
  private:
   std::int64_t rows_ = 0;
 };
+
+// The bytes a writer puts out when driven as a conversion drives it: the
+// header, `records` fed in turn (numbered on from `rows_before`), the
+// trailer. `make` makes the writer, as a pointer, on the sink it is handed.
+template <typename Make, typename Records>
+std::string WrittenFile(Make make, const Records& records, std::int64_t rows_before = 0) {
+  MemorySink sink;
+  auto writer = make(sink);
+  writer->WriteHeader();
+  RowFeed feed;
+  feed.SetRows(rows_before);
+  for (const auto& record : records) feed.Write(*writer, record);
+  writer->WriteTrailer(feed.Rows());
+  return sink.Bytes();
+}
 
 }  // namespace talmo::test
