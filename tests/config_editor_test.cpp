@@ -10,6 +10,7 @@
 #include "config/config_file.h"
 #include "config/field_tables.h"
 #include "config/settings.h"
+#include "screen_rows.h"
 #include "screen_snapshots.h"
 #include "test_support.h"
 #include "screens/config_editor.h"
@@ -20,6 +21,7 @@ namespace talmo {
 namespace {
 
 using test::ScreenText;
+using test::ShowsBytes;
 
 // The editor's fields by number: 1 and 2 the general flags, 3 and 4 the
 // delimiters, then wanted, width and gap for each IGI and each SSDI field.
@@ -48,12 +50,6 @@ std::vector<std::string> WindowRows(const CellScreen& s) {
   std::vector<std::string> rows;
   for (int row = 2; row <= 23; ++row) rows.push_back(ScreenText(s, row, 10, 72));
   return rows;
-}
-
-bool Shows(const CellScreen& screen, std::string_view text) {
-  for (int row = 1; row <= CellScreen::kRows; ++row)
-    if (screen.RowText(row).find(text) != std::string::npos) return true;
-  return false;
 }
 
 TEST(ConfigEditorTest, ShowsTheDefaultsInItsWindow) {
@@ -160,7 +156,7 @@ TEST(ConfigEditorTest, WidthAndGapRanges) {
     e.Run();
     bool told = false;
     std::string message = c.field == IgiWidth(1) ? "Enter a number from 1 to 255" : "Enter a number from 0 to 255";
-    for (const CellScreen& s : e.keys.Snapshots()) told = told || Shows(s, message);
+    for (const CellScreen& s : e.keys.Snapshots()) told = told || ShowsBytes(s, message);
     EXPECT_EQ(told, c.refused) << c.field << " " << c.typed;
     FieldLayout layout = before.IgiLayout[0];
     if (!c.refused) (c.field == IgiWidth(1) ? layout.Width : layout.Gap) = static_cast<std::uint16_t>(std::stoi(c.typed));
@@ -191,7 +187,7 @@ TEST(ConfigEditorTest, ThreeDigitsStayInViewAndARefusedNumberIsReplaced) {
   const CellScreen& shown_256 = e.keys.Snapshots().at(after_256);
   EXPECT_EQ(ScreenText(shown_256, 14, 52, 55), "256 ");
   EXPECT_EQ(shown_256.CursorState(), (CellScreen::Cursor{true, 14, 55}));
-  EXPECT_TRUE(Shows(e.keys.Snapshots().at(second_refusal), "Enter a number from 1 to 255"));
+  EXPECT_TRUE(ShowsBytes(e.keys.Snapshots().at(second_refusal), "Enter a number from 1 to 255"));
   EXPECT_EQ(ScreenText(e.keys.Snapshots().at(after_123), 14, 52, 55), "123 ");
   EXPECT_EQ(e.settings.IgiLayout[0].Width, 123);
   EXPECT_EQ(ScreenText(e.Last(), 14, 52, 55), "123 ");
@@ -356,12 +352,12 @@ TEST(ConfigEditorTest, ALoadOrSaveThatFailsIsToldAndTheEditorGoesOnWhereItWas) {
 
     ASSERT_EQ(e.keys.Snapshots().size(), box + 2);
     const CellScreen& told = e.keys.Snapshots()[box];
-    EXPECT_TRUE(Shows(told, c.header));
-    EXPECT_TRUE(Shows(told, c.line));
-    EXPECT_TRUE(Shows(told, "Edit Configuration"));
+    EXPECT_TRUE(ShowsBytes(told, c.header));
+    EXPECT_TRUE(ShowsBytes(told, c.line));
+    EXPECT_TRUE(ShowsBytes(told, "Edit Configuration"));
     // Back on the second field, as the user left it.
     const CellScreen& back = e.Last();
-    EXPECT_FALSE(Shows(back, c.header));
+    EXPECT_FALSE(ShowsBytes(back, c.header));
     EXPECT_EQ(back.CursorState(), (CellScreen::Cursor{true, 7, 54}));
     EXPECT_EQ(ScreenText(back, 6, 13, 37), "Do you want Headers? : N ");
     EXPECT_EQ(e.settings, expected);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 namespace talmo {
 namespace {
 
+using test::ExitOf;
 using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
@@ -65,16 +65,6 @@ Settings Unusual() {
     s.SsdiLayout[i] = {static_cast<std::uint16_t>(1 + i), static_cast<std::uint16_t>(255 - i)};
   }
   return s;
-}
-
-ProgramExit ExitOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ProgramExit& exit) {
-    return exit;
-  }
-  ADD_FAILURE() << "the program did not end";
-  return {};
 }
 
 class ConfigFile : public testing::Test {

@@ -27,14 +27,9 @@ class Csv : public ::testing::Test {
   // What a conversion calls: the header always, the records, the trailer.
   template <typename Record, typename Make>
   std::string Write(Make make, std::initializer_list<Record> records) {
-    MemorySink sink;
-    auto writer = make(WriterContext{sink, settings, clock, nullptr});
     EXPECT_TRUE(HeaderAlwaysWritten(settings.OutputType));
-    writer->WriteHeader();
-    test::RowFeed feed;
-    for (const Record& r : records) feed.Write(*writer, r);
-    writer->WriteTrailer(feed.Rows());
-    return sink.Bytes();
+    return test::WrittenFile([&](MemorySink& sink) { return make(WriterContext{sink, settings, clock, nullptr}); },
+                             records);
   }
   std::string WriteIgi(std::initializer_list<IgiRecord> records) { return Write<IgiRecord>(MakeIgiWriter, records); }
   std::string WriteSsdi(std::initializer_list<SsdiRecord> records) {

@@ -47,22 +47,12 @@ class DelimitedText : public ::testing::Test {
   }
   // Header, the records, trailer: what a converter would call.
   std::string WriteIgi(std::initializer_list<IgiRecord> records) {
-    MemorySink sink;
-    auto writer = MakeIgiWriter({sink, settings, clock, nullptr});
-    writer->WriteHeader();
-    test::RowFeed feed;
-    for (const IgiRecord& r : records) feed.Write(*writer, r);
-    writer->WriteTrailer(feed.Rows());
-    return sink.Bytes();
+    return test::WrittenFile([&](MemorySink& sink) { return MakeIgiWriter({sink, settings, clock, nullptr}); },
+                             records);
   }
   std::string WriteSsdi(std::initializer_list<SsdiRecord> records) {
-    MemorySink sink;
-    auto writer = MakeSsdiWriter({sink, settings, clock, nullptr});
-    writer->WriteHeader();
-    test::RowFeed feed;
-    for (const SsdiRecord& r : records) feed.Write(*writer, r);
-    writer->WriteTrailer(feed.Rows());
-    return sink.Bytes();
+    return test::WrittenFile([&](MemorySink& sink) { return MakeSsdiWriter({sink, settings, clock, nullptr}); },
+                             records);
   }
 
   Settings settings;

@@ -138,7 +138,9 @@ TEST(ExtractHeader, EveryWriterOfAFileIsMadeForTheSetItsHeaderDeclares) {
       const std::vector<std::string> parameters = {"/GO"};
       ASSERT_EQ(driver.Run(parameters), 0) << notes.str();
       const std::vector<CharacterSet> made = writers.Made();
-      // One writer a file, on threads too: the conversion threads make none.
+      // At least one writer a file. On threads there can be more: delimited
+      // text rows stand alone, so a chunk a conversion thread converts has
+      // its rows made by a writer of its own, made for the file's set too.
       EXPECT_GE(made.size(), 8u);
       for (const CharacterSet set : made) EXPECT_EQ(set, file.characters);
     }

@@ -8,6 +8,7 @@
 
 #include "platform/cell_screen.h"
 #include "platform/key_source.h"
+#include "screen_rows.h"
 #include "screen_snapshots.h"
 #include "tests/support/scripted_keys.h"
 #include "ui/form.h"
@@ -21,17 +22,12 @@ namespace talmo {
 namespace {
 
 using test::ScreenText;
+using test::ShowsBytes;
 using Exit = std::pair<int, std::uint16_t>;
 
 std::string Padded(std::string text, std::size_t width) {
   text.resize(width, ' ');
   return text;
-}
-
-bool Shows(const CellScreen& screen, std::string_view text) {
-  for (int row = 1; row <= CellScreen::kRows; ++row)
-    if (screen.RowText(row).find(text) != std::string::npos) return true;
-  return false;
 }
 
 // Three fields, one of each kind, in a window of exactly their rows:
@@ -141,12 +137,12 @@ TEST(FormTest, NumberOutsideItsRangeIsRefusedWithAMessage) {
     f.keys.Push(kKeyF4);
     f.form.Run();
     bool told = false;
-    for (const CellScreen& s : f.keys.Snapshots()) told = told || Shows(s, "Enter a number from 1 to 255");
+    for (const CellScreen& s : f.keys.Snapshots()) told = told || ShowsBytes(s, "Enter a number from 1 to 255");
     EXPECT_EQ(told, !c.accepted) << c.value;
     EXPECT_EQ(f.number, c.value);
     if (c.accepted) continue;
     // The message is gone and the cursor is still in the field.
-    EXPECT_FALSE(Shows(f.Last(), "Enter a number"));
+    EXPECT_FALSE(ShowsBytes(f.Last(), "Enter a number"));
     EXPECT_EQ(f.form.CurrentField(), 3);
     EXPECT_EQ(f.exits, (std::vector<Exit>{{1, kKeyShiftTab}}));  // F4 was refused too
     EXPECT_EQ(f.Last().CursorState().row, 7);
@@ -160,7 +156,7 @@ TEST(FormTest, EscDropsARefusedValueAndQuits) {
   f.keys.Push(kKeyEsc);
   EXPECT_EQ(f.form.Run(), kQuitCommand);
   EXPECT_EQ(f.number, 15);
-  for (const CellScreen& s : f.keys.Snapshots()) EXPECT_FALSE(Shows(s, "Enter a number"));
+  for (const CellScreen& s : f.keys.Snapshots()) EXPECT_FALSE(ShowsBytes(s, "Enter a number"));
 }
 
 TEST(FormTest, HookMayChangeBoundValuesAndTheFormShowsThem) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +17,7 @@ namespace talmo {
 namespace {
 
 using test::Crlf;
+using test::ExitOf;
 
 std::string Repeat(std::size_t n, char c) { return std::string(n, c); }
 
@@ -267,16 +267,6 @@ TEST(InputChannel, OpeningAMissingFileAnswersItsCode) {
   EXPECT_FALSE(input.IsOpen());
   EXPECT_EQ(input.Open("A:NODIR\\NONE.GED"), 3);
   EXPECT_TRUE(input.AtEnd());  // a channel that is not open has nothing to read
-}
-
-ProgramExit ExitOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ProgramExit& exit) {
-    return exit;
-  }
-  ADD_FAILURE() << "the program did not end";
-  return {};
 }
 
 TEST(InputChannel, ReadFailureEndsTheProgramAsAReadError) {

@@ -31,6 +31,7 @@ using test::Crlf;
 using test::HexDiff;
 using test::Row;
 using test::RowUtf8;
+using test::Shows;
 
 // Keys in batches: a batch arrives only when the program waits for a key
 // and none is waiting, as a user types after seeing what the screen asks.
@@ -352,12 +353,6 @@ TEST_F(InteractiveFlow, EscDuringAConversionAsksAndNextFileKeepsTheLinesBefore) 
     // The next file is converted as usual.
     EXPECT_EQ(HexDiff(BatchOutput(settings_, "A:SMITH.DBF"), Output("A:SMITH.DBF")), "");
   }
-}
-
-bool Shows(const CellScreen& s, std::string_view text) {
-  for (int row = 1; row <= CellScreen::kRows; ++row)
-    if (Row(s, row).find(text) != std::string::npos) return true;
-  return false;
 }
 
 TEST_F(InteractiveFlow, FilesPassedOverAreToldBeforeProcessingComplete) {

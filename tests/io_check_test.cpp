@@ -3,9 +3,12 @@
 #include "platform/io_check.h"
 #include "platform/host_file_system.h"
 #include "platform/program_exit.h"
+#include "test_support.h"
 
 namespace talmo {
 namespace {
+
+using test::ExitOf;
 
 TEST(IoCheck, EveryFailureEndsTheProgramWithItsMessageAndAnEmptyLine) {
   struct Case {
@@ -29,27 +32,19 @@ TEST(IoCheck, EveryFailureEndsTheProgramWithItsMessageAndAnEmptyLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "code " << c.code);
-    try {
-      CheckIo(c.code, {"open", "A:X.GED"});
-      ADD_FAILURE() << "the program went on";
-    } catch (const ProgramExit& exit) {
-      EXPECT_EQ(exit.output, c.output);
-      EXPECT_EQ(exit.status, c.status);
-    }
+    const ProgramExit exit = ExitOf([&] { CheckIo(c.code, {"open", "A:X.GED"}); });
+    EXPECT_EQ(exit.output, c.output);
+    EXPECT_EQ(exit.status, c.status);
   }
 }
 
 TEST(IoCheck, CodeZeroGoesOn) { EXPECT_NO_THROW(CheckIo(0, {"open", "A:X.GED"})); }
 
 TEST(IoCheck, RuntimeErrorNamesTheNumberOnOneLine) {
-  try {
-    RuntimeError(100, {"seek in", "A:X.DBF"});
-    ADD_FAILURE() << "the program went on";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.output, "Runtime error 100\n");
-    EXPECT_EQ(exit.errors, "talmo: cannot seek in A:X.DBF: Error reading file\n");
-    EXPECT_EQ(exit.status, 100);
-  }
+  const ProgramExit exit = ExitOf([] { RuntimeError(100, {"seek in", "A:X.DBF"}); });
+  EXPECT_EQ(exit.output, "Runtime error 100\n");
+  EXPECT_EQ(exit.errors, "talmo: cannot seek in A:X.DBF: Error reading file\n");
+  EXPECT_EQ(exit.status, 100);
 }
 
 TEST(IoCheck, FailureLineNamesTheOperationAndTheFileInBothForms) {
@@ -85,36 +80,20 @@ TEST(IoCheck, FailureLineNamesTheOperationAndTheFileInBothForms) {
 // What a screen shows of a failure it goes on from.
 TEST(IoCheck, TheFailureCarriesItsPiecesForAScreen) {
   HostFileSystem fs([](char) { return std::string("/home/ann"); });
-  try {
-    ReportIoError(3, {"create", "C:\\OUT\\SMITH.DBF", &fs});
-    ADD_FAILURE() << "the program went on";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.message, "Path not found");
-    EXPECT_EQ(exit.operation, "create");
-    EXPECT_EQ(exit.file, "C:\\OUT\\SMITH.DBF");
-    EXPECT_EQ(exit.host_file, "/home/ann/OUT/SMITH.DBF");
-  }
-  try {
-    RuntimeError(100, {"seek in", "/tmp/X.DBF", &fs});
-    ADD_FAILURE() << "the program went on";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.message, "Runtime error 100");
-    EXPECT_EQ(exit.host_file, "");  // the same as the name
-  }
+  const ProgramExit create = ExitOf([&] { ReportIoError(3, {"create", "C:\\OUT\\SMITH.DBF", &fs}); });
+  EXPECT_EQ(create.message, "Path not found");
+  EXPECT_EQ(create.operation, "create");
+  EXPECT_EQ(create.file, "C:\\OUT\\SMITH.DBF");
+  EXPECT_EQ(create.host_file, "/home/ann/OUT/SMITH.DBF");
+  const ProgramExit runtime = ExitOf([&] { RuntimeError(100, {"seek in", "/tmp/X.DBF", &fs}); });
+  EXPECT_EQ(runtime.message, "Runtime error 100");
+  EXPECT_EQ(runtime.host_file, "");  // the same as the name
   // Both in code page 437 for the screen, and é in both still the same.
-  try {
-    ReportIoError(3, {"create", "C:CAF\x90\\X.DBF", &fs});
-    ADD_FAILURE() << "the program went on";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.file, "C:CAF\x90\\X.DBF");
-    EXPECT_EQ(exit.host_file, "/home/ann/CAF\x90/X.DBF");
-  }
-  try {
-    ReportIoError(3, {"create", "/no/caf\x82.DBF", &fs});
-    ADD_FAILURE() << "the program went on";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.host_file, "");
-  }
+  const ProgramExit cp437 = ExitOf([&] { ReportIoError(3, {"create", "C:CAF\x90\\X.DBF", &fs}); });
+  EXPECT_EQ(cp437.file, "C:CAF\x90\\X.DBF");
+  EXPECT_EQ(cp437.host_file, "/home/ann/CAF\x90/X.DBF");
+  const ProgramExit no_drive = ExitOf([&] { ReportIoError(3, {"create", "/no/caf\x82.DBF", &fs}); });
+  EXPECT_EQ(no_drive.host_file, "");
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +15,8 @@
 
 namespace talmo {
 namespace {
+
+using test::ExitOf;
 
 TEST(PutLine, TextAndLineEndAreOneTextOfAtMost255Characters) {
   struct Case {
@@ -121,16 +122,6 @@ TEST(OutputChannel, CreateEmptiesAnExistingFile) {
   ASSERT_EQ(out.Close(), 0);
   EXPECT_EQ(test::ReadFile(dir / "OUT.TXT"), "new");
   EXPECT_FALSE(out.IsOpen());
-}
-
-ProgramExit ExitOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ProgramExit& exit) {
-    return exit;
-  }
-  ADD_FAILURE() << "the program did not end";
-  return {};
 }
 
 TEST(OutputChannel, FullDiskIsReportedBeforeTheProgramGoesOn) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,26 +73,14 @@ SsdiRecord Deceased() {
 // rows before it, from `first_count` on.
 std::string WriteIgi(const std::vector<IgiRecord>& records, std::int64_t first_count = 0,
                      std::ostream* notes = nullptr) {
-  MemorySink sink;
-  QuillmereIgiWriter writer(sink, notes);
-  writer.WriteHeader();
-  test::RowFeed feed;
-  feed.SetRows(first_count);
-  for (const IgiRecord& r : records) feed.Write(writer, r);
-  writer.WriteTrailer(feed.Rows());
-  return sink.Bytes();
+  return test::WrittenFile([&](MemorySink& sink) { return std::make_unique<QuillmereIgiWriter>(sink, notes); },
+                           records, first_count);
 }
 
 std::string WriteSsdi(const std::vector<SsdiRecord>& records, std::int64_t first_count = 0,
                       std::ostream* notes = nullptr) {
-  MemorySink sink;
-  QuillmereSsdiWriter writer(sink, notes);
-  writer.WriteHeader();
-  test::RowFeed feed;
-  feed.SetRows(first_count);
-  for (const SsdiRecord& r : records) feed.Write(writer, r);
-  writer.WriteTrailer(feed.Rows());
-  return sink.Bytes();
+  return test::WrittenFile([&](MemorySink& sink) { return std::make_unique<QuillmereSsdiWriter>(sink, notes); },
+                           records, first_count);
 }
 
 TEST(QuillmereWriter, EmptyIgiFileIsHeaderAndEndByte) {

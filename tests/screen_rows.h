@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/cell_screen.h"
@@ -49,6 +50,22 @@ inline void FillPattern(CellScreen& screen) {
     for (int column = 1; column <= CellScreen::kColumns; ++column)
       screen.Set(row, column,
                  {static_cast<std::uint8_t>('A' + (row * 7 + column) % 26), static_cast<std::uint8_t>(0x40 | (row % 8))});
+}
+
+// Some row holds `text`, read as `Row` reads it: frame characters as UTF-8,
+// the rest as the screen's bytes.
+inline bool Shows(const CellScreen& screen, std::string_view text) {
+  for (int row = 1; row <= CellScreen::kRows; ++row)
+    if (Row(screen, row).find(text) != std::string::npos) return true;
+  return false;
+}
+
+// Some row holds `text` in the screen's own bytes, code page 437 throughout
+// (a frame character is one byte here, where `Shows` reads it as UTF-8).
+inline bool ShowsBytes(const CellScreen& screen, std::string_view text) {
+  for (int row = 1; row <= CellScreen::kRows; ++row)
+    if (screen.RowText(row).find(text) != std::string::npos) return true;
+  return false;
 }
 
 inline bool SameCells(const CellScreen& a, const CellScreen& b) {

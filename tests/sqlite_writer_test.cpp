@@ -23,7 +23,7 @@ namespace {
 
 using test::ConversionRig;
 using test::Crlf;
-using test::Repeat;
+using test::Grown;
 using test::Sample;
 using test::StopAtLine;
 using test::TempDir;
@@ -89,15 +89,6 @@ Settings SqliteSettings() {
   SetDefaults(s);
   s.OutputType = kOutputSqlite;
   return s;
-}
-
-// The body of an extract (between its header and its trailer), as often as
-// it takes to reach `bytes`.
-std::string Grown(const std::string& extract, std::size_t bytes) {
-  const std::size_t body = extract.find("\r\n0 @");
-  const std::size_t trailer = extract.rfind("0 TRLR");
-  std::string unit = extract.substr(body + 2, trailer - body - 2);
-  return extract.substr(0, body + 2) + Repeat(unit, bytes / unit.size() + 1) + "0 TRLR\r\n";
 }
 
 struct Converted {

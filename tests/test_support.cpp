@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <sstream>
 
 #include "control/driver.h"
@@ -85,6 +87,16 @@ BatchOutcome RunBatchOn(FileSystem& fs) {
   return outcome;
 }
 
+ProgramExit ExitOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const ProgramExit& exit) {
+    return exit;
+  }
+  ADD_FAILURE() << "the program did not end";
+  return {};
+}
+
 bool FileExists(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0;
@@ -108,6 +120,31 @@ std::string Repeat(std::string_view unit, std::size_t times) {
   out.reserve(unit.size() * times);
   for (std::size_t i = 0; i < times; ++i) out += unit;
   return out;
+}
+
+namespace {
+
+// Where an extract's body starts (after the header's last CR LF) and ends
+// (at its trailer).
+struct Body {
+  std::size_t start;
+  std::size_t end;
+};
+Body BodyOf(const std::string& extract) {
+  return {extract.find("\r\n0 @") + 2, extract.rfind("0 TRLR")};
+}
+
+}  // namespace
+
+std::string BodyRepeated(const std::string& extract, std::size_t times) {
+  const Body body = BodyOf(extract);
+  return extract.substr(0, body.start) + Repeat(extract.substr(body.start, body.end - body.start), times) +
+         "0 TRLR\r\n";
+}
+
+std::string Grown(const std::string& extract, std::size_t bytes) {
+  const Body body = BodyOf(extract);
+  return BodyRepeated(extract, bytes / (body.end - body.start) + 1);
 }
 
 std::string HexDiff(std::string_view expected, std::string_view actual) {

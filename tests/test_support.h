@@ -1,16 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "output/byte_sink.h"
 
 // Helpers shared by the tests: temporary directories, files, CR LF text,
 // byte comparisons that show a hex window at the first difference, and runs
 // of the real program.
 namespace talmo {
 class FileSystem;
+struct ProgramExit;
 }
 
 namespace talmo::test {
@@ -42,6 +46,11 @@ std::string Crlf(std::string_view text);
 std::string Sample(std::string_view name);
 // `unit` `times` times over.
 std::string Repeat(std::string_view unit, std::size_t times);
+// An extract with its body (what lies between its header and its trailer)
+// `times` times over.
+std::string BodyRepeated(const std::string& extract, std::size_t times);
+// An extract with its body as often as it takes to reach `bytes`.
+std::string Grown(const std::string& extract, std::size_t bytes);
 
 // Empty when equal; otherwise where they first differ, with a hex window of
 // both around that offset.
@@ -96,6 +105,10 @@ struct BatchOutcome {
 };
 BatchOutcome RunBatchOn(FileSystem& fs);
 
+// The exit `action` ends the program with; a failure of the test, and an
+// empty exit, when it goes on instead.
+ProgramExit ExitOf(const std::function<void()>& action);
+
 // Hands records to a writer as a conversion does: each numbered from the
 // rows written before it.
 class RowFeed {
@@ -111,5 +124,20 @@ class RowFeed {
  private:
   std::int64_t rows_ = 0;
 };
+
+// The bytes a writer puts out when driven as a conversion drives it: the
+// header, `records` fed in turn (numbered on from `rows_before`), the
+// trailer. `make` makes the writer, as a pointer, on the sink it is handed.
+template <typename Make, typename Records>
+std::string WrittenFile(Make make, const Records& records, std::int64_t rows_before = 0) {
+  MemorySink sink;
+  auto writer = make(sink);
+  writer->WriteHeader();
+  RowFeed feed;
+  feed.SetRows(rows_before);
+  for (const auto& record : records) feed.Write(*writer, record);
+  writer->WriteTrailer(feed.Rows());
+  return sink.Bytes();
+}
 
 }  // namespace talmo::test

@@ -40,16 +40,8 @@ using test::ReadFile;
 
 using test::Sample;
 
+using test::Grown;
 using test::Repeat;
-
-// The body of an extract (between its header and its trailer), as often as
-// it takes to reach `bytes`.
-std::string Grown(const std::string& extract, std::size_t bytes) {
-  const std::size_t body = extract.find("\r\n0 @");
-  const std::size_t trailer = extract.rfind("0 TRLR");
-  std::string unit = extract.substr(body + 2, trailer - body - 2);
-  return extract.substr(0, body + 2) + Repeat(unit, bytes / unit.size() + 1) + "0 TRLR\r\n";
-}
 
 // The CR LF extract with its line ends taken in turn from `ends`.
 std::string EndedBy(const std::string& crlf, std::initializer_list<std::string_view> ends) {

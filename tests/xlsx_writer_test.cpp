@@ -190,10 +190,7 @@ TEST_F(Workbook, AStoppedFileKeepsItsRowsAndAnUnfinishedOneLeavesNoTemporary) {
 TEST_F(Workbook, IsNeverMadeByConversionThreads) {
   EXPECT_TRUE(MakesItsOwnFile(kOutputXlsx));
   EXPECT_FALSE(MakesItsOwnFile(kOutputCsv));
-  const std::string sample = test::Sample("KOWALSKI.GED");
-  const std::size_t body = sample.find("\r\n0 @") + 2, trailer = sample.rfind("0 TRLR");
-  const std::string extract =
-      sample.substr(0, body) + test::Repeat(sample.substr(body, trailer - body), 50) + "0 TRLR\r\n";
+  const std::string extract = test::BodyRepeated(test::Sample("KOWALSKI.GED"), 50);
   settings.OutputType = kOutputXlsx;
   WantOnly(settings.SsdiWanted, {SsdiField::SURNAME});
   MemoryFileSystem fs;
