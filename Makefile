@@ -1,5 +1,5 @@
 # The two commands of the README: `make run` and `make test`.
-.PHONY: run test build build-run install asan tsan fuzz ci bench clean
+.PHONY: run test build build-run install asan tsan nosse2 fuzz ci bench clean
 
 JOBS ?= $(shell nproc)
 # Where `make install` puts the program, its manual page and the README.
@@ -48,16 +48,25 @@ tsan:
 	cmake --build --preset tsan -j $(JOBS)
 	ctest --preset tsan
 
+# The unit tests with the plain fallbacks of the hand-vectorised files, as
+# on a machine without SSE2.
+nosse2:
+	bash tools/install-build-deps.sh
+	bash tools/install-test-deps.sh
+	cmake --preset nosse2 >/dev/null
+	cmake --build --preset nosse2 -j $(JOBS)
+	ctest --preset nosse2
+
 # Each fuzz target for a short, fixed time.
 fuzz:
 	bash tools/install-build-deps.sh
 	bash tools/install-test-deps.sh
 	bash fuzz/run.sh 60
 
-ci: test asan tsan fuzz
+ci: test asan tsan nosse2 fuzz
 
 bench: build
 	bash bench/run.sh
 
 clean:
-	rm -rf build build-asan build-tsan build-release build-fuzz build-run
+	rm -rf build build-asan build-tsan build-nosse2 build-release build-fuzz build-run

@@ -41,7 +41,7 @@
 #include "output/byte_sink.h"
 #include "input/input_channel.h"
 #include "platform/cell_screen.h"
-#include "platform/clock.h"
+#include "tests/support/fixed_clock.h"
 #include "platform/host_file_system.h"
 #include "platform/key_source.h"
 #include "screens/progress_window.h"

@@ -11,7 +11,7 @@
 
 #include "config/settings.h"
 #include "control/driver.h"
-#include "platform/clock.h"
+#include "tests/support/fixed_clock.h"
 #include "platform/key_source.h"
 #include "platform/program_exit.h"
 #include "writers/record_writer.h"

@@ -1,6 +1,7 @@
 #pragma once
 
-// The system date, behind an interface so tests can fix it.
+// The system date, behind an interface so tests can fix it
+// (tests/support/fixed_clock.h).
 namespace talmo {
 
 struct CalendarDate {
@@ -18,15 +19,6 @@ class Clock {
 class SystemClock final : public Clock {
  public:
   CalendarDate Today() override;
-};
-
-class FixedClock final : public Clock {
- public:
-  explicit FixedClock(CalendarDate date) : date_(date) {}
-  CalendarDate Today() override { return date_; }
-
- private:
-  CalendarDate date_;
 };
 
 }  // namespace talmo

@@ -16,7 +16,7 @@
 #include "output/byte_sink.h"
 #include "input/input_channel.h"
 #include "platform/cell_screen.h"
-#include "platform/clock.h"
+#include "tests/support/fixed_clock.h"
 #include "screens/progress_window.h"
 #include "tests/support/memory_file_system.h"
 #include "ui/palette.h"

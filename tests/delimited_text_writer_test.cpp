@@ -5,7 +5,7 @@
 #include "config/settings.h"
 #include "conversion_fixture.h"
 #include "output/byte_sink.h"
-#include "platform/clock.h"
+#include "tests/support/fixed_clock.h"
 #include "test_support.h"
 #include "writers/writer_factory.h"
 

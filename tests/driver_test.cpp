@@ -13,7 +13,7 @@
 #include "igi/igi_record.h"
 #include "ssdi/ssdi_record.h"
 #include "conversion_fixture.h"
-#include "platform/clock.h"
+#include "tests/support/fixed_clock.h"
 #include "platform/host_file_system.h"
 #include "platform/key_source.h"
 #include "platform/program_exit.h"

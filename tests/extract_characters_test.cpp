@@ -13,7 +13,7 @@
 #include "conversion/thread_plan.h"
 #include "conversion/writer_source.h"
 #include "input/input_channel.h"
-#include "platform/clock.h"
+#include "tests/support/fixed_clock.h"
 #include "platform/io_result.h"
 #include "platform/key_source.h"
 #include "test_support.h"

@@ -13,7 +13,7 @@
 #include "config/config_file.h"
 #include "config/settings.h"
 #include "control/driver.h"
-#include "platform/clock.h"
+#include "tests/support/fixed_clock.h"
 #include "platform/io_result.h"
 #include "platform/key_source.h"
 #include "platform/program_exit.h"

@@ -11,7 +11,7 @@
 #include "config/settings.h"
 #include "control/driver.h"
 #include "platform/cell_screen.h"
-#include "platform/clock.h"
+#include "tests/support/fixed_clock.h"
 #include "platform/key_source.h"
 #include "platform/io_result.h"
 #include "screen_rows.h"

@@ -6,7 +6,7 @@
 
 #include "control/driver.h"
 #include "platform/cell_screen.h"
-#include "platform/clock.h"
+#include "tests/support/fixed_clock.h"
 #include "platform/key_source.h"
 #include "platform/program_exit.h"
 

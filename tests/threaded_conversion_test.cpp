@@ -16,7 +16,7 @@
 #include "output/byte_sink.h"
 #include "input/input_channel.h"
 #include "platform/cell_screen.h"
-#include "platform/clock.h"
+#include "tests/support/fixed_clock.h"
 #include "platform/io_result.h"
 #include "platform/program_exit.h"
 #include "screens/progress_window.h"

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#define ZLIB_CONST
+#include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -21,32 +26,112 @@
 
 // The workbook writer alone, in memory: a sheet full goes on in the next
 // one with its titles, control characters survive, and the temporary file
-// is gone whatever happens. The workbook is read back by openpyxl.
+// is gone whatever happens. The tests read the sheets' XML out of the
+// workbook; that a spreadsheet reader opens the program's workbooks and
+// reads back what was written is interop_csv_xlsx.sh's.
 namespace talmo {
 namespace {
 
-using test::ReadFile;
 using test::TempDir;
 using test::WantOnly;
-using test::WriteFile;
 
-// Each sheet's name and its rows, values joined by "|", a row a line.
-std::string ReadBack(const TempDir& dir, const std::string& workbook) {
-  WriteFile(dir / "BOOK.XLSX", workbook);
-  test::RunOptions options;
-  options.directory = dir.Path();
-  const test::RunResult r = test::RunProgram(
-      "/usr/bin/python3",
-      {"-c",
-       "import openpyxl\n"
-       "book = openpyxl.load_workbook('BOOK.XLSX')\n"
-       "for sheet in book:\n"
-       "    print(sheet.title, sheet.freeze_panes, sheet.auto_filter.ref)\n"
-       "    for row in sheet.iter_rows():\n"
-       "        print('|'.join('' if c.value is None else c.value for c in row))\n"},
-      options);
-  EXPECT_EQ(r.status, 0) << r.err;
-  return r.out;
+// A deflated entry of a zip archive, `size` bytes when inflated.
+std::string Inflate(const std::string& packed, std::size_t size) {
+  std::string out(size, '\0');
+  z_stream z{};
+  if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return "(inflateInit2 failed)";
+  z.next_in = reinterpret_cast<const Bytef*>(packed.data());
+  z.avail_in = static_cast<uInt>(packed.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  const int status = inflate(&z, Z_FINISH);
+  inflateEnd(&z);
+  EXPECT_EQ(status, Z_STREAM_END);
+  return out;
+}
+
+// A workbook's entries by name, from the zip archive's central directory.
+std::map<std::string, std::string> ZipEntries(const std::string& zip) {
+  const auto u16 = [&](std::size_t at) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(zip.at(at))) |
+           static_cast<std::size_t>(static_cast<unsigned char>(zip.at(at + 1))) << 8;
+  };
+  const auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+  std::map<std::string, std::string> entries;
+  const std::size_t end = zip.rfind(std::string("PK\x05\x06", 4));
+  if (end == std::string::npos) {
+    ADD_FAILURE() << "no zip archive";
+    return entries;
+  }
+  std::size_t at = u32(end + 16);
+  for (std::size_t left = u16(end + 10); left > 0; --left) {
+    const std::size_t name_size = u16(at + 28);
+    const std::size_t local = u32(at + 42);
+    const std::string packed = zip.substr(local + 30 + u16(local + 26) + u16(local + 28), u32(at + 20));
+    entries[zip.substr(at + 46, name_size)] = u16(at + 10) == 8 ? Inflate(packed, u32(at + 24)) : packed;
+    at += 46 + name_size + u16(at + 30) + u16(at + 32);
+  }
+  return entries;
+}
+
+std::string XmlText(std::string text) {
+  static const std::vector<std::pair<std::string, std::string>> kEntities{
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
+  for (const auto& [entity, character] : kEntities) {
+    for (std::size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at + 1)) {
+      text.replace(at, entity.size(), character);
+    }
+  }
+  return text;
+}
+
+// Each sheet's name, its frozen pane's top left cell and its autofilter's
+// range ("None" for none), then its rows, every row as wide as the
+// sheet's widest, values joined by "|", a row a line. The values are the
+// cells' text as the sheet holds it, Excel's escapes of characters left as
+// they are.
+std::string Sheets(const std::string& workbook) {
+  const std::map<std::string, std::string> entries = ZipEntries(workbook);
+  const auto entry = [&](const std::string& name) {
+    const auto found = entries.find(name);
+    EXPECT_NE(found, entries.end()) << name;
+    return found == entries.end() ? std::string() : found->second;
+  };
+  const auto attribute = [](const std::string& xml, const std::regex& pattern) {
+    std::smatch match;
+    return std::regex_search(xml, match, pattern) ? match[1].str() : std::string("None");
+  };
+  static const std::regex kSheet(R"re(<sheet name="([^"]*)")re");
+  static const std::regex kPane(R"re(<pane [^>]*topLeftCell="([^"]*)")re");
+  static const std::regex kFilter(R"re(<autoFilter ref="([^"]*)")re");
+  static const std::regex kCell(R"re(<c r="([A-Z]+)([0-9]+)"[^>]*><is><t[^>]*>([^<]*)</t></is></c>)re");
+  const std::string book = entry("xl/workbook.xml");
+  std::string out;
+  int number = 0;
+  for (auto sheet = std::sregex_iterator(book.begin(), book.end(), kSheet); sheet != std::sregex_iterator(); ++sheet) {
+    const std::string xml = entry("xl/worksheets/sheet" + std::to_string(++number) + ".xml");
+    out += (*sheet)[1].str() + " " + attribute(xml, kPane) + " " + attribute(xml, kFilter) + "\n";
+    std::map<std::pair<int, int>, std::string> cells;
+    int rows = 0;
+    int columns = 0;
+    for (auto cell = std::sregex_iterator(xml.begin(), xml.end(), kCell); cell != std::sregex_iterator(); ++cell) {
+      int column = 0;
+      for (const char letter : (*cell)[1].str()) column = column * 26 + (letter - 'A' + 1);
+      const int row = std::stoi((*cell)[2].str());
+      cells[{row, column}] = XmlText((*cell)[3].str());
+      rows = std::max(rows, row);
+      columns = std::max(columns, column);
+    }
+    for (int row = 1; row <= rows; ++row) {
+      for (int column = 1; column <= columns; ++column) {
+        if (column > 1) out += "|";
+        const auto found = cells.find({row, column});
+        if (found != cells.end()) out += found->second;
+      }
+      out += "\n";
+    }
+  }
+  return out;
 }
 
 // Files the writer left in the temporary directory.
@@ -74,7 +159,6 @@ class Workbook : public ::testing::Test {
 
   Settings settings;
   TempDir tmp;
-  TempDir out;
   std::ostringstream notes;
 };
 
@@ -87,7 +171,7 @@ TEST_F(Workbook, AFullSheetGoesOnInTheNextWithItsTitlesAndSaysSo) {
     writer.WriteTrailer(5);
     writer.Finish();
   }
-  EXPECT_EQ(ReadBack(out, sink.Bytes()),
+  EXPECT_EQ(Sheets(sink.Bytes()),
             "Sheet1 A2 A1:B3\nSurname|Given name\nS0|G\nS1|\n"
             "Sheet2 A2 A1:B3\nSurname|Given name\nS2|G\nS3|G\n"
             "Sheet3 A2 A1:B2\nSurname|Given name\nS4|G\n");
@@ -106,10 +190,10 @@ TEST_F(Workbook, WithoutTitlesASheetIsAllRecords) {
     writer.WriteTrailer(3);
     writer.Finish();
   }
-  EXPECT_EQ(ReadBack(out, sink.Bytes()), "Sheet1 None None\nS0|G\nS1|G\nSheet2 None None\nS2|G\n");
+  EXPECT_EQ(Sheets(sink.Bytes()), "Sheet1 None None\nS0|G\nS1|G\nSheet2 None None\nS2|G\n");
 }
 
-TEST_F(Workbook, ControlCharactersAndMarkupMakeAWorkbookThatOpens) {
+TEST_F(Workbook, ControlCharactersAndMarkupAreHeldEscaped) {
   MemorySink sink;
   {
     XlsxWriter writer(sink, IgiFieldSet(settings), false, CharacterSet::kUtf8, &notes);
@@ -118,15 +202,15 @@ TEST_F(Workbook, ControlCharactersAndMarkupMakeAWorkbookThatOpens) {
     writer.WriteTrailer(1);
     writer.Finish();
   }
-  // Excel's escape of a control character, which openpyxl leaves as it is.
-  EXPECT_EQ(ReadBack(out, sink.Bytes()), "Sheet1 None None\na_x0001_z<&>|\"q\"\n");
+  // Excel's escape of a control character.
+  EXPECT_EQ(Sheets(sink.Bytes()), "Sheet1 None None\na_x0001_z<&>|\"q\"\n");
 }
 
 // Text that Excel would read as its escape of a character: the sheet holds
-// it with the opening underscore escaped, and read as Excel reads it
-// (openpyxl's un-escape, which its cell reader leaves out) it is the text
-// as written. Runs that are no escape stay as they are.
-TEST_F(Workbook, LiteralEscapesShowAsWritten) {
+// it with the opening underscore escaped. Runs that are no escape stay as
+// they are. (That a reader un-escapes it to the text as written is
+// interop_csv_xlsx.sh's.)
+TEST_F(Workbook, LiteralEscapesAreEscaped) {
   const std::vector<std::pair<std::string, std::string>> cases{
       {"_x0041_", "_x005F_x0041_"},
       {"a_x00e9_b", "a_x005F_x00e9_b"},
@@ -143,23 +227,9 @@ TEST_F(Workbook, LiteralEscapesShowAsWritten) {
     writer.WriteTrailer(static_cast<std::int64_t>(cases.size()));
     writer.Finish();
   }
-  WriteFile(out / "BOOK.XLSX", sink.Bytes());
-  test::RunOptions options;
-  options.directory = out.Path();
-  const test::RunResult r = test::RunProgram(
-      "/usr/bin/python3",
-      {"-c",
-       "import re, zipfile, openpyxl\n"
-       "from openpyxl.utils.escape import unescape\n"
-       "xml = zipfile.ZipFile('BOOK.XLSX').read('xl/worksheets/sheet1.xml').decode()\n"
-       "for t in re.findall(r'<c r=\"A\\d+\"[^>]*><is><t>([^<]*)</t>', xml): print(t)\n"
-       "for row in openpyxl.load_workbook('BOOK.XLSX').active.iter_rows(max_col=1): print(unescape(row[0].value))\n"},
-      options);
-  ASSERT_EQ(r.status, 0) << r.err;
-  std::string want;
-  for (const auto& c : cases) want += c.second + "\n";
-  for (const auto& c : cases) want += c.first + "\n";
-  EXPECT_EQ(r.out, want);
+  std::string want = "Sheet1 None None\n";
+  for (const auto& c : cases) want += c.second + "|G\n";
+  EXPECT_EQ(Sheets(sink.Bytes()), want);
 }
 
 TEST_F(Workbook, AStoppedFileKeepsItsRowsAndAnUnfinishedOneLeavesNoTemporary) {
@@ -172,7 +242,7 @@ TEST_F(Workbook, AStoppedFileKeepsItsRowsAndAnUnfinishedOneLeavesNoTemporary) {
     writer.Finish();  // no trailer
     EXPECT_EQ(LeftIn(tmp), 0);
   }
-  EXPECT_EQ(ReadBack(out, stopped.Bytes()), "Sheet1 A2 A1:B2\nSurname|Given name\nS|G\n");
+  EXPECT_EQ(Sheets(stopped.Bytes()), "Sheet1 A2 A1:B2\nSurname|Given name\nS|G\n");
 
   // Ended by an error before its end: nothing reaches the sink.
   MemorySink abandoned;
@@ -201,7 +271,7 @@ TEST_F(Workbook, IsNeverMadeByConversionThreads) {
   const ThreadPlan plan{3, 700, 3, WritingThreadShare::kSharesWhileWaiting};
   const ConversionResult result = conversion.Run(IndexKind::SSDI, settings, input, &plan);
   EXPECT_EQ(result.counts.records, 200);
-  const std::string rows = ReadBack(out, conversion.sink.Bytes());
+  const std::string rows = Sheets(conversion.sink.Bytes());
   EXPECT_TRUE(rows.starts_with("Sheet1 A2 A1:A201\nSurname\nKowalski\nKowalski\nNovak\nDelgado Ruiz\nKowalski\n"))
       << rows;
   EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 202);

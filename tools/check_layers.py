@@ -1,19 +1,26 @@
 #!/usr/bin/env python3
-"""Checks that every file includes only the folders its library links.
+"""Checks what the compiler cannot about the layers.
 
     check_layers.py SOURCE_DIR MANIFEST
 
+Each library passes on an include root of its own (cmake/include_roots.cmake),
+so a file that includes a folder its library does not link, directly or
+through the public links of what it links, does not compile. What a build
+cannot show, this check does:
+
+- a library link that none of the library's own files includes: each
+  library links what it uses, and nothing else;
+- a library's header that includes a folder the library links privately:
+  the library itself compiles, and the header fails only once a file
+  outside includes it;
+- an include that reaches another folder by a path relative to the file
+  ("../text/fit_text.h"), which the include roots do not see.
+
 MANIFEST is written by the build (tests/CMakeLists.txt): every target with
 its type and folder, its sources, the libraries it links and the ones it
-passes on to what links it. A folder's library stands for the folder: a
-file may include a folder ("writers/...") when its target is that folder's
-library or links it, directly or through the public links of what it
-links; a library's header only through its public links, since whoever
-includes the header includes what the header does. A source of a program
-or a file only programs include is checked against every target that
-reaches it. A library link that none of the library's own files includes
-is reported too: each library links what it uses, and nothing else.
-Answers 1 with one line per fault.
+passes on to what links it. A folder's library stands for the folder. A
+source of a program or a file only programs include is checked against
+every target that reaches it. Answers 1 with one line per fault.
 """
 
 import os
@@ -145,26 +152,22 @@ def main(root, manifest):
             if found is None:
                 continue
             folder = os.path.dirname(found)
+            where = f"{path}:{number}: #include \"{include}\": "
+            if folder != own_folder and os.path.normpath(include) != found:
+                faults.append(where + f"name it from the top of the tree (\"{found}\"), "
+                              "where the include roots see it")
             library = folder_library.get(folder)
-            if library is None and folder == own_folder:
-                continue  # a program's own helpers beside it
+            if library is None:
+                continue  # a program's own helpers beside it; elsewhere, no root holds it
             for name in sorted(checked_by[path]):
-                if library is not None and library.name == name:
+                if library.name == name:
                     continue
                 target = targets[name]
+                included[name].add(folder)
                 header = target.is_library and path.endswith((".h", ".hpp"))
-                if library is not None:
-                    included[name].add(folder)
-                where = f"{path}:{number}: #include \"{include}\": "
-                if library is None:
-                    faults.append(where + f"{folder}/ is no library's folder, so {name} cannot link it")
-                elif folder not in allowed(target, header):
-                    if header and folder in allowed(target, False):
-                        faults.append(where + f"a header of {name} includes {library.name}, "
-                                      f"which {name} links privately (link it PUBLIC)")
-                    else:
-                        faults.append(where + f"{name} does not link {library.name} "
-                                      "(directly or through its public links)")
+                if header and folder not in allowed(target, True) and folder in allowed(target, False):
+                    faults.append(where + f"a header of {name} includes {library.name}, "
+                                  f"which {name} links privately (link it PUBLIC)")
 
     for t in sorted(targets.values(), key=lambda t: t.name):
         if not t.sources:

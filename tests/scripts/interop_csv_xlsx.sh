@@ -2,7 +2,8 @@
 # Converts extracts to CSV and Excel workbooks with the real program and
 # reads them back with Python's csv module and openpyxl: UTF-8 values,
 # quoting, text cells, bold titles, frozen panes, the autofilter, column
-# widths and empty values as no cell.
+# widths, empty values as no cell, and control characters, markup and text
+# that looks like Excel's escape of a character read back as written.
 set -euo pipefail
 : "${TALMO_BINARY:?}" "${TALMO_SOURCE_DIR:?}"
 work=$(mktemp -d /tmp/talmo-interop-csv-xlsx-XXXXXX)
@@ -18,6 +19,9 @@ for headers in 1 0; do
     "1 BIRT" "2 DATE 1 JAN 1901" "2 PLAC Besançon, Doubs" "1 DEAT" "2 DATE 2 FEB 1990" "2 PLAC    " \
     "1 NOTE Social Security Number: 012-34-5678" "1 NOTE Death Residence Localities" "2 CONT Zip Code: 01234" \
     "2 CONT Århus" "0 TRLR" >"$dir/ACCENT.GED"
+  printf '%s\r\n' "0 HEAD" "1 SOUR SSDF" "1 CHAR UTF-8" "0 @I1@ INDI" $'1 NAME a\x01z<&> "q" /_x0041_ a_x00e9_b/' \
+    "0 @I2@ INDI" "1 NAME _x0041_x0042_ /_x005F_ _x12345.txt/" "0 @I3@ INDI" "1 NAME _X0041_ _x004g_ /_x041_/" \
+    "0 TRLR" >"$dir/MARKUP.GED"
   /usr/bin/python3 "$TALMO_SOURCE_DIR/tools/make_config.py" "$dir/TALMO.CFG" 1 "$headers"
   for type in CSV XLSX; do
     (cd "$dir" && TALMO_DRIVE_A="$dir" timeout 120 "$TALMO_BINARY" /GO "C=$dir/TALMO.CFG" "T=$type" </dev/null \
@@ -27,6 +31,7 @@ done
 
 /usr/bin/python3 - "$work" <<'PY'
 import csv, sys, openpyxl
+from openpyxl.utils.escape import unescape
 
 work = sys.argv[1]
 failures = []
@@ -41,6 +46,9 @@ ssdi_titles = ["Surname", "Given name", "Birth day/month", "Birth year", "Birth 
 accent = ["Dvořák, \"Jr\"", "Zoë Renée", "1 JAN", "1901", "Besançon, Doubs", "2 FEB", "1990", "",
           "012-34-5678", "01234", "Århus", "", ""]
 novak = ["Novak", "Frank", "28 MAY", "1899", "", "DEC", "1969", "", "275-22-0914", "", "", "44109", ""]
+# Surname and given name of MARKUP.GED's records.
+markup = [["_x0041_ a_x00e9_b", "a\x01z<&> \"q\""], ["_x005F_ _x12345.txt", "_x0041_x0042_"],
+          ["_x041_", "_X0041_ _x004g_"]]
 # The default widths of the wanted SSDI fields (tools/make_config.py).
 ssdi_widths = [15, 20, 6, 4, 50, 6, 4, 50, 11, 5, 20, 5, 20]
 
@@ -92,6 +100,12 @@ for headers in (1, 0):
         widths = [round(sheet.column_dimensions[openpyxl.utils.get_column_letter(i + 1)].width)
                   for i in range(len(ssdi_widths))]
         check(f"{name}.XLSX column widths", widths, [w + 1 for w in ssdi_widths])
+
+    # Read as Excel reads a cell (openpyxl's un-escape, which its cell
+    # reader leaves out), every value is the text as written.
+    book = openpyxl.load_workbook(f"{d}/MARKUP.XLSX")
+    check(f"MARKUP.XLSX (headers {headers})",
+          [[unescape(c.value) for c in row[:2]] for row in book.active.iter_rows(min_row=headers + 1)], markup)
 
     # IGI: the marriage's two sides, as in every format.
     book = openpyxl.load_workbook(f"{d}/SMITH.XLSX")

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The layer check on a small tree of its own: base <- mid <- top, mid
 # linking base publicly and top linking mid publicly and low privately, and
-# a program in tools/ linking top. Each fault is made in a fresh copy and
-# must be named with its file, its include and the missing link; the tree
-# as it stands passes.
+# a program in tools/ linking top. Each fault the compiler cannot see is
+# made in a fresh copy and must be named with its file and its include or
+# link; the tree as it stands passes. (The faults the compiler sees, an
+# include of a folder not linked, are include_roots.sh's.)
 set -euo pipefail
 : "${TALMO_SOURCE_DIR:?}"
 check="$TALMO_SOURCE_DIR/tools/check_layers.py"
@@ -53,14 +54,10 @@ check() {
 }
 
 check clean ""
-check upward 'base/base.cpp:2: #include "mid/mid.h": base does not link mid (directly or through its public links)' \
-  'echo "#include \"mid/mid.h\"" >>base/base.cpp'
-check private-link-not-passed-on 'tools/helper.h:3: #include "low/low.h": program does not link low (directly or through its public links)' \
-  'echo "#include \"low/low.h\"" >>tools/helper.h'
 check header-of-private-link 'top/top.h:3: #include "low/low.h": a header of top includes low, which top links privately (link it PUBLIC)' \
   'echo "#include \"low/low.h\"" >>top/top.h'
 check unused-link 'top/CMakeLists.txt: top links low, and none of its files includes low/' \
   'sed -i "/low/d" top/top.cpp'
-check folder-without-library 'top/top.cpp:4: #include "tools/helper.h": tools/ is no library'"'"'s folder, so top cannot link it' \
-  'echo "#include \"tools/helper.h\"" >>top/top.cpp'
+check relative-include 'top/top.cpp:4: #include "../mid/mid.h": name it from the top of the tree ("mid/mid.h"), where the include roots see it' \
+  'echo "#include \"../mid/mid.h\"" >>top/top.cpp'
 echo "layer check: every fault named"
