@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+// The date an extract's date text names, written the ISO 8601 way so that a
+// spreadsheet or a database sorts it: "12 MAR 1850" is 1850-03-12, "MAR 1850"
+// 1850-03, "1850" 1850. It goes as far as the text goes and no further; it
+// converts no calendar.
+//
+// What is read: a qualifier before the date (ABT, BEF, AFT, EST, CAL, INT) is
+// left out; a range (BET .. AND .., FROM .. TO ..) or a period's end (TO ..)
+// gives its first date; a date in angle brackets ("<ABT 1853>", as IGI
+// extracts write an approximate one) is read inside them; a dual year
+// ("11 FEB 1731/32") gives the new-style year (1732-02-11); an interpreted
+// date may be followed by its phrase in parentheses; a Gregorian or Julian
+// calendar escape before the date is passed over. Months and words are read
+// in any case. A day outside 1 to 31, a year of 0 or of more than four digits,
+// or anything else that is no date gives an empty value.
+namespace talmo {
+
+class IsoDate {
+ public:
+  static constexpr std::size_t kMaxSize = 10;  // YYYY-MM-DD
+
+  std::string_view View() const { return {text_.data(), size_}; }
+  bool empty() const { return size_ == 0; }
+
+ private:
+  friend IsoDate IsoDateOf(std::string_view date);
+  std::array<char, kMaxSize> text_{};
+  std::size_t size_ = 0;
+};
+
+IsoDate IsoDateOf(std::string_view date);
+
+}  // namespace talmo
