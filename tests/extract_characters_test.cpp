@@ -43,6 +43,7 @@ TEST(ExtractHeader, KindFromSourceAndSetFromTheFirstCharLineOfTheHeader) {
     std::string_view text;
     IndexKind kind;
     CharacterSet characters;
+    std::string_view unknown = "";  // the name, when it is not known
   } cases[] = {
       {"after SOUR", "0 HEAD\n1 SOUR IGI\n1 CHAR ANSEL\n0 @I1@ INDI\n", IndexKind::IGI, CharacterSet::kAnsel},
       {"before SOUR", "0 HEAD\n1 CHAR UTF-8\n1 SOUR SSDF\n0 TRLR\n", IndexKind::SSDI, CharacterSet::kUtf8},
@@ -53,8 +54,11 @@ TEST(ExtractHeader, KindFromSourceAndSetFromTheFirstCharLineOfTheHeader) {
       {"not in the header", "0 HEAD\n1 SOUR IGI\n0 @I1@ INDI\n1 CHAR ANSEL\n", IndexKind::IGI,
        CharacterSet::kUndeclared},
       {"not at level 1", "0 HEAD\n1 SOUR IGI\n2 CHAR ANSEL\n0 TRLR\n", IndexKind::IGI, CharacterSet::kUndeclared},
-      {"a name not listed", "0 HEAD\n1 SOUR IGI\n1 CHAR ASCII\n0 TRLR\n", IndexKind::IGI,
-       CharacterSet::kUndeclared},
+      {"ASCII", "0 HEAD\n1 SOUR IGI\n1 CHAR ASCII\n0 TRLR\n", IndexKind::IGI, CharacterSet::kUndeclared},
+      {"a name not known, blanks around it", "0 HEAD\n1 SOUR IGI\n1 CHAR  KOI8 R \n0 TRLR\n", IndexKind::IGI,
+       CharacterSet::kUndeclared, "KOI8 R"},
+      {"a name real files use", "0 HEAD\n1 SOUR IGI\n1 CHAR iso 8859-15\n0 TRLR\n", IndexKind::IGI,
+       CharacterSet::kLatin9},
       {"the first of two", "0 HEAD\n1 CHAR ANSI\n1 CHAR UTF-8\n1 SOUR IGI\n0 TRLR\n", IndexKind::IGI,
        CharacterSet::kWindows1252},
       {"no value", "0 HEAD\n1 CHAR\n1 SOUR IGI\n0 TRLR\n", IndexKind::IGI, CharacterSet::kUndeclared},
@@ -69,6 +73,7 @@ TEST(ExtractHeader, KindFromSourceAndSetFromTheFirstCharLineOfTheHeader) {
     const ExtractHeader header = HeaderOf(c.text);
     EXPECT_EQ(header.kind, c.kind);
     EXPECT_EQ(header.characters, c.characters);
+    EXPECT_EQ(header.unknown_characters, c.unknown);
   }
 }
 

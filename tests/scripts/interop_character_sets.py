@@ -26,7 +26,7 @@ EXTRACTS = [
     ("ANSELSS", "SSDI", "ANSEL",
      (b"Zo\xe8e", "Zoë"),
      (b"M\xe8uller", "Müller"),
-     (b"K\xe8oln\xe8", "Köln\u0308")),  # a mark with no letter after it stays last
+     (b"K\xe8oln\xe8", "Köln")),  # a mark with no letter after it is dropped
     ("UTF8", "IGI", "UTF-8",
      ("Rene\u0301e".encode(), "Renée"),  # decomposed in, composed out
      ("Dvořák".encode(), "Dvořák"),
