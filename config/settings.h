@@ -70,4 +70,9 @@ inline bool HeaderAlwaysWritten(int output_type) {
   return output_type == kOutputDbase || output_type == kOutputQuillmere || output_type == kOutputWorksheet ||
          output_type == kOutputCsv || output_type == kOutputXlsx;
 }
+// CSV, workbook and database files hold Unicode text, each value decoded
+// from the extract's character set; the classic formats hold its bytes.
+inline bool WritesUnicode(int output_type) {
+  return output_type == kOutputCsv || output_type == kOutputXlsx || output_type == kOutputSqlite;
+}
 }  // namespace talmo

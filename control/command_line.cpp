@@ -30,6 +30,11 @@ CommandLine ParseCommandLine(std::span<const std::string> parameters, std::strin
       result.unknown_output_type.reset();
       if (!result.output_type) result.unknown_output_type = p.substr(2);
     }
+    if (p.starts_with("E=")) {
+      result.characters = CharacterSetNamed(std::string_view(p).substr(2));
+      result.unknown_characters.reset();
+      if (!result.characters) result.unknown_characters = p.substr(2);
+    }
     if (p.starts_with("I=")) result.input_mask = p.substr(2, kMaskCapacity);
     if (p.starts_with("O=")) result.output_path = p.substr(2, kMaskCapacity);
   }
@@ -66,6 +71,15 @@ std::string UnknownOutputTypeLine(std::string_view value) {
     line += text;
     line += ")";
   }
+  line += "\n";
+  return line;
+}
+
+std::string UnknownCharacterSetLine(std::string_view value) {
+  std::string line = "talmo: E=";
+  line += value;
+  line += " names no character set; the choices are ";
+  line += KnownCharacterSetNames();
   line += "\n";
   return line;
 }

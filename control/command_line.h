@@ -7,13 +7,15 @@
 #include <string_view>
 
 #include "config/settings.h"
+#include "text/character_set.h"
 
 // The command line: "/MONO", "/COLOR", "/GO" and "C=" with a configuration
 // path, compared after upper-casing; the last of a kind wins. "/?", "-H",
 // "--HELP" and "/HELP" ask for the usage text, "--VERSION" for the version;
 // anything else is ignored. "T=", "I=" and "O=" set this run's output type,
 // input mask and output path over the configuration file's, which they
-// leave as it is.
+// leave as it is; "E=" the character set of every input of the run,
+// whatever its header declares.
 namespace talmo {
 
 enum class ScreenChoice { kByDisplay = 0, kColour = 1, kMonochrome = 2 };
@@ -29,11 +31,16 @@ struct CommandLine {
   std::optional<std::string> unknown_output_type;
   std::optional<std::string> input_mask;
   std::optional<std::string> output_path;
+  // The last "E=" value's set, or the value when it names none.
+  std::optional<CharacterSet> characters;
+  std::optional<std::string> unknown_characters;
 };
 
-// The exit status of a run whose "T=" names no output type, before anything
-// is converted. Apart from the I/O codes, 99 and 128 + a signal.
+// The exit status of a run whose "T=" names no output type, or whose "E="
+// no character set, before anything is converted. Apart from the I/O
+// codes, 99 and 128 + a signal.
 inline constexpr int kExitUnknownOutputType = 64;
+inline constexpr int kExitUnknownCharacterSet = kExitUnknownOutputType;
 
 CommandLine ParseCommandLine(std::span<const std::string> parameters, std::string default_config_path);
 
@@ -44,6 +51,10 @@ std::optional<std::uint16_t> OutputTypeNamed(std::string_view value);
 // The standard-error line for a "T=" value that names no output type, with
 // the choices.
 std::string UnknownOutputTypeLine(std::string_view value);
+
+// The standard-error line for an "E=" value that names no character set,
+// with the names known.
+std::string UnknownCharacterSetLine(std::string_view value);
 
 // This run's settings: those loaded, with the command line's overrides.
 void ApplyOverrides(const CommandLine& command_line, Settings& settings);

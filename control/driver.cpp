@@ -63,8 +63,11 @@ int Driver::Run(std::span<const std::string> parameters) {
       *host_.out << (command_line_.show_usage ? UsageText(HostFormOf(command_line_.config_path)) : VersionText());
     return 0;
   }
-  if (command_line_.unknown_output_type) {
-    if (notes_ != nullptr) *notes_ << UnknownOutputTypeLine(*command_line_.unknown_output_type);
+  if (command_line_.unknown_output_type || command_line_.unknown_characters) {
+    if (notes_ != nullptr && command_line_.unknown_output_type)
+      *notes_ << UnknownOutputTypeLine(*command_line_.unknown_output_type);
+    if (notes_ != nullptr && command_line_.unknown_characters)
+      *notes_ << UnknownCharacterSetLine(Shown(*command_line_.unknown_characters));
     return kExitUnknownOutputType;
   }
   // An installed program's configuration directory is made when first used;
@@ -225,7 +228,8 @@ void Driver::ConvertFiles() {
     const int workers =
         names.size() > 1 && !MakesItsOwnFile(settings_.OutputType) ? FilesAhead::WorkersFor(*host_.ahead) : 0;
     if (workers > 0)
-      ahead.emplace(host_.fs, settings_, host_.clock, std::move(names), workers, *host_.ahead, host_.writers);
+      ahead.emplace(host_.fs, settings_, host_.clock, std::move(names), workers, *host_.ahead, host_.writers,
+                    command_line_.characters);
   }
   // The outputs this pass has made, by identity, with the input each came from.
   std::unordered_map<std::string, std::string> written;
@@ -293,6 +297,14 @@ void Driver::ConvertOneFile(const std::string& input_name, const std::string& ou
   }
 
   const std::string file_name = FileNamePart(input_name);
+  // E= names the set of every input, whatever its header says.
+  const CharacterSet characters = command_line_.characters.value_or(header.characters);
+  if (kind != IndexKind::Unknown && notes_ != nullptr && !command_line_.characters &&
+      !header.unknown_characters.empty() && WritesUnicode(settings_.OutputType)) {
+    *notes_ << HostFormOf(file_name + ": character set '" + Shown(header.unknown_characters) +
+                          "' is not known; each value read as UTF-8 where valid, else code page 437") +
+                   "\n";
+  }
   if (kind != IndexKind::Unknown) {
     ChoiceBox box(host_.screen, *keys_, palette_, notes_);
     StopPrompt stop(*keys_, box);
@@ -309,7 +321,7 @@ void Driver::ConvertOneFile(const std::string& input_name, const std::string& ou
       result.counts = done->counts;
     } else {
       result = ConvertFile({kind, settings_, channels.input, channels.output, window, stop, host_.clock, notes_,
-                            file_name, output_name, host_.threads, header.characters, host_.writers, &host_.fs});
+                            file_name, output_name, host_.threads, characters, host_.writers, &host_.fs});
     }
     if (notes_ != nullptr) {
       // One line, written at once (standard error writes every piece).
@@ -318,6 +330,10 @@ void Driver::ConvertOneFile(const std::string& input_name, const std::string& ou
                             FileNamePart(output_name)) +
                      ": " + std::to_string(records) + (records == 1 ? " record" : " records") +
                      (result.stopped ? ", stopped" : "") + "\n";
+      if (const std::int64_t cut = result.counts.lines_cut; cut > 0)
+        *notes_ << HostFormOf(file_name) + ": " + std::to_string(cut) +
+                       (cut == 1 ? " line longer than 255 characters was cut\n"
+                                 : " lines longer than 255 characters were cut\n");
     }
   }
   channels.Close();

@@ -4,11 +4,14 @@
 
 namespace talmo {
 
-ChunkCursor::ChunkCursor(ChunkWindow& window) : window_(window), releases_(true) {}
+ChunkCursor::ChunkCursor(ChunkWindow& window) : window_(window), releases_(true) {
+  cut_.long_lines = window.LongLines();
+}
 
 ChunkCursor::ChunkCursor(ChunkWindow& window, std::int64_t index, std::shared_ptr<const LineChunk> chunk,
                          std::int64_t last_index)
     : window_(window), releases_(false), last_index_(last_index), index_(index - 1) {
+  cut_.long_lines = window.LongLines();
   Enter(std::move(chunk));
 }
 
@@ -74,7 +77,7 @@ std::string_view ChunkCursor::EndOfChunk() {
   }
   const std::size_t start = cut_.pos;
   std::size_t length = size_ - start;
-  if (length > kMaxText) length = kMaxText;
+  if (length > kMaxText) length = cut_.long_lines.Cut(bytes_ + start);
   cut_.pos = size_;
   cut_.bits = 0;
   return {bytes_ + start, length};

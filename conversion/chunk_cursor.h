@@ -12,7 +12,8 @@
 // (line_cutter.h) and read one by one as the input channel gives them:
 // reading past the end gives empty lines; the end test is true when nothing follows the
 // current line. Every line read is counted, with two bytes for its line end,
-// as the input channel counts them.
+// as the input channel counts them, and so is every line cut. Long lines
+// are cut as the window says (ChunkWindow::LongLines).
 namespace talmo {
 
 class ChunkCursor {
@@ -38,12 +39,17 @@ class ChunkCursor {
   std::int64_t ChunkIndex() const { return index_; }
   std::int64_t LinesRead() const { return lines_read_; }
   std::int64_t BytesRead() const { return bytes_read_; }
+  // The lines read that were longer than kMaxText characters.
+  std::int64_t LinesCut() const { return cut_.long_lines.lines_cut; }
+  // Whether the current line was.
+  bool LineWasCut() const { return cut_.long_lines.lines_cut != cut_before_line_; }
   // The bytes counted for the current line.
   std::int64_t LineBytes() const { return line_bytes_; }
-  // Counts lines read by another cursor.
-  void CountRead(std::int64_t lines, std::int64_t bytes) {
+  // Counts lines read by another cursor, `cut` of them longer than kMaxText.
+  void CountRead(std::int64_t lines, std::int64_t bytes, std::int64_t cut) {
     lines_read_ += lines;
     bytes_read_ += bytes;
+    cut_.long_lines.lines_cut += cut;
   }
   // Makes the line at `place` (a line start at or after the current line)
   // the current one, reading and counting it; the lines before it are
@@ -57,6 +63,7 @@ class ChunkCursor {
   // end found is always inside the chunk, and a chunk never ends inside a
   // pair, so the byte after it can always be looked at.
   [[gnu::always_inline]] std::string_view CutLine() {
+    cut_before_line_ = cut_.long_lines.lines_cut;
     const std::string_view line = UncountedLine();
     Count(line.size());
     return line;
@@ -97,6 +104,7 @@ class ChunkCursor {
   std::int64_t lines_read_ = 0;
   std::int64_t bytes_read_ = 0;
   std::int64_t line_bytes_ = 0;
+  std::int64_t cut_before_line_ = 0;
 };
 
 }  // namespace talmo

@@ -95,7 +95,8 @@ class ChunkFiller {
         break;
       }
       // One line fills the whole chunk: only its first kMaxText characters
-      // count, so the rest of it is dropped.
+      // count, so the rest of it is dropped but for one character, by which
+      // the walkers know the line was longer.
       size = SkipLongLine(bytes);
     }
     if (size == 0) return nullptr;
@@ -150,18 +151,19 @@ class ChunkFiller {
   }
 
   // `bytes` hold one line from its start, longer than kMaxText characters, with
-  // no line end. Keeps its first kMaxText characters, reads on to its line end,
-  // and answers the chunk's size with the line end (and what was read after
-  // it) following those characters.
+  // no line end. Keeps its first kMaxText + 1 characters, reads on to its line
+  // end, and answers the chunk's size with the line end (and what was read
+  // after it) following those characters.
   std::size_t SkipLongLine(char* bytes) {
-    char* const rest = bytes + kMaxText;
+    constexpr std::size_t kKept = kMaxText + 1;
+    char* const rest = bytes + kKept;
     for (;;) {
-      const std::size_t got = Read(rest, chunk_bytes_ - kMaxText);
-      if (got == 0) return kMaxText;  // the input ends inside the line
+      const std::size_t got = Read(rest, chunk_bytes_ - kKept);
+      if (got == 0) return kKept;  // the input ends inside the line
       if (const char* found = FindLineEnd(rest, got)) {
         const std::size_t from = static_cast<std::size_t>(found - rest);
         std::memmove(rest, rest + from, got - from);
-        return kMaxText + got - from;
+        return kKept + got - from;
       }
     }
   }

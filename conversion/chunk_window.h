@@ -9,6 +9,7 @@
 
 #include "conversion/line_chunk.h"
 #include "conversion/recycler.h"
+#include "input/line_cutter.h"
 
 // The input file's lines in chunks, read ahead by one thread and walked by
 // others. Chunks are numbered from 0 in file order. The reading thread may
@@ -23,7 +24,12 @@ struct WalkCancelled {};
 
 class ChunkWindow {
  public:
-  explicit ChunkWindow(std::size_t capacity) : capacity_(capacity < 2 ? 2 : capacity) {}
+  // The lines are cut as `long_lines` says (its count left out).
+  explicit ChunkWindow(std::size_t capacity, const LongLineCut& long_lines = {})
+      : capacity_(capacity < 2 ? 2 : capacity), long_lines_{long_lines.whole_characters, long_lines.set, 0} {}
+
+  // How the walkers cut lines longer than kMaxText, with no line cut yet.
+  const LongLineCut& LongLines() const { return long_lines_; }
 
   enum class State { kHere, kGone, kPastEnd };
   struct Lookup {
@@ -51,6 +57,7 @@ class ChunkWindow {
   std::condition_variable room_;       // a chunk was let go, or cancelled
   std::condition_variable published_;  // a chunk was published, the reading ended, or cancelled
   const std::size_t capacity_;
+  const LongLineCut long_lines_;
   std::deque<std::shared_ptr<const LineChunk>> chunks_;  // from number `first_` on
   std::int64_t first_ = 0;
   bool finished_ = false;

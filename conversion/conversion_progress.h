@@ -23,6 +23,7 @@ struct ProgressCounts {
   std::int64_t records = 0;     // records written to the output file
   std::int64_t births = 0;      // IGI christening and birth entries
   std::int64_t marriages = 0;   // IGI marriage entries
+  std::int64_t lines_cut = 0;   // of the lines read, those longer than kMaxText characters
   bool operator==(const ProgressCounts&) const = default;
 };
 

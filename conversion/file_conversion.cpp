@@ -19,6 +19,8 @@ ConversionResult Convert(const FileToConvert& file, typename Kind::Writer& write
                             file.input.InputSize()});
   if (settings.WantHeaders || HeaderAlwaysWritten(settings.OutputType)) writer.WriteHeader();
 
+  // A value of a Unicode output never ends in half a character.
+  file.input.CutLongLines(WritesUnicode(settings.OutputType), file.characters);
   ProgressMeter meter(file.progress);
   // The stop is asked after every line: a file that can be stopped is
   // walked line by line, and the processors are not even counted for it;

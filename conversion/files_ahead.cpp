@@ -22,11 +22,13 @@ int FilesAhead::WorkersFor(const AheadPlan& plan) {
 }
 
 FilesAhead::FilesAhead(FileSystem& fs, const Settings& settings, Clock& clock, std::vector<std::string> inputs,
-                       int workers, const AheadPlan& plan, const WriterSource* writers)
+                       int workers, const AheadPlan& plan, const WriterSource* writers,
+                       std::optional<CharacterSet> characters)
     : fs_(fs),
       settings_(settings),
       clock_(clock),
       writers_(writers),
+      characters_(characters),
       inputs_(std::move(inputs)),
       plan_(plan),
       slots_(inputs_.size()) {
@@ -144,7 +146,7 @@ std::unique_ptr<ConvertedAhead> FilesAhead::Convert(InputChannel& input, const s
         const ThreadPlan line_by_line;
         const ConversionResult result = ConvertFile(
             {kind, settings_, input, sink, progress, never, clock_, &notes, std::string_view(), std::string_view(),
-             &line_by_line, header.characters, writers_});
+             &line_by_line, characters_.value_or(header.characters), writers_});
         FileStamp after;
         if (!result.stopped && input.StampNow(after) == kIoOk && after.SameFileAs(before)) {
           made = std::make_unique<ConvertedAhead>(

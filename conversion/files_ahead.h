@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <mutex>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "conversion/conversion_progress.h"
 #include "conversion/index_kind.h"
 #include "platform/file_system.h"
+#include "text/character_set.h"
 
 // Small files of a pass converted ahead on spare processors. While the pass
 // works one file in its turn, worker threads take the next files: each opens
@@ -67,9 +69,11 @@ class FilesAhead {
  public:
   // `inputs` are the input names of the pass's files, in the pass's order;
   // `settings` are copied; `clock` and `writers` (null: the output type's)
-  // are asked from the workers' threads.
+  // are asked from the workers' threads; `characters`, when given, is the
+  // set of every input, whatever its header declares.
   FilesAhead(FileSystem& fs, const Settings& settings, Clock& clock, std::vector<std::string> inputs, int workers,
-             const AheadPlan& plan, const WriterSource* writers = nullptr);
+             const AheadPlan& plan, const WriterSource* writers = nullptr,
+             std::optional<CharacterSet> characters = std::nullopt);
   // Lets the workers finish the file each has in hand, and joins them.
   ~FilesAhead();
   FilesAhead(const FilesAhead&) = delete;
@@ -113,6 +117,7 @@ class FilesAhead {
   const Settings settings_;
   Clock& clock_;
   const WriterSource* writers_;
+  const std::optional<CharacterSet> characters_;
   const std::vector<std::string> inputs_;
   const AheadPlan plan_;
 

@@ -32,7 +32,7 @@ class InputLines {
   void Show() {
     until_show_ = ProgressMeter::kLinesPerShow;
     if (!can_stop_) until_attention_ = ProgressMeter::kLinesPerShow;
-    meter_.Show(input_.LinesRead(), input_.BytesRead());
+    meter_.Show(input_.LinesRead(), input_.BytesRead(), input_.LinesCut());
   }
 
  private:

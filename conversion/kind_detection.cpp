@@ -2,6 +2,7 @@
 
 #include "input/input_channel.h"
 #include "input/line_grammar.h"
+#include "text/text_services.h"
 
 namespace talmo {
 ExtractHeader ReadExtractHeader(InputChannel& input) {
@@ -17,7 +18,11 @@ ExtractHeader ReadExtractHeader(InputChannel& input) {
       if (source == "IGI") header.kind = IndexKind::IGI;
       if (source == "SSDF") header.kind = IndexKind::SSDI;
     } else if (tag == "CHAR" && line.Level == 1 && !characters_named) {
-      header.characters = CharacterSetNamed(ValueOf(line.Rest));
+      const std::string_view name = TrimBlanks(ValueOf(line.Rest));
+      if (const std::optional<CharacterSet> set = CharacterSetNamed(name))
+        header.characters = *set;
+      else if (!name.empty())
+        header.unknown_characters = name;
       characters_named = true;
     }
   } while (line.Level != 0);

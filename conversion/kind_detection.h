@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "conversion/index_kind.h"
 #include "text/character_set.h"
 
@@ -11,12 +13,16 @@ class InputChannel;
 struct ExtractHeader {
   IndexKind kind = IndexKind::Unknown;
   CharacterSet characters = CharacterSet::kUndeclared;
+  // The CHAR line's value when it names no set known (characters are then
+  // undeclared); empty when it does or there is none.
+  std::string unknown_characters;
 };
 
 // What the header of a freshly opened input says: the kind its SOUR line
 // names (Unknown when the first line is no header or no SOUR line names a
 // known source, "IGI" or "SSDF", exactly) and the set its first "1 CHAR"
-// line names (CharacterSetNamed; undeclared without one). The lines are
+// line names (CharacterSetNamed; undeclared without one or with a name not
+// known). The lines are
 // read without being counted, up to the first level-0 line after the
 // header.
 ExtractHeader ReadExtractHeader(InputChannel& input);

@@ -9,8 +9,8 @@
 // at a line start and ends just after a line end (never between the two
 // bytes of a CR LF or LF CR pair), except the last chunk of a file whose
 // last line has none. A line longer than the chunk is kept only
-// as its first 255 characters and its line end: that is all the line
-// reading gives of it anyway.
+// as its first 256 characters and its line end: the line reading gives only
+// 255 of it anyway, and the one more tells that it was cut.
 namespace talmo {
 
 struct LineChunk {

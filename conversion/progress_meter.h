@@ -22,9 +22,10 @@ class ProgressMeter {
   const ProgressCounts& Counts() const { return counts_; }
 
   // Shows the counts with the lines read so far.
-  void Show(std::int64_t lines_read, std::int64_t bytes_read) {
+  void Show(std::int64_t lines_read, std::int64_t bytes_read, std::int64_t lines_cut) {
     counts_.lines_read = lines_read;
     counts_.bytes_read = bytes_read;
+    counts_.lines_cut = lines_cut;
     progress_.ShowCounts(counts_);
   }
 

@@ -33,9 +33,12 @@ namespace {
 struct ShareMark {
   LinePlace place;          // where the line starts
   std::int64_t line_bytes;  // the bytes counted for the line itself
-  // The lines read before it and their bytes.
+  // The lines read before it and their bytes; those cut before it, and
+  // with it.
   std::int64_t lines_before;
   std::int64_t bytes_before;
+  std::int64_t cut_before;
+  std::int64_t cut_through;
   // The entries handed on before it, and where the next one is kept.
   std::size_t entries_before;
   std::size_t entries_at;
@@ -53,6 +56,7 @@ struct ShareResult {
   // The lines the whole walk read, from the chunk's first line, and their bytes.
   std::int64_t lines_read = 0;
   std::int64_t bytes_read = 0;
+  std::int64_t lines_cut = 0;
   MadeEntries entries;
   // Or the rows' bytes, when the file's rows stand alone.
   RowBytes rows;
@@ -65,7 +69,7 @@ struct ShareResult {
   void Clear() {
     marks.clear();
     reached_end = false;
-    lines_read = bytes_read = 0;
+    lines_read = bytes_read = lines_cut = 0;
     entries.Clear();
     rows.Clear();
     made = {};
@@ -103,7 +107,7 @@ class ThreadedConversion {
         meter_(meter),
         plan_(plan),
         window_chunks_(std::max<std::size_t>(2, plan.window != 0 ? plan.window : DefaultWindow(plan.threads))),
-        window_(window_chunks_),
+        window_(window_chunks_, file.input.LongLines()),
         form_(writer.Rows()),
         rows_stand_alone_(context != nullptr && form_.rows != nullptr && form_.rows->RowsStandAlone()) {}
 
@@ -173,7 +177,7 @@ class ThreadedConversion {
     bool AtEnd() { return cursor_.AtEnd(); }
     void Show() {
       until_show_ = ProgressMeter::kLinesPerShow;
-      conversion_.meter_.Show(cursor_.LinesRead(), cursor_.BytesRead());
+      conversion_.meter_.Show(cursor_.LinesRead(), cursor_.BytesRead(), cursor_.LinesCut());
     }
 
     // At a line met between two entries: true when the conversion thread
@@ -220,8 +224,10 @@ class ThreadedConversion {
       }
       const std::int64_t lines_end = to_end ? result->lines_read : last->lines_before;
       const std::int64_t bytes_end = to_end ? result->bytes_read : last->bytes_before;
+      const std::int64_t cut_end = to_end ? result->lines_cut : last->cut_before;
       // The mark's own line is read here already.
-      cursor_.CountRead(lines_end - mark.lines_before - 1, bytes_end - mark.bytes_before - mark.line_bytes);
+      cursor_.CountRead(lines_end - mark.lines_before - 1, bytes_end - mark.bytes_before - mark.line_bytes,
+                        cut_end - mark.cut_through);
       if (to_end) return true;
       cursor_.MoveTo(last->place, line);
       return false;
@@ -378,6 +384,7 @@ class ThreadedConversion {
     }
     result.lines_read = cursor.LinesRead();
     result.bytes_read = cursor.BytesRead();
+    result.lines_cut = cursor.LinesCut();
   }
 
   // Walks a share from its first level-0 line, `line`, into `output`.
@@ -391,8 +398,9 @@ class ThreadedConversion {
     const WalkEnd end = rules.Run([&](const IndexLine&) {
       const LinePlace place = cursor.Place();
       const std::int64_t line_bytes = cursor.LineBytes();
+      const std::int64_t cut = cursor.LinesCut();
       result.marks.push_back({place, line_bytes, cursor.LinesRead() - 1, cursor.BytesRead() - line_bytes,
-                              result.entries.Count(), result.entries.End(), result.made.records, result.made.births,
+                              cut - (cursor.LineWasCut() ? 1 : 0), cut, result.entries.Count(), result.entries.End(), result.made.records, result.made.births,
                               result.made.marriages});
       return place.chunk > index;
     });

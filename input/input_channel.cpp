@@ -33,6 +33,7 @@ int InputChannel::Open(std::string_view name) {
   first_read_ = true;
   holds_start_ = true;
   lines_read_ = text_read_ = 0;
+  cut_.long_lines = {};
   input_size_ = 1;
   name_ = name;
   int code = fs_.OpenReadStamped(name, handle_, stamp_);
@@ -46,6 +47,7 @@ int InputChannel::Open(std::string_view name) {
 
 int InputChannel::Restart() {
   lines_read_ = text_read_ = 0;
+  cut_.long_lines.lines_cut = 0;
   if (handle_ < 0) return kIoOk;
   if (!holds_start_) {
     const int code = fs_.Seek(handle_, 0);
@@ -137,10 +139,14 @@ std::string_view InputChannel::CopyLine() {
   } else {
     // No line end within kMaxText + 1 bytes: the first kMaxText characters are the line,
     // and everything up to and including the next line end is skipped.
-    length = window < kMaxText ? window : kMaxText;
+    if (window <= kMaxText) {  // the last line, without a line end
+      std::memcpy(line_, start, window);
+      cut_.pos += window;
+      return {line_, window};
+    }
+    length = cut_.long_lines.Cut(start);
     std::memcpy(line_, start, length);
-    cut_.pos += length;
-    if (window <= kMaxText) return {line_, length};  // the last line, without a line end
+    cut_.pos += kMaxText;
     for (;;) {
       const char* from = buffer_.get() + cut_.pos;
       const char* skipped_to = FindLineEnd(from, Available());

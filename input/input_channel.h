@@ -59,7 +59,19 @@ class InputChannel {
     return fs_.Read(handle_, into, capacity, got);
   }
 
+  // How the lines longer than kMaxText are cut from here on (line_cutter.h),
+  // the count of them kept: at kMaxText bytes, or at the last whole
+  // character of `set` when `whole_characters`. Open sets kMaxText bytes.
+  void CutLongLines(bool whole_characters, CharacterSet set) {
+    cut_.long_lines.whole_characters = whole_characters;
+    cut_.long_lines.set = set;
+  }
+  const LongLineCut& LongLines() const { return cut_.long_lines; }
+
   std::int64_t LinesRead() const { return lines_read_; }
+  // The lines read that were longer than kMaxText characters, quiet ones
+  // included.
+  std::int64_t LinesCut() const { return cut_.long_lines.lines_cut; }
   std::int64_t BytesRead() const { return text_read_ + 2 * lines_read_; }
   std::int64_t InputSize() const { return input_size_; }
 

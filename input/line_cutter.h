@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "text/character_set.h"
 #include "text/text_services.h"
 
 #if defined(__SSE2__)
@@ -17,7 +18,8 @@
 // CR, at LF, or at a CR LF or LF CR pair; the pair is one line end, taken
 // from the left (so CR LF CR LF is two line ends, and CR CR or LF LF is two
 // as well, with an empty line between). A line yields at most kMaxText
-// characters: the rest of a longer line, up to its line end, is skipped.
+// characters: the rest of a longer line, up to its line end, is skipped,
+// and the line is counted as cut (LongLineCut).
 // Character 26 ends the input. Line ends are found 64 bytes at a time, so
 // that finding one does not wait for the end of the line before it.
 namespace talmo {
@@ -80,6 +82,23 @@ inline std::size_t BeforeEndOfFile(const char* p, std::size_t n) {
   return eof == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(eof) - p);
 }
 
+// How a line longer than kMaxText characters is cut, with a count of the
+// lines cut. The classic outputs keep its first kMaxText bytes as they are;
+// the Unicode outputs end it before a character of their set that does not
+// fit whole (WholeCharacterBytes), so that no value ends in half a
+// character. Only a line that is cut comes here.
+struct LongLineCut {
+  bool whole_characters = false;
+  CharacterSet set = CharacterSet::kUndeclared;
+  std::int64_t lines_cut = 0;
+
+  // The length kept of `line`, which is longer than kMaxText.
+  [[gnu::noinline, gnu::cold]] std::size_t Cut(const char* line) {
+    ++lines_cut;
+    return whole_characters ? WholeCharacterBytes({line, kMaxText}, set) : kMaxText;
+  }
+};
+
 // Cuts lines out of bytes in memory, 64 at a time. It holds where the next
 // line starts (pos), the 64 bytes that start lies in (scan, a multiple of
 // 64) and the line ends at or after pos among them that may be taken
@@ -126,7 +145,7 @@ struct LineCutter {
     const std::size_t at = at_scan + static_cast<unsigned>(std::countr_zero(ends));
     ends &= ends - 1;
     std::size_t length = at - start;
-    if (may_be_long && length > kMaxText) length = kMaxText;  // the rest of a long line is skipped
+    if (may_be_long && length > kMaxText) length = long_lines.Cut(bytes + start);  // the rest is skipped
     if (IsLineEndPair(bytes + at)) {
       pos = at + 2;
       // Its bit, when it is among these 64: when it is not (past them, or
@@ -142,6 +161,7 @@ struct LineCutter {
   std::size_t pos = 0;
   std::size_t scan = 0;
   std::uint64_t bits = 0;
+  LongLineCut long_lines;  // touched only by a line longer than kMaxText
 };
 
 }  // namespace talmo

@@ -124,6 +124,27 @@ TEST(BatchRun, AnOutputTypeThatNamesNoFormatEndsTheRunBeforeAnything) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
 
+TEST(BatchRun, ACharacterSetNotKnownEndsTheRunBeforeAnythingAndOneKnownReadsEveryInput) {
+  TempDir dir;
+  std::string extract = Sample("SMITH.GED");
+  // José in Mac Roman, under a header that says ANSEL.
+  extract.replace(extract.find("John /Smith/"), 12, "Jos\x8E /Smith/");
+  WriteFile(dir / "SMITH.GED", extract);
+  RunResult refused = RunTalmo({"/GO", "C=TALMO.CFG", "T=csv", "E=koi8"}, In(dir));
+  EXPECT_EQ(refused.status, kExitUnknownCharacterSet);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, UnknownCharacterSetLine("KOI8"));
+  // Not even the configuration file was created.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+
+  RunResult run = RunTalmo({"/GO", "C=TALMO.CFG", "T=csv", "E=mac"}, In(dir));
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(run.err, "SMITH.GED (IGI) -> SMITH.CSV: 5 records\n");
+  EXPECT_NE(ReadFile(dir / "SMITH.CSV").find("\r\nSmith,José,M,"), std::string::npos) << ReadFile(dir / "SMITH.CSV");
+  // The configuration file does not keep it.
+  EXPECT_BYTES_EQ(test::DefaultConfigBytes(kOutputDbase), ReadFile(dir / "TALMO.CFG"));
+}
+
 TEST(BatchRun, ACsvOrWorkbookOutputIsNeverAnInput) {
   TempDir dir;
   const std::string extract = Sample("SMITH.GED");
@@ -263,11 +284,11 @@ TEST(BatchRun, HelpAndVersionPrintAndDoNothingElse) {
     if (std::string_view(word) == "--version") {
       EXPECT_EQ(r.out, "talmo 2.0\n");
     } else {
-      EXPECT_TRUE(r.out.starts_with("Usage: talmo [/GO] [/MONO | /COLOR] [C=path] [T=type] [I=mask] [O=path]\n"))
+      EXPECT_TRUE(r.out.starts_with("Usage: talmo [/GO] [/MONO | /COLOR] [C=path] [T=type] [E=set] [I=mask] [O=path]\n"))
           << r.out;
       for (const char* part : {"/MONO", "/COLOR", "C=path", "T=type", "I=mask", "O=path", "XLSX", "--version",
                                "XDG_CONFIG_HOME", "This run's: MY.CFG\n", "Exit status", "101 write error",
-                               "64 when T= names no output type"})
+                               "64 when T= names no output type", "E=set", "WINDOWS-1252"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
     }
   }

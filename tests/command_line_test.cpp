@@ -120,6 +120,48 @@ TEST(CommandLine, UnknownOutputTypeLineNamesTheValueAndTheChoices) {
             "7 or XLSX (Excel workbook), 8 or DB (SQLite database)\n");
 }
 
+TEST(CommandLine, CharacterSetOfTheRunByAnyNameKnown) {
+  struct Case {
+    std::vector<std::string> parameters;
+    std::optional<CharacterSet> set;
+    std::optional<std::string> unknown;
+  };
+  const Case cases[] = {
+      {{}, std::nullopt, std::nullopt},
+      {{"E=ANSEL"}, CharacterSet::kAnsel, std::nullopt},
+      {{"e=windows-1252"}, CharacterSet::kWindows1252, std::nullopt},
+      {{"E=ISO 8859-1"}, CharacterSet::kWindows1252, std::nullopt},
+      {{"E=latin-9"}, CharacterSet::kLatin9, std::nullopt},
+      {{"E=MacRoman"}, CharacterSet::kMacRoman, std::nullopt},
+      {{"E=utf16"}, CharacterSet::kUtf8, std::nullopt},
+      {{"E=ascii"}, CharacterSet::kUndeclared, std::nullopt},
+      {{"E=koi8"}, std::nullopt, "KOI8"},
+      {{"E="}, std::nullopt, ""},
+      {{"E=ANSEL", "E=bad"}, std::nullopt, "BAD"},
+      {{"E=bad", "E=UTF-8"}, CharacterSet::kUtf8, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parameters.empty() ? "" : c.parameters.back());
+    const CommandLine line = ParseCommandLine(c.parameters, kDefault);
+    EXPECT_EQ(line.characters, c.set);
+    EXPECT_EQ(line.unknown_characters, c.unknown);
+  }
+  // Nothing of it goes into the settings, so nothing into the file.
+  Settings settings;
+  SetDefaults(settings);
+  const Settings loaded = settings;
+  ApplyOverrides(ParseCommandLine(std::vector<std::string>{"E=ANSEL"}, kDefault), settings);
+  EXPECT_EQ(settings, loaded);
+}
+
+TEST(CommandLine, UnknownCharacterSetLineNamesTheValueAndTheChoices) {
+  const std::string line = UnknownCharacterSetLine("KOI8");
+  EXPECT_TRUE(line.starts_with("talmo: E=KOI8 names no character set; the choices are ANSEL, UTF-8, ")) << line;
+  EXPECT_TRUE(line.ends_with(", ASCII, ANSI X3.4\n")) << line;
+  for (const char* name : {"WINDOWS-1252", "ISO-8859-1", "ISO-8859-15", "MAC ROMAN", "UTF-16", "IBM PC"})
+    EXPECT_NE(line.find(name), std::string::npos) << name;
+}
+
 TEST(CommandLine, InputMaskAndOutputPathOverrideTheLoadedSettingsOnly) {
   Settings settings;
   SetDefaults(settings);

@@ -43,6 +43,7 @@ TEST(ExtractHeader, KindFromSourceAndSetFromTheFirstCharLineOfTheHeader) {
     std::string_view text;
     IndexKind kind;
     CharacterSet characters;
+    std::string_view unknown = "";  // the name, when it is not known
   } cases[] = {
       {"after SOUR", "0 HEAD\n1 SOUR IGI\n1 CHAR ANSEL\n0 @I1@ INDI\n", IndexKind::IGI, CharacterSet::kAnsel},
       {"before SOUR", "0 HEAD\n1 CHAR UTF-8\n1 SOUR SSDF\n0 TRLR\n", IndexKind::SSDI, CharacterSet::kUtf8},
@@ -53,8 +54,11 @@ TEST(ExtractHeader, KindFromSourceAndSetFromTheFirstCharLineOfTheHeader) {
       {"not in the header", "0 HEAD\n1 SOUR IGI\n0 @I1@ INDI\n1 CHAR ANSEL\n", IndexKind::IGI,
        CharacterSet::kUndeclared},
       {"not at level 1", "0 HEAD\n1 SOUR IGI\n2 CHAR ANSEL\n0 TRLR\n", IndexKind::IGI, CharacterSet::kUndeclared},
-      {"a name not listed", "0 HEAD\n1 SOUR IGI\n1 CHAR ASCII\n0 TRLR\n", IndexKind::IGI,
-       CharacterSet::kUndeclared},
+      {"ASCII", "0 HEAD\n1 SOUR IGI\n1 CHAR ASCII\n0 TRLR\n", IndexKind::IGI, CharacterSet::kUndeclared},
+      {"a name not known, blanks around it", "0 HEAD\n1 SOUR IGI\n1 CHAR  KOI8 R \n0 TRLR\n", IndexKind::IGI,
+       CharacterSet::kUndeclared, "KOI8 R"},
+      {"a name real files use", "0 HEAD\n1 SOUR IGI\n1 CHAR iso 8859-15\n0 TRLR\n", IndexKind::IGI,
+       CharacterSet::kLatin9},
       {"the first of two", "0 HEAD\n1 CHAR ANSI\n1 CHAR UTF-8\n1 SOUR IGI\n0 TRLR\n", IndexKind::IGI,
        CharacterSet::kWindows1252},
       {"no value", "0 HEAD\n1 CHAR\n1 SOUR IGI\n0 TRLR\n", IndexKind::IGI, CharacterSet::kUndeclared},
@@ -69,6 +73,7 @@ TEST(ExtractHeader, KindFromSourceAndSetFromTheFirstCharLineOfTheHeader) {
     const ExtractHeader header = HeaderOf(c.text);
     EXPECT_EQ(header.kind, c.kind);
     EXPECT_EQ(header.characters, c.characters);
+    EXPECT_EQ(header.unknown_characters, c.unknown);
   }
 }
 
@@ -143,6 +148,116 @@ TEST(ExtractHeader, EveryWriterOfAFileIsMadeForTheSetItsHeaderDeclares) {
       // its rows made by a writer of its own, made for the file's set too.
       EXPECT_GE(made.size(), 8u);
       for (const CharacterSet set : made) EXPECT_EQ(set, file.characters);
+    }
+  }
+}
+
+// A pass over eight inputs, each made of `header` and `entries`, into
+// `type`, with `parameters`; what the writers were made for and what the
+// run said.
+struct PassOutcome {
+  int status = -1;
+  std::vector<CharacterSet> made;
+  std::string notes;
+};
+
+PassOutcome RunPass(const Pass& pass, int type, std::string_view header, const std::string& entries,
+                    const std::vector<std::string>& parameters) {
+  MemoryFileSystem fs;
+  fs.SetFile("A:TALMO.CFG", test::DefaultConfigBytes(type));
+  for (int i = 0; i < 8; ++i)
+    fs.SetFile("A:IN" + std::to_string(i) + ".GED", Crlf(std::string(header) + entries + "0 TRLR\n"));
+  CellScreen screen;
+  NoKeys keys;
+  FixedClock clock({1997, 3, 14});
+  std::ostringstream notes;
+  WatchedWriters writers;
+  Driver driver({fs, screen, keys, clock, &notes, false, nullptr, pass.threads, nullptr, pass.ahead, &writers});
+  PassOutcome outcome;
+  outcome.status = driver.Run(parameters);
+  outcome.made = writers.Made();
+  outcome.notes = notes.str();
+  return outcome;
+}
+
+// What the pass said of each input beyond its record line.
+std::string NotesBesideRecords(const std::string& notes) {
+  std::istringstream lines(notes);
+  std::string beside;
+  for (std::string line; std::getline(lines, line);)
+    if (line.find(" records") == std::string::npos) beside += line + "\n";
+  return beside;
+}
+
+const std::string kEntries = Repeat(
+    "0 @I1@ INDI\n1 NAME Dolor\xE2" "es /Garc\xE2\x69" "a/\n1 SEX F\n1 CHR\n2 DATE 3 JUL 1850\n"
+    "0 @F1@ FAM\n1 CHIL @I1@\n",
+    40);
+
+TEST(ExtractHeader, EGivesEveryInputOfTheRunTheSetItNamesWhateverItsHeaderSays) {
+  const ThreadPlan threaded{2, 512, 3};
+  const AheadPlan ahead{.workers = 2};
+  const Pass passes[] = {{"line by line", nullptr, nullptr}, {"on threads", &threaded, nullptr},
+                         {"converted ahead", nullptr, &ahead}};
+  for (const Pass& pass : passes) {
+    for (std::string_view header : {"0 HEAD\n1 SOUR IGI\n1 CHAR ANSEL\n", "0 HEAD\n1 SOUR IGI\n",
+                                    "0 HEAD\n1 SOUR IGI\n1 CHAR KOI8\n"}) {
+      SCOPED_TRACE(std::string(pass.what) + ", " + std::string(header));
+      const PassOutcome outcome = RunPass(pass, kOutputCsv, header, kEntries, {"/GO", "e=Mac_Roman"});
+      ASSERT_EQ(outcome.status, 0) << outcome.notes;
+      EXPECT_GE(outcome.made.size(), 8u);
+      for (const CharacterSet set : outcome.made) EXPECT_EQ(set, CharacterSet::kMacRoman);
+      // The set is known: nothing is said of the header's.
+      EXPECT_EQ(NotesBesideRecords(outcome.notes), "");
+    }
+  }
+}
+
+TEST(ExtractHeader, ANameNotKnownIsToldOnceAFileWhereTheValuesAreDecoded) {
+  const Pass line_by_line{"line by line", nullptr, nullptr};
+  std::string told;
+  for (int i = 0; i < 8; ++i)
+    told += "IN" + std::to_string(i) +
+            ".GED: character set 'KOI8-R' is not known; each value read as UTF-8 where valid, else code page 437\n";
+  for (const int type : {kOutputCsv, kOutputXlsx, kOutputSqlite}) {
+    SCOPED_TRACE(type);
+    const PassOutcome outcome = RunPass(line_by_line, type, "0 HEAD\n1 SOUR IGI\n1 CHAR KOI8-R\n", kEntries, {"/GO"});
+    ASSERT_EQ(outcome.status, 0) << outcome.notes;
+    EXPECT_EQ(NotesBesideRecords(outcome.notes), told);
+  }
+  // The classic outputs keep the bytes: no rule is used to read them.
+  const PassOutcome classic =
+      RunPass(line_by_line, kOutputDelimitedText, "0 HEAD\n1 SOUR IGI\n1 CHAR KOI8-R\n", kEntries, {"/GO"});
+  EXPECT_EQ(NotesBesideRecords(classic.notes), "");
+}
+
+TEST(CutLines, AFileWithLinesLongerThan255CharactersSaysHowManyOnce) {
+  const ThreadPlan threaded{2, 512, 3};
+  const AheadPlan ahead{.workers = 2};
+  const Pass passes[] = {{"line by line", nullptr, nullptr}, {"on threads", &threaded, nullptr},
+                         {"converted ahead", nullptr, &ahead}};
+  const std::string long_note = "1 NOTE " + std::string(300, 'n') + "\n";
+  const struct {
+    const char* what;
+    std::string entries;
+    std::string_view told;  // after the file's name
+  } cases[] = {
+      {"none", kEntries + long_note.substr(0, 255) + "\n", ""},
+      {"one", kEntries + long_note, ": 1 line longer than 255 characters was cut\n"},
+      {"three", long_note + kEntries + long_note + kEntries + long_note,
+       ": 3 lines longer than 255 characters were cut\n"},
+  };
+  for (const Pass& pass : passes) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(pass.what) + ", " + c.what);
+      for (const int type : {kOutputDelimitedText, kOutputCsv}) {
+        const PassOutcome outcome = RunPass(pass, type, "0 HEAD\n1 SOUR IGI\n", c.entries, {"/GO"});
+        ASSERT_EQ(outcome.status, 0) << outcome.notes;
+        std::string told;
+        if (!c.told.empty())
+          for (int i = 0; i < 8; ++i) told += "IN" + std::to_string(i) + ".GED" + std::string(c.told);
+        EXPECT_EQ(NotesBesideRecords(outcome.notes), told);
+      }
     }
   }
 }

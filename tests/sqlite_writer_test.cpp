@@ -200,7 +200,7 @@ TEST(SqliteDatabase, ValuesAreUtf8FromTheDeclaredSetAndTrimmed) {
     replace("John /Smith/", cases[i].name);
     replace("Saint Mary Redcliffe, Bristol, Gloucester, England", cases[i].place);
     const Converted converted =
-        Convert(IndexKind::IGI, extract, SqliteSettings(), nullptr, CharacterSetNamed(cases[i].set));
+        Convert(IndexKind::IGI, extract, SqliteSettings(), nullptr, *CharacterSetNamed(cases[i].set));
     Database db = Database::FromBytes(converted.bytes);
     EXPECT_EQ(db.Query("SELECT SURNAME, GIVEN_NAME, PLACE, length(PLACE) FROM igi WHERE rowid = 1"), want[i]);
   }

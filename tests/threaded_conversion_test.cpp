@@ -59,6 +59,7 @@ std::string EndedBy(const std::string& crlf, std::initializer_list<std::string_v
 struct Outcome {
   std::string bytes;
   std::int64_t records = 0;
+  std::int64_t lines_cut = 0;
   std::string window;  // the progress window's rows
   std::string notes;   // what the writers said a format could not hold
 };
@@ -77,6 +78,7 @@ Outcome Convert(Kind kind, const std::string& text, const Settings& settings, co
   Outcome outcome;
   outcome.bytes = conversion.sink.Bytes();
   outcome.records = result.counts.records;
+  outcome.lines_cut = result.counts.lines_cut;
   outcome.notes = conversion.notes.str();
   for (int row = 8; row <= 17; ++row) outcome.window += conversion.screen.RowText(row) + "\n";
   return outcome;
@@ -108,11 +110,17 @@ std::string ShareName(WritingThreadShare share) {
                                                               : "writing thread walks every other chunk";
 }
 
-void ExpectSameEverywhere(Kind kind, const std::string& name, const std::string& text) {
+// `lines_cut`, when given, is how many lines longer than 255 characters the
+// text has.
+void ExpectSameEverywhere(Kind kind, const std::string& name, const std::string& text,
+                          std::int64_t lines_cut = -1) {
   for (int type : {1, 2, 3, 4, 5, static_cast<int>(kOutputCsv)}) {
     for (bool plain : {false, true}) {
       const Settings settings = WithType(type, plain);
       const Outcome expected = Convert(kind, text, settings, nullptr);
+      if (lines_cut >= 0) {
+        EXPECT_EQ(expected.lines_cut, lines_cut) << name;
+      }
       for (std::size_t chunk : {std::size_t{1}, std::size_t{700}, std::size_t{4096}}) {
         for (int threads : {1, 3}) {
           for (WritingThreadShare share : kShares) {
@@ -123,6 +131,7 @@ void ExpectSameEverywhere(Kind kind, const std::string& name, const std::string&
             ASSERT_EQ(actual.bytes.size(), expected.bytes.size());
             ASSERT_TRUE(actual.bytes == expected.bytes) << HexDiff(expected.bytes, actual.bytes);
             EXPECT_EQ(actual.records, expected.records);
+            EXPECT_EQ(actual.lines_cut, expected.lines_cut);
             EXPECT_EQ(actual.window, expected.window);
             EXPECT_EQ(actual.notes, expected.notes);
           }
@@ -146,6 +155,7 @@ TEST(ParallelConversion, AwkwardLinesConvertAsLineByLine) {
     const char* name;
     Kind kind;
     std::string text;
+    std::int64_t lines_cut = 0;
   };
   std::string long_line = "1 NOTE " + std::string(3000, 'x');
   const std::vector<Case> cases = {
@@ -180,8 +190,8 @@ TEST(ParallelConversion, AwkwardLinesConvertAsLineByLine) {
               at = t.find("\r\n1 SEX", at + 5000))
            t.insert(at + 2, long_line + "\r\n");
          return t;
-       }()},
-      {"a line with no end longer than a chunk", Kind::kSsdi, ssdi + std::string(9000, 'y')},
+       }(), 2},
+      {"a line with no end longer than a chunk", Kind::kSsdi, ssdi + std::string(9000, 'y'), 1},
       {"character 26 in the middle", Kind::kIgi, igi.substr(0, igi.size() / 2) + "\x1A" + igi},
       {"no family records", Kind::kIgi, [&] {
          std::string t;
@@ -201,9 +211,17 @@ TEST(ParallelConversion, AwkwardLinesConvertAsLineByLine) {
       {"header that never ends", Kind::kIgi, Crlf("0 HEAD\n") + Repeat(Crlf("1 SOUR IGI\n"), 2000)},
       {"character 26 ending a line longer than a chunk, an entry after it", Kind::kIgi,
        std::string(511, 'x') + "\x1A" + std::string(253, 'y') +
-           Crlf("\n0 @I1@ INDI\n1 NAME A /B/\n1 SEX M\n1 BIRT\n2 DATE 1 JAN 1800\n0 @F1@ FAM\n0 TRLR\n")},
+           Crlf("\n0 @I1@ INDI\n1 NAME A /B/\n1 SEX M\n1 BIRT\n2 DATE 1 JAN 1800\n0 @F1@ FAM\n0 TRLR\n"),
+       1},
+      {"lines of 255, 256 and 257 characters, one ending the file", Kind::kSsdi, [&] {
+         std::string t = ssdi;
+         for (std::size_t at = t.find("\r\n1 NAME"), n = 0; at != std::string::npos && n < 9;
+              at = t.find("\r\n1 NAME", at + 700), ++n)
+           t.insert(at + 2, "1 NOTE " + std::string(248 + n % 3, 'n') + "\r\n");
+         return t + std::string(256, 'z');
+       }(), 7},
   };
-  for (const Case& c : cases) ExpectSameEverywhere(c.kind, c.name, c.text);
+  for (const Case& c : cases) ExpectSameEverywhere(c.kind, c.name, c.text, c.lines_cut);
 }
 
 TEST(ParallelConversion, NumbersPastWhatTheFormatsHoldAsLineByLine) {

@@ -21,7 +21,8 @@ void ExpectDecoded(CharacterSet set, std::initializer_list<Case> cases) {
 
 TEST(UnicodeValues, AsciiIsOnlyTrimmedInEverySet) {
   for (CharacterSet set : {CharacterSet::kUndeclared, CharacterSet::kAnsel, CharacterSet::kUtf8,
-                           CharacterSet::kCodePage437, CharacterSet::kWindows1252, CharacterSet::kMacRoman}) {
+                           CharacterSet::kCodePage437, CharacterSet::kWindows1252, CharacterSet::kMacRoman,
+                           CharacterSet::kLatin9}) {
     ExpectDecoded(set, {{" 3 JUL", "3 JUL"},
                         {"Smith  ", "Smith"},
                         {"   ", ""},
@@ -53,9 +54,13 @@ TEST(UnicodeValues, AnselLettersSignsAndMarksBeforeTheirLetter) {
                     {"\xE8\xE2u", "ǘ"},
                     {"\xF0" "c", "ç"},
                     {"\xF2\xE3" "a", "ậ"},
-                    // A mark with no letter after it stays after what precedes.
-                    {"1850\xE2", "1850\xCC\x81"},
-                    {"\xE2", "\xCC\x81"},
+                    // A mark with no letter after it, at the end of a value
+                    // or where a long line was cut, marks nothing: dropped.
+                    {"Smith\xE2", "Smith"},
+                    {"1850\xE2\xE8", "1850"},
+                    {"\xE2", ""},
+                    {"Smith \xE2  ", "Smith"},
+                    {"Dolor\xE2" "es \xE2", "Dolorés"},
                     // A mark over a blank: the blank carries it and is kept.
                     {"\xE2 x", " \xCC\x81x"},
                     // The halves of a ligature, one for one.
@@ -121,6 +126,17 @@ TEST(UnicodeValues, MacRoman) {
                     {"Dolor\x8F" "s", "Dolorès"},
                     {"\x8E \x96 \x9F \xBF \xA7 \x81", "é ñ ü ø ß Å"},
                     {"\xBD \xDB", "Ω €"},
+                    // Apple's logo, in the private use area.
+                    {"\xF0", "\uF8FF"},
+                });
+}
+
+TEST(UnicodeValues, Latin9) {
+  ExpectDecoded(CharacterSet::kLatin9,
+                {
+                    {"Dolor\xE8s", "Dolorès"},
+                    {"\xA4 5 \xA6\xA8 \xB4\xB8 \xBC\xBD \xBE", "€ 5 Šš Žž Œœ Ÿ"},
+                    {"\xE9 \xF1 \xA3", "é ñ £"},
                 });
 }
 

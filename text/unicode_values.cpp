@@ -1,13 +1,9 @@
 #include "text/unicode_values.h"
 
-#include <iconv.h>
 #include <utf8proc.h>
 
-#include <array>
-#include <cstring>
-
-#include "platform/code_page_437.h"
 #include "text/ansel_table.h"
+#include "text/single_byte_sets.h"
 #include "text/text_services.h"
 #include "platform/utf8.h"
 
@@ -19,57 +15,6 @@ std::size_t AsciiRun(std::string_view text, std::size_t at) {
   std::size_t end = at;
   while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) ++end;
   return end - at;
-}
-
-using UpperHalf = std::array<char32_t, 128>;
-
-// 80 to FF hex of a set glibc's iconv knows; a code it cannot convert (the
-// five that Windows 1252 leaves undefined) becomes U+FFFD.
-UpperHalf FromIconv(const char* name) {
-  UpperHalf half;
-  half.fill(kReplacementCharacter);
-  iconv_t converter = iconv_open("UTF-32LE", name);
-  if (converter == reinterpret_cast<iconv_t>(-1)) return half;
-  for (unsigned code = 0x80; code <= 0xFF; ++code) {
-    char in = static_cast<char>(code);
-    unsigned char out[8];
-    char* in_at = &in;
-    char* out_at = reinterpret_cast<char*>(out);
-    std::size_t in_left = 1, out_left = sizeof out;
-    iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(converter, &in_at, &in_left, &out_at, &out_left) == static_cast<std::size_t>(-1)) continue;
-    if (sizeof out - out_left != 4) continue;
-    half[code - 0x80] = static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
-  }
-  iconv_close(converter);
-  return half;
-}
-
-// The code points of 80 to FF hex in a single-byte set: the same for every
-// extract of the set, so each is made once, for the first value that needs
-// it.
-const UpperHalf& UpperHalfOf(CharacterSet set) {
-  switch (set) {
-    case CharacterSet::kWindows1252: {
-      static const UpperHalf half = FromIconv("CP1252");
-      return half;
-    }
-    case CharacterSet::kMacRoman: {
-      static const UpperHalf half = FromIconv("MACINTOSH");
-      return half;
-    }
-    default: {
-      // Code page 437 as the screen shows it, which is the standard mapping
-      // from 80 hex up.
-      static const UpperHalf half = [] {
-        UpperHalf made;
-        for (unsigned code = 0x80; code <= 0xFF; ++code)
-          made[code - 0x80] = UnicodeOf437(static_cast<std::uint8_t>(code));
-        return made;
-      }();
-      return half;
-    }
-  }
 }
 
 }  // namespace
@@ -100,7 +45,8 @@ void UnicodeValues::AppendFromSet(std::string_view raw) {
       return;
     case CharacterSet::kCodePage437:
     case CharacterSet::kWindows1252:
-    case CharacterSet::kMacRoman: AppendSingleByte(raw); return;
+    case CharacterSet::kMacRoman:
+    case CharacterSet::kLatin9: AppendSingleByte(raw); return;
   }
 }
 
@@ -123,14 +69,17 @@ void UnicodeValues::AppendAnsel(std::string_view raw) {
     for (const char32_t mark : marks_) AppendUtf8(decoded_, mark);
     marks_.clear();
   }
-  // Marks with no letter after them follow what came before.
-  for (const char32_t mark : marks_) AppendUtf8(decoded_, mark);
+  // Marks with no letter after them (the value ends, or was cut, before
+  // their letter) mark nothing: they are dropped, not shown alone, with
+  // the blanks they leave at the end.
+  if (!marks_.empty())
+    while (!decoded_.empty() && decoded_.back() == ' ') decoded_.pop_back();
 }
 
 // Every character of these sets is in composed form and none combines with
 // another, so their values need no composing.
 void UnicodeValues::AppendSingleByte(std::string_view raw) {
-  const UpperHalf& upper = UpperHalfOf(set_);
+  const std::array<char16_t, 128>& upper = UpperHalfOf(set_);
   for (std::size_t at = 0; at < raw.size(); ++at) {
     const std::size_t ascii = AsciiRun(raw, at);
     decoded_.append(raw.substr(at, ascii));

@@ -10,7 +10,11 @@
 
 // Values for the Unicode outputs: each value of an extract decoded from its
 // character set into UTF-8, composed (NFC) and trimmed of blanks at both
-// ends, never cut. A sequence that is invalid in its set becomes U+FFFD.
+// ends, never cut. A sequence that is invalid in its set becomes U+FFFD; an
+// ANSEL mark with no letter after it (at the end of a value, or where a
+// long line was cut) marks nothing and is dropped. A UTF-8 character cut
+// short by a long line's cut never gets here: the line ends before it
+// (line_cutter.h), so a value that ends in one was written so.
 //
 // Bytes below 80 hex are ASCII in every set (control characters stay
 // control characters), so a value of ASCII alone is only trimmed.

@@ -26,7 +26,7 @@ EXTRACTS = [
     ("ANSELSS", "SSDI", "ANSEL",
      (b"Zo\xe8e", "Zoë"),
      (b"M\xe8uller", "Müller"),
-     (b"K\xe8oln\xe8", "Köln\u0308")),  # a mark with no letter after it stays last
+     (b"K\xe8oln\xe8", "Köln")),  # a mark with no letter after it is dropped
     ("UTF8", "IGI", "UTF-8",
      ("Rene\u0301e".encode(), "Renée"),  # decomposed in, composed out
      ("Dvořák".encode(), "Dvořák"),
@@ -52,7 +52,43 @@ EXTRACTS = [
      (b"Jos\x82", "José"),
      ("Dvořák".encode(), "Dvořák"),
      (b"K\x94ln", "Köln")),
+    # The names real files use, whatever their case, blanks and hyphens.
+    ("WIN1252", "IGI", "WINDOWS-1252",
+     (b"Jos\xe9", "José"),
+     (b"M\xfcller", "Müller"),
+     (b"\x80 5 \x9c", "€ 5 œ")),
+    ("ISO88591", "SSDI", "ISO 8859-1",
+     (b"Jos\xe9", "José"),
+     (b"Pe\xf1a", "Peña"),
+     (b"K\xf6ln", "Köln")),
+    ("MACROMAN", "IGI", "MAC",
+     (b"Jos\x8e", "José"),
+     (b"\xaeland", "Æland"),
+     (b"Caf\x8e \xf0", "Café \uf8ff")),  # Apple's logo, in the private use area
+    ("LATIN9", "IGI", "iso8859_15",
+     (b"\xa6imon", "Šimon"),
+     (b"\xb4ek", "Žek"),
+     (b"\xa4 5 \xbd \xbe", "€ 5 œ Ÿ")),
+    ("UNICODE", "SSDI", "UNICODE",  # a UTF-16 file is read as its UTF-8 text
+     ("Zoë".encode(), "Zoë"),
+     ("Dvořák".encode(), "Dvořák"),
+     ("Łódź".encode(), "Łódź")),
+    # A name not known: UTF-8 where valid, else code page 437 (and said once).
+    ("KOI8", "IGI", "KOI8",
+     ("Zoë".encode(), "Zoë"),
+     (b"M\x81ller", "Müller"),
+     ("Århus".encode(), "Århus")),
+    # A place line of 300 bytes keeps 248 of them: 82 whole characters of
+    # three bytes, not a replacement for the two bytes of the 83rd.
+    ("LONGUTF8", "IGI", "UTF-8",
+     ("Zoë".encode(), "Zoë"),
+     ("王王".encode(), "王王"),
+     ("王".encode() * 100, "王" * 82)),
 ]
+
+# Converted with E= naming its set, whatever the header says: the values
+# of WIN1252 in a file whose header says ANSEL.
+WRONGLY_LABELLED = ("WRONG", "WIN1252", "ANSEL", "windows 1252")
 
 # Where each value is in the outputs: the title of its column in the CSV
 # file and the workbook, its column in the database.
@@ -78,10 +114,18 @@ def extract(kind, char, given, surname, place):
     return b"".join(line + b"\r\n" for line in header + body + [b"0 TRLR"])
 
 
+def values_of(name):
+    return next(values for n, _, _, *values in EXTRACTS if n == name)
+
+
 def make(directory):
     for name, kind, char, *values in EXTRACTS:
         with open(os.path.join(directory, name + ".GED"), "wb") as out:
             out.write(extract(kind, char, *(raw for raw, _ in values)))
+    wrong, values_from, header_char, _ = WRONGLY_LABELLED
+    os.makedirs(os.path.join(directory, "E"))
+    with open(os.path.join(directory, "E", wrong + ".GED"), "wb") as out:
+        out.write(extract("IGI", header_char, *(raw for raw, _ in values_of(values_from))))
 
 
 def check(work):
@@ -116,6 +160,22 @@ def check(work):
             with open(f"{work}/T{output_type}/{name}.{extension}", "rb") as f:
                 if raw_surname not in f.read():
                     failures.append(f"T={output_type} {name}.{extension} lacks the bytes {raw_surname!r}")
+
+    wrong, values_from, _, named = WRONGLY_LABELLED
+    with open(f"{work}/E6/{wrong}.CSV", newline="", encoding="utf-8-sig") as f:
+        rows = list(csv.reader(f))
+    expect(f"E={named} {wrong}.CSV", [rows[1][rows[0].index(t)] for t in COLUMNS["IGI"][0]],
+           [text for _, text in values_of(values_from)])
+
+    # What the run said of the files, beside their record lines.
+    # The classic outputs read no value, so they use no rule for a name
+    # not known.
+    for output_type in range(1, 9):
+        with open(f"{work}/T{output_type}.log") as f:
+            said = sorted(line for line in f.read().splitlines() if " -> " not in line)
+        unknown = ["KOI8.GED: character set 'KOI8' is not known; each value read as UTF-8 where valid, else code page 437"]
+        expect(f"T={output_type} notes", said, (unknown if output_type >= 6 else []) +
+               ["LONGUTF8.GED: 1 line longer than 255 characters was cut"])
 
     for failure in failures:
         print(failure)
