@@ -107,9 +107,11 @@ for cfg in "$work"/cfg/*.CFG; do
     binary=$ref
     [ $bin = new ] && binary=$new
     TALMO_DRIVE_A=$dir "$binary" /GO "C=$cfg" > "$dir.stdout" 2> "$dir.all-stderr" || echo "exit $?" >> "$dir.stdout"
-    # The line a run notes for each file it converted is left out, so that
-    # a reference that does not write it compares too.
-    grep -Ev '^[^ ]+ \((IGI|SSDI)\) -> [^ ]+: [0-9]+ records?(, stopped)?$' "$dir.all-stderr" > "$dir.stderr" || true
+    # The notes a run writes for each file it converted (its record line,
+    # how many long lines were cut) are left out, so that a reference that
+    # does not write them compares too.
+    grep -Ev '^[^ ]+ \((IGI|SSDI)\) -> [^ ]+: [0-9]+ records?(, stopped)?$|^[^ ]+: [0-9]+ lines? longer than 255 characters (was|were) cut$' \
+      "$dir.all-stderr" > "$dir.stderr" || true
   done
   a=$work/ref-$(basename "$cfg" .CFG)
   b=$work/new-$(basename "$cfg" .CFG)
