@@ -4,7 +4,11 @@
 #include "input/line_grammar.h"
 
 namespace talmo {
-ExtractHeader ReadExtractHeader(InputChannel& input) {
+
+namespace {
+
+// The kind and set the header's lines name.
+ExtractHeader ReadDeclaredHeader(InputChannel& input) {
   ExtractHeader header;
   IndexLine line = SplitLine(input.QuietLine());
   if (RecordLetter(line.Rest) != 'H') return header;
@@ -21,6 +25,15 @@ ExtractHeader ReadExtractHeader(InputChannel& input) {
       characters_named = true;
     }
   } while (line.Level != 0);
+  return header;
+}
+
+}  // namespace
+
+ExtractHeader ReadExtractHeader(InputChannel& input) {
+  ExtractHeader header = ReadDeclaredHeader(input);
+  // A UTF-16 file is read as its UTF-8 copy, whatever its CHAR line says.
+  if (input.FromUtf16()) header.characters = CharacterSet::kUtf8;
   return header;
 }
 

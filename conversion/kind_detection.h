@@ -16,7 +16,9 @@ struct ExtractHeader {
 // What the header of a freshly opened input says: the kind its SOUR line
 // names (Unknown when the first line is no header or no SOUR line names a
 // known source, "IGI" or "SSDF", exactly) and the set its first "1 CHAR"
-// line names (CharacterSetNamed; undeclared without one). The lines are
+// line names (CharacterSetNamed; undeclared without one), or UTF-8 for a
+// UTF-16 file, which the input reads as UTF-8 whatever that line says
+// (InputChannel::FromUtf16). The lines are
 // read without being counted, up to the first level-0 line after the
 // header.
 ExtractHeader ReadExtractHeader(InputChannel& input);
