@@ -31,7 +31,8 @@ const std::string kFffd = "\xEF\xBF\xBD";
 std::string MixedText() {
   std::string text = "0 HEAD\r\n1 CHAR UNICODE\r\n";
   const char* letters[] = {"é", "Ж", "王", "😀", "𝄞", "\xEF\xBF\xBF"};
-  for (int run = 0; run < 19; ++run) text += std::string(static_cast<std::size_t>(run), static_cast<char>('a' + run)) + letters[run % 6];
+  for (int run = 0; run < 19; ++run)
+    text += std::string(static_cast<std::size_t>(run), static_cast<char>('a' + run)) + letters[run % 6];
   return text + "\r\n0 TRLR\r\n";
 }
 
