@@ -33,7 +33,8 @@ ExtractHeader ReadDeclaredHeader(InputChannel& input) {
 ExtractHeader ReadExtractHeader(InputChannel& input) {
   ExtractHeader header = ReadDeclaredHeader(input);
   // A UTF-16 file is read as its UTF-8 copy, whatever its CHAR line says.
-  if (input.FromUtf16()) header.characters = CharacterSet::kUtf8;
+  header.from_utf16 = input.FromUtf16();
+  if (header.from_utf16) header.characters = CharacterSet::kUtf8;
   return header;
 }
 

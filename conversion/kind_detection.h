@@ -11,6 +11,9 @@ class InputChannel;
 struct ExtractHeader {
   IndexKind kind = IndexKind::Unknown;
   CharacterSet characters = CharacterSet::kUndeclared;
+  // The file is UTF-16, read as its UTF-8 copy: `characters` is UTF-8,
+  // whatever set its CHAR line or the run names.
+  bool from_utf16 = false;
 };
 
 // What the header of a freshly opened input says: the kind its SOUR line
@@ -18,9 +21,8 @@ struct ExtractHeader {
 // known source, "IGI" or "SSDF", exactly) and the set its first "1 CHAR"
 // line names (CharacterSetNamed; undeclared without one), or UTF-8 for a
 // UTF-16 file, which the input reads as UTF-8 whatever that line says
-// (InputChannel::FromUtf16). The lines are
-// read without being counted, up to the first level-0 line after the
-// header.
+// (InputChannel::FromUtf16). The lines are read without being counted, up
+// to the first level-0 line after the header.
 ExtractHeader ReadExtractHeader(InputChannel& input);
 
 }  // namespace talmo

@@ -66,6 +66,7 @@ TEST(ExtractHeader, AUtf16FileIsReadAsUtf8WhateverItsCharLineSays) {
     const ExtractHeader header = HeaderOfBytes(c.bytes);
     EXPECT_EQ(header.kind, c.kind);
     EXPECT_EQ(header.characters, CharacterSet::kUtf8);
+    EXPECT_TRUE(header.from_utf16);
   }
 }
 
@@ -101,6 +102,7 @@ TEST(ExtractHeader, KindFromSourceAndSetFromTheFirstCharLineOfTheHeader) {
     const ExtractHeader header = HeaderOf(c.text);
     EXPECT_EQ(header.kind, c.kind);
     EXPECT_EQ(header.characters, c.characters);
+    EXPECT_FALSE(header.from_utf16);
   }
 }
 
