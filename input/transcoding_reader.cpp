@@ -11,6 +11,9 @@ namespace {
 // A UTF-16 file is read in blocks of this size; its text in UTF-8 is at
 // most half as large again.
 constexpr std::size_t kRawBlock = 64 * 1024;
+// A read with this much room is decoded straight into it; a smaller one
+// from the text held.
+constexpr std::size_t kRoomToDecodeInto = Utf16Decoder::MaxOutput(64);
 }  // namespace
 
 void TranscodingReader::Reset() {
@@ -36,8 +39,13 @@ int TranscodingReader::Read(FileSystem& fs, FileHandle handle, char* into, std::
     } else if (!decoder_) {
       // An 8-bit file once its first bytes are handed out: straight from the file.
       return ended_ ? kIoOk : fs.Read(handle, into, capacity, got);
-    } else if (!ended_) {
-      code = DecodeMore(fs, handle);
+    } else if (ended_) {
+      return kIoOk;
+    } else {
+      Grow(kRawBlock);  // nothing is held
+      if (capacity >= kRoomToDecodeInto) return DecodeInto(fs, handle, into, capacity, got);
+      held_pos_ = 0;
+      code = DecodeInto(fs, handle, held_.get(), Utf16Decoder::MaxOutput(kRawBlock), held_end_);
     }
     if (code != kIoOk) return code;
   }
@@ -74,22 +82,22 @@ int TranscodingReader::Start(FileSystem& fs, FileHandle handle, std::size_t capa
   held_end_ = decoder_->Decode(raw_.get() + start.mark_bytes, have - start.mark_bytes, held_.get());
   if (ended_) held_end_ += decoder_->Finish(held_.get() + held_end_);
   // Only the mark, or half a character, so far.
-  if (held_end_ == 0 && !ended_) return DecodeMore(fs, handle);
+  if (held_end_ == 0 && !ended_) return DecodeInto(fs, handle, held_.get(), Utf16Decoder::MaxOutput(size), held_end_);
   return kIoOk;
 }
 
-int TranscodingReader::DecodeMore(FileSystem& fs, FileHandle handle) {
-  Grow(kRawBlock);
-  held_pos_ = held_end_ = 0;
-  while (held_end_ == 0 && !ended_) {
+int TranscodingReader::DecodeInto(FileSystem& fs, FileHandle handle, char* to, std::size_t room, std::size_t& made) {
+  const std::size_t raw = std::min(raw_capacity_, 2 * ((room - Utf16Decoder::MaxOutput(0)) / 3));
+  made = 0;
+  while (made == 0 && !ended_) {
     std::size_t got = 0;
-    const int code = fs.Read(handle, raw_.get(), kRawBlock, got);
+    const int code = fs.Read(handle, raw_.get(), raw, got);
     if (code != kIoOk) return code;
     if (got == 0) {
       ended_ = true;
-      held_end_ = decoder_->Finish(held_.get());
+      made = decoder_->Finish(to);
     } else {
-      held_end_ = decoder_->Decode(raw_.get(), got, held_.get());
+      made = decoder_->Decode(raw_.get(), got, to);
     }
   }
   return kIoOk;

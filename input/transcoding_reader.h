@@ -27,8 +27,10 @@ class TranscodingReader {
  private:
   // Reads the file's first bytes and tells its encoding.
   int Start(FileSystem& fs, FileHandle handle, std::size_t capacity);
-  // Decodes the next block of a UTF-16 file into the text held.
-  int DecodeMore(FileSystem& fs, FileHandle handle);
+  // Decodes as much of a UTF-16 file as fits in `room` bytes at `to` (at
+  // least Utf16Decoder::MaxOutput(2)), reading at most a raw block:
+  // `made` is 0 only at its end.
+  int DecodeInto(FileSystem& fs, FileHandle handle, char* to, std::size_t room, std::size_t& made);
   std::size_t Held() const { return held_end_ - held_pos_; }
   void Grow(std::size_t raw_bytes);
 

@@ -1,6 +1,7 @@
 #include "input/utf16_decoder.h"
 
-#include <cstring>
+#include <algorithm>
+#include <cstddef>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -44,6 +45,20 @@ char* PutUtf8(std::uint32_t c, char* out) {
 bool IsHigh(std::uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLow(std::uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
+template <bool kBigEndian>
+std::uint32_t UnitAt(const char* p) {
+  const auto a = static_cast<unsigned char>(p[0]), b = static_cast<unsigned char>(p[1]);
+  return kBigEndian ? (a << 8 | b) : (b << 8 | a);
+}
+
+#if defined(__SSE2__)
+// Eight units as they are in memory, their ASCII bytes moved low.
+template <bool kBigEndian>
+__m128i Ascii(__m128i units) {
+  return kBigEndian ? _mm_srli_epi16(units, 8) : units;
+}
+#endif
+
 }  // namespace
 
 char* Utf16Decoder::Put(std::uint32_t unit, char* out) {
@@ -64,32 +79,39 @@ char* Utf16Decoder::Put(std::uint32_t unit, char* out) {
 }
 
 std::size_t Utf16Decoder::Decode(const char* in, std::size_t n, char* out) {
+  return big_endian_ ? DecodeIn<true>(in, n, out) : DecodeIn<false>(in, n, out);
+}
+
+template <bool kBigEndian>
+std::size_t Utf16Decoder::DecodeIn(const char* in, std::size_t n, char* out) {
   char* const start = out;
   const char* const end = in + n;
   if (odd_byte_held_ && in != end) {
     const char unit[2] = {odd_byte_, *in++};
     odd_byte_held_ = false;
-    out = Put(Unit(unit), out);
+    out = Put(UnitAt<kBigEndian>(unit), out);
   }
   while (end - in >= 2) {
 #if defined(__SSE2__)
-    // Most of an extract is ASCII: eight units at a time while they are.
+    // Most of an extract is ASCII: sixteen units at a time while they are.
     if (high_ == 0) {
-      const __m128i ascii_bits = big_endian_ ? _mm_set1_epi16(static_cast<short>(0x80FF))
-                                             : _mm_set1_epi16(static_cast<short>(0xFF80));
-      while (end - in >= 16) {
-        __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(units, ascii_bits), _mm_setzero_si128())) != 0xFFFF) break;
-        if (big_endian_) units = _mm_srli_epi16(units, 8);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
-        in += 16;
-        out += 8;
+      const __m128i not_ascii = _mm_set1_epi16(static_cast<short>(kBigEndian ? 0x80FF : 0xFF80));
+      while (end - in >= 32) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16));
+        const __m128i bits = _mm_and_si128(_mm_or_si128(low, high), not_ascii);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(bits, _mm_setzero_si128())) != 0xFFFF) break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                         _mm_packus_epi16(Ascii<kBigEndian>(low), Ascii<kBigEndian>(high)));
+        in += 32;
+        out += 16;
       }
       if (end - in < 2) break;
     }
 #endif
-    out = Put(Unit(in), out);
-    in += 2;
+    // One by one: the sixteen units that were not all ASCII, or the last few.
+    const char* const stop = in + (std::min<std::ptrdiff_t>(end - in, 32) & ~std::ptrdiff_t{1});
+    for (; in != stop; in += 2) out = Put(UnitAt<kBigEndian>(in), out);
   }
   if (in != end) {
     odd_byte_ = *in;

@@ -41,10 +41,8 @@ class Utf16Decoder {
   std::size_t Finish(char* out);
 
  private:
-  std::uint32_t Unit(const char* p) const {
-    const auto a = static_cast<unsigned char>(p[0]), b = static_cast<unsigned char>(p[1]);
-    return big_endian_ ? (a << 8 | b) : (b << 8 | a);
-  }
+  template <bool kBigEndian>
+  std::size_t DecodeIn(const char* in, std::size_t n, char* out);
   // Writes one code unit, pairing surrogates; answers the new end.
   char* Put(std::uint32_t unit, char* out);
 
