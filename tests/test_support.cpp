@@ -126,7 +126,7 @@ std::string Utf16Copy(std::string_view utf8, bool big_endian, bool mark) {
   for (std::size_t i = 0; i < utf8.size();) {
     const auto lead = static_cast<unsigned char>(utf8[i]);
     const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    std::uint32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    std::uint32_t c = length == 1 ? std::uint32_t{lead} : lead & (0x7Fu >> length);
     for (std::size_t k = 1; k < length; ++k) c = c << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
     i += length;
     if (c >= 0x10000) {
