@@ -8,12 +8,13 @@
 namespace talmo {
 
 namespace {
-// A UTF-16 file is read in blocks of this size; its text in UTF-8 is at
-// most half as large again.
-constexpr std::size_t kRawBlock = 64 * 1024;
-// A read with this much room is decoded straight into it; a smaller one
-// from the text held.
-constexpr std::size_t kRoomToDecodeInto = Utf16Decoder::MaxOutput(64);
+// A UTF-16 file is read in blocks of up to this size; its text in UTF-8 is
+// at most half as large again.
+constexpr std::size_t kRawBlock = 128 * 1024;
+// A read with room for the text of a quarter block is decoded straight into
+// it; a smaller one is given text decoded from a whole block and held, so
+// that a reader filling a buffer to its end costs few system calls.
+constexpr std::size_t kRoomToDecodeInto = Utf16Decoder::MaxOutput(kRawBlock / 4);
 }  // namespace
 
 void TranscodingReader::Reset() {
