@@ -297,8 +297,10 @@ void Driver::ConvertOneFile(const std::string& input_name, const std::string& ou
   }
 
   const std::string file_name = FileNamePart(input_name);
-  // E= names the set of every input, whatever its header says.
-  const CharacterSet characters = command_line_.characters.value_or(header.characters);
+  // E= names the set of every input, whatever its header says; a UTF-16
+  // file is read as UTF-8 whatever E= says, its bytes being made so.
+  const CharacterSet characters =
+      header.from_utf16 ? header.characters : command_line_.characters.value_or(header.characters);
   if (kind != IndexKind::Unknown && notes_ != nullptr && !command_line_.characters &&
       !header.unknown_characters.empty() && WritesUnicode(settings_.OutputType)) {
     *notes_ << HostFormOf(file_name + ": character set '" + Shown(header.unknown_characters) +

@@ -146,7 +146,7 @@ std::unique_ptr<ConvertedAhead> FilesAhead::Convert(InputChannel& input, const s
         const ThreadPlan line_by_line;
         const ConversionResult result = ConvertFile(
             {kind, settings_, input, sink, progress, never, clock_, &notes, std::string_view(), std::string_view(),
-             &line_by_line, characters_.value_or(header.characters), writers_});
+             &line_by_line, header.from_utf16 ? header.characters : characters_.value_or(header.characters), writers_});
         FileStamp after;
         if (!result.stopped && input.StampNow(after) == kIoOk && after.SameFileAs(before)) {
           made = std::make_unique<ConvertedAhead>(

@@ -5,7 +5,11 @@
 #include "text/text_services.h"
 
 namespace talmo {
-ExtractHeader ReadExtractHeader(InputChannel& input) {
+
+namespace {
+
+// The kind and set the header's lines name.
+ExtractHeader ReadDeclaredHeader(InputChannel& input) {
   ExtractHeader header;
   IndexLine line = SplitLine(input.QuietLine());
   if (RecordLetter(line.Rest) != 'H') return header;
@@ -26,6 +30,16 @@ ExtractHeader ReadExtractHeader(InputChannel& input) {
       characters_named = true;
     }
   } while (line.Level != 0);
+  return header;
+}
+
+}  // namespace
+
+ExtractHeader ReadExtractHeader(InputChannel& input) {
+  ExtractHeader header = ReadDeclaredHeader(input);
+  // A UTF-16 file is read as its UTF-8 copy, whatever its CHAR line says.
+  header.from_utf16 = input.FromUtf16();
+  if (header.from_utf16) header.characters = CharacterSet::kUtf8;
   return header;
 }
 

@@ -194,6 +194,35 @@ std::vector<std::string> ReferenceLines(std::string_view file) {
   return lines;
 }
 
+// The file's text as the readers see it, decoded the plain way: a UTF-16
+// file (a byte order mark, or "0" and a NUL byte either way round first)
+// in UTF-8, a surrogate without its partner or an odd last byte U+FFFD; any
+// other file as it is.
+std::string ReferenceText(std::string_view file) {
+  if (file.size() < 2) return std::string(file);
+  const auto a = static_cast<unsigned char>(file[0]), b = static_cast<unsigned char>(file[1]);
+  const bool big = (a == 0xFE && b == 0xFF) || (a == 0 && b == '0');
+  if (!big && !(a == 0xFF && b == 0xFE) && !(a == '0' && b == 0)) return std::string(file);
+  const std::size_t start = a == '0' || b == '0' ? 0 : 2;
+  std::vector<std::uint32_t> units;
+  for (std::size_t at = start; at + 1 < file.size(); at += 2) {
+    const auto first = static_cast<unsigned char>(file[at]), second = static_cast<unsigned char>(file[at + 1]);
+    units.push_back(big ? (first << 8 | second) : (second << 8 | first));
+  }
+  std::string text;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    std::uint32_t c = units[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    AppendUtf8(text, c);
+  }
+  if ((file.size() - start) % 2 != 0) AppendUtf8(text, 0xFFFD);
+  return text;
+}
+
 // The channel gives the same lines, counts them, and finds the end exactly
 // after the last one, whatever pieces the disk hands over.
 void CheckLines(InputChannel& input, std::string_view file) {
@@ -323,7 +352,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Settings settings = SettingsFrom(options, layout);
   InputChannel input(fs);
   Require(input.Open("A:IN.GED") == 0, "open");
-  CheckLines(input, file);
+  CheckLines(input, ReferenceText(file));
   // The character set the header names, which the CSV values are decoded from.
   Require(input.Open("A:IN.GED") == 0, "open");
   const CharacterSet characters = ReadExtractHeader(input).characters;

@@ -30,6 +30,10 @@ for sample in samples/*.GED; do
                 '\050\203\063' '\060\043\000' '\011\060\017' '\023\001\100' '\004\001\100'; do
     { cat "$sample"; printf '\001\007'; printf "$choice"; } >"$work/seeds/convert/$base-$(printf "$choice" | od -An -tx1 | tr -d ' ')"
   done
+  # Its UTF-16 copies, little endian with a mark, big endian without.
+  { printf '\377\376'; iconv -f ASCII -t UTF-16LE "$sample"; printf '\001\007\060\043\000'; } \
+    >"$work/seeds/convert/$base-utf16le"
+  { iconv -f ASCII -t UTF-16BE "$sample"; printf '\001\007\010\003\000'; } >"$work/seeds/convert/$base-utf16be"
 done
 
 # Configuration seeds: the file the program writes for the defaults, and

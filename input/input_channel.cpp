@@ -35,6 +35,7 @@ int InputChannel::Open(std::string_view name) {
   lines_read_ = text_read_ = 0;
   cut_.long_lines = {};
   input_size_ = 1;
+  reader_.Reset();
   name_ = name;
   int code = fs_.OpenReadStamped(name, handle_, stamp_);
   if (code != kIoOk) {
@@ -52,6 +53,7 @@ int InputChannel::Restart() {
   if (!holds_start_) {
     const int code = fs_.Seek(handle_, 0);
     if (code != kIoOk) return code;
+    reader_.Reset();
     end_ = 0;
     file_ended_ = false;
     holds_start_ = true;
@@ -87,7 +89,7 @@ int InputChannel::Fill(std::size_t wanted) {
     std::size_t got = 0;
     const std::size_t room = first_read_ ? std::min(kFirstRead, kBufferSize - end_) : kBufferSize - end_;
     first_read_ = false;
-    int code = fs_.Read(handle_, buffer_.get() + end_, room, got);
+    int code = reader_.Read(fs_, handle_, buffer_.get() + end_, room, got);
     if (code != kIoOk) return code;
     if (got == 0) {
       file_ended_ = true;

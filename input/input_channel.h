@@ -7,12 +7,14 @@
 #include <string_view>
 
 #include "input/line_cutter.h"
+#include "input/transcoding_reader.h"
 #include "platform/io_check.h"
 #include "platform/file_system.h"
 
 // The input file of a conversion, read as lines cut as line_cutter.h says.
 // Reading past the end gives empty lines. The file is read in large
-// blocks, so a line costs no system call.
+// blocks, so a line costs no system call. A UTF-16 file is read as its
+// UTF-8 copy (transcoding_reader.h): lines, counts and raw reads alike.
 namespace talmo {
 
 class InputChannel {
@@ -51,13 +53,15 @@ class InputChannel {
   // True when nothing is left before the physical end or a character 26.
   bool AtEnd() { return Available() == 0 && NothingLeft(); }
 
-  // The file's bytes as they are, for a reader that cuts the lines itself;
-  // only while no line has been read (since the open or a restart). Answers
-  // an I/O result code.
+  // The file's bytes (a UTF-16 file's in UTF-8), for a reader that cuts the
+  // lines itself; only while no line has been read (since the open or a
+  // restart). Answers an I/O result code.
   int ReadRaw(char* into, std::size_t capacity, std::size_t& got) {
     if (cut_.pos < end_) return TakeBuffered(into, capacity, got);
-    return fs_.Read(handle_, into, capacity, got);
+    return reader_.Read(fs_, handle_, into, capacity, got);
   }
+  // The file is UTF-16, read as UTF-8; known once its first line was read.
+  bool FromUtf16() const { return reader_.FromUtf16(); }
 
   // How the lines longer than kMaxText are cut from here on (line_cutter.h),
   // the count of them kept: at kMaxText bytes, or at the last whole
@@ -73,7 +77,12 @@ class InputChannel {
   // included.
   std::int64_t LinesCut() const { return cut_.long_lines.lines_cut; }
   std::int64_t BytesRead() const { return text_read_ + 2 * lines_read_; }
-  std::int64_t InputSize() const { return input_size_; }
+  // The file's size; for a UTF-16 file, half of it once that is known: the
+  // measure BytesRead is taken against, and the text of an extract, tags and
+  // numbers, is mostly ASCII.
+  std::int64_t InputSize() const {
+    return reader_.FromUtf16() && input_size_ > 1 ? input_size_ / 2 : input_size_;
+  }
 
  private:
   static constexpr std::size_t kScanBytes = kLineEndScanBytes;
@@ -119,6 +128,7 @@ class InputChannel {
   FileSystem& fs_;
   FileHandle handle_ = -1;
   std::string name_;
+  TranscodingReader reader_;
   std::unique_ptr<char[]> buffer_;
   // Its usable line ends leave out those in the block's last two bytes
   // (FastEndBits).

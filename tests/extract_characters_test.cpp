@@ -27,14 +27,47 @@ namespace {
 using test::Crlf;
 using test::Repeat;
 
-ExtractHeader HeaderOf(std::string_view text) {
+// Each byte followed by a NUL: UTF-16, little endian, without a mark.
+std::string Widened(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
+ExtractHeader HeaderOfBytes(const std::string& bytes) {
   MemoryFileSystem fs;
-  fs.SetFile("A:IN.GED", Crlf(text));
+  fs.SetFile("A:IN.GED", bytes);
   InputChannel input(fs);
   EXPECT_EQ(input.Open("A:IN.GED"), kIoOk);
   const ExtractHeader header = ReadExtractHeader(input);
   input.Close();
   return header;
+}
+ExtractHeader HeaderOf(std::string_view text) { return HeaderOfBytes(Crlf(text)); }
+
+TEST(ExtractHeader, AUtf16FileIsReadAsUtf8WhateverItsCharLineSays) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    IndexKind kind;
+  } cases[] = {
+      {"little endian, a mark, CHAR ANSEL",
+       test::Utf16Copy(Crlf("0 HEAD\n1 SOUR IGI\n1 CHAR ANSEL\n0 TRLR\n"), false, true), IndexKind::IGI},
+      {"big endian, no mark, CHAR UNICODE",
+       test::Utf16Copy(Crlf("0 HEAD\n1 CHAR UNICODE\n1 SOUR SSDF\n0 TRLR\n"), true, false), IndexKind::SSDI},
+      {"no CHAR line, CR alone", Widened("0 HEAD\r1 SOUR IGI\r0 TRLR\r"), IndexKind::IGI},
+      {"no header", test::Utf16Copy(Crlf("0 @I1@ INDI\n1 CHAR ANSEL\n"), false, true), IndexKind::Unknown},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ExtractHeader header = HeaderOfBytes(c.bytes);
+    EXPECT_EQ(header.kind, c.kind);
+    EXPECT_EQ(header.characters, CharacterSet::kUtf8);
+    EXPECT_TRUE(header.from_utf16);
+  }
 }
 
 TEST(ExtractHeader, KindFromSourceAndSetFromTheFirstCharLineOfTheHeader) {
@@ -74,6 +107,7 @@ TEST(ExtractHeader, KindFromSourceAndSetFromTheFirstCharLineOfTheHeader) {
     EXPECT_EQ(header.kind, c.kind);
     EXPECT_EQ(header.characters, c.characters);
     EXPECT_EQ(header.unknown_characters, c.unknown);
+    EXPECT_FALSE(header.from_utf16);
   }
 }
 
@@ -117,10 +151,12 @@ TEST(ExtractHeader, EveryWriterOfAFileIsMadeForTheSetItsHeaderDeclares) {
   const struct {
     std::string_view header;
     CharacterSet characters;
+    bool utf16 = false;
   } files[] = {
       {"0 HEAD\n1 SOUR IGI\n1 CHAR ANSEL\n", CharacterSet::kAnsel},
       {"0 HEAD\n1 CHAR UTF-8\n1 SOUR IGI\n", CharacterSet::kUtf8},
       {"0 HEAD\n1 SOUR IGI\n", CharacterSet::kUndeclared},
+      {"0 HEAD\n1 SOUR IGI\n1 CHAR ANSEL\n", CharacterSet::kUtf8, true},
   };
   const ThreadPlan threaded{2, 512, 3};
   const AheadPlan ahead{.workers = 2};
@@ -128,12 +164,12 @@ TEST(ExtractHeader, EveryWriterOfAFileIsMadeForTheSetItsHeaderDeclares) {
                          {"converted ahead", nullptr, &ahead}};
   for (const Pass& pass : passes) {
     for (const auto& file : files) {
-      SCOPED_TRACE(std::string(pass.what) + ", " + std::string(file.header));
+      SCOPED_TRACE(std::string(pass.what) + ", " + std::string(file.header) + (file.utf16 ? " in UTF-16" : ""));
       MemoryFileSystem fs;
       fs.SetFile("A:TALMO.CFG", test::DefaultConfigBytes(kOutputDelimitedText));
       // Several files, so that workers have some to take ahead.
-      for (int i = 0; i < 8; ++i)
-        fs.SetFile("A:IN" + std::to_string(i) + ".GED", Crlf(std::string(file.header) + entries + "0 TRLR\n"));
+      const std::string text = Crlf(std::string(file.header) + entries + "0 TRLR\n");
+      for (int i = 0; i < 8; ++i) fs.SetFile("A:IN" + std::to_string(i) + ".GED", file.utf16 ? Widened(text) : text);
       CellScreen screen;
       NoKeys keys;
       FixedClock clock({1997, 3, 14});
@@ -162,11 +198,11 @@ struct PassOutcome {
 };
 
 PassOutcome RunPass(const Pass& pass, int type, std::string_view header, const std::string& entries,
-                    const std::vector<std::string>& parameters) {
+                    const std::vector<std::string>& parameters, bool utf16 = false) {
   MemoryFileSystem fs;
   fs.SetFile("A:TALMO.CFG", test::DefaultConfigBytes(type));
-  for (int i = 0; i < 8; ++i)
-    fs.SetFile("A:IN" + std::to_string(i) + ".GED", Crlf(std::string(header) + entries + "0 TRLR\n"));
+  const std::string text = Crlf(std::string(header) + entries + "0 TRLR\n");
+  for (int i = 0; i < 8; ++i) fs.SetFile("A:IN" + std::to_string(i) + ".GED", utf16 ? Widened(text) : text);
   CellScreen screen;
   NoKeys keys;
   FixedClock clock({1997, 3, 14});
@@ -210,6 +246,13 @@ TEST(ExtractHeader, EGivesEveryInputOfTheRunTheSetItNamesWhateverItsHeaderSays) 
       // The set is known: nothing is said of the header's.
       EXPECT_EQ(NotesBesideRecords(outcome.notes), "");
     }
+    // A UTF-16 file's bytes are made UTF-8: E= does not make them another set.
+    SCOPED_TRACE(std::string(pass.what) + ", UTF-16");
+    const PassOutcome outcome =
+        RunPass(pass, kOutputCsv, "0 HEAD\n1 SOUR IGI\n1 CHAR UNICODE\n", kEntries, {"/GO", "E=MACINTOSH"}, true);
+    ASSERT_EQ(outcome.status, 0) << outcome.notes;
+    EXPECT_GE(outcome.made.size(), 8u);
+    for (const CharacterSet set : outcome.made) EXPECT_EQ(set, CharacterSet::kUtf8);
   }
 }
 

@@ -160,7 +160,8 @@ const HostileCase kCases[] = {
     {"level digits in any order", LevelsInAnyOrder, true, 0},
     {"thousands of consecutive family records", ManyFamilies, true, 0},
     {"a header that never ends", EndlessHeader, true, 0},
-    {"UTF-16 text", Utf16, false, 0},
+    // Read as UTF-8: the marks after the first one are U+FEFF in front of "0 HEAD".
+    {"UTF-16 text, a byte order mark before every copy", Utf16, true, 5 * 200},
     {"no line ends at all", NoLineEnds, false, 0},
     {"a level-0 line every few bytes", LevelZeroEverywhere, true, 0},
 };

@@ -114,6 +114,42 @@ TEST_P(LineReading, LinesAreCutAsTheLineFormatSays) {
   }
 }
 
+// Each byte of an 8-bit text taken as the character of that number, in UTF-8.
+std::string Latin1InUtf8(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      out += c;
+    } else {
+      out += static_cast<char>(0xC0 | b >> 6);
+      out += static_cast<char>(0x80 | (b & 0x3F));
+    }
+  }
+  return out;
+}
+
+TEST_P(LineReading, AUtf16FileGivesTheLinesOfItsUtf8Copy) {
+  // The same cases written in UTF-16: the line ends, the pairs, character
+  // 26 and the length cap work on the text in UTF-8.
+  for (const LineCase& c : LineCases()) {
+    std::vector<std::string> lines;
+    for (const std::string& line : c.lines) lines.push_back(Latin1InUtf8(line));
+    for (bool big_endian : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (big_endian ? ", big endian" : ", little endian"));
+      MemoryFileSystem fs;
+      fs.SetReadChunk(GetParam());
+      fs.SetFile("IN", test::Utf16Copy(Latin1InUtf8(c.bytes), big_endian, true));
+      InputChannel input(fs);
+      ASSERT_EQ(input.Open("IN"), 0);
+      EXPECT_EQ(ReadAll(input), lines);
+      EXPECT_EQ(input.QuietLine(), "");
+      EXPECT_TRUE(input.AtEnd());
+      EXPECT_TRUE(input.FromUtf16());
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(ChunkSizes, LineReading,
                          testing::Values(1, 2, 3, 5, 7, 64, 127, 254, 255, 256, 257, 258, 511, 4096,
                                          std::size_t{1} << 30),
@@ -237,6 +273,42 @@ TEST(InputChannel, RestartReadsAgainFromTheFirstByteWithFreshCounts) {
     EXPECT_EQ(raw, c.bytes);
     EXPECT_EQ(fs.Calls(FileOp::kSeek), 2 * c.seeks);
     EXPECT_EQ(fs.Calls(FileOp::kOpenRead), 2);
+  }
+}
+
+TEST(InputChannel, AUtf16FileStartsAgainAsItsUtf8Copy) {
+  // Lines and raw reads after a restart, from the buffer or after moving
+  // back to the start, give the UTF-8 copy; counts and the size are the
+  // copy's.
+  const std::string header = Crlf("0 HEAD\n1 SOUR IGI\n1 CHAR ANSEL\n");
+  for (const std::string& text : {header + Crlf("0 @I1@ INDI\n1 NAME Zoë /Łódź/\n0 TRLR\n"),
+                                  header + test::Repeat(Crlf("1 NOTE 王府井 " + Repeat(200, 'n') + "\n"), 400)}) {
+    for (bool big_endian : {false, true}) {
+      SCOPED_TRACE(std::to_string(text.size()) + (big_endian ? " bytes, big endian" : " bytes, little endian"));
+      const std::string bytes = test::Utf16Copy(text, big_endian, false);
+      MemoryFileSystem fs;
+      fs.SetFile("A:IN.GED", bytes);
+      InputChannel input(fs);
+      ASSERT_EQ(input.Open("A:IN.GED"), 0);
+      EXPECT_EQ(input.InputSize(), static_cast<std::int64_t>(bytes.size()));  // nothing read yet
+      for (int i = 0; i < 300 && !input.AtEnd(); ++i) input.NextLine();
+      EXPECT_EQ(input.InputSize(), static_cast<std::int64_t>(bytes.size() / 2));
+      ASSERT_EQ(input.Restart(), 0);
+      std::string lines;
+      while (!input.AtEnd()) lines += std::string(input.NextLine()) + "\r\n";
+      EXPECT_EQ(lines, text);
+      EXPECT_EQ(input.BytesRead(), static_cast<std::int64_t>(text.size()));
+
+      ASSERT_EQ(input.Restart(), 0);
+      std::string raw(text.size() + 10, '?');
+      std::size_t taken = 0, got = 0;
+      do {
+        ASSERT_EQ(input.ReadRaw(raw.data() + taken, std::min<std::size_t>(700, raw.size() - taken), got), 0);
+        taken += got;
+      } while (got > 0 && taken < raw.size());
+      raw.resize(taken);
+      EXPECT_EQ(raw, text);
+    }
   }
 }
 

@@ -115,6 +115,30 @@ std::string Sample(std::string_view name) {
   return ReadFile(std::string(TALMO_SOURCE_DIR) + "/samples/" + std::string(name));
 }
 
+std::string Utf16Copy(std::string_view utf8, bool big_endian, bool mark) {
+  std::string out;
+  auto unit = [&](std::uint32_t u) {
+    const char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+    out += big_endian ? high : low;
+    out += big_endian ? low : high;
+  };
+  if (mark) unit(0xFEFF);
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    std::uint32_t c = length == 1 ? std::uint32_t{lead} : lead & (0x7Fu >> length);
+    for (std::size_t k = 1; k < length; ++k) c = c << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    i += length;
+    if (c >= 0x10000) {
+      unit(0xD800 + ((c - 0x10000) >> 10));
+      unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      unit(c);
+    }
+  }
+  return out;
+}
+
 std::string Repeat(std::string_view unit, std::size_t times) {
   std::string out;
   out.reserve(unit.size() * times);

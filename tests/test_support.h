@@ -52,6 +52,10 @@ std::string BodyRepeated(const std::string& extract, std::size_t times);
 // An extract with its body as often as it takes to reach `bytes`.
 std::string Grown(const std::string& extract, std::size_t bytes);
 
+// The UTF-16 copy of a UTF-8 text (which must be valid), little or big
+// endian, with a byte order mark in front or without one.
+std::string Utf16Copy(std::string_view utf8, bool big_endian, bool mark);
+
 // Empty when equal; otherwise where they first differ, with a hex window of
 // both around that offset.
 std::string HexDiff(std::string_view expected, std::string_view actual);

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+
+#include "input/utf16_decoder.h"
+#include "platform/file_system.h"
+
+// Where every reader of an input file gets its bytes: an 8-bit file's
+// bytes as they are, a UTF-16 one's text in UTF-8 (utf16_decoder.h tells
+// which from its first bytes). So the line cutter, both ways of walking a
+// file and every output see a UTF-16 file as its UTF-8 copy. An 8-bit file
+// costs one copy of its first read.
+namespace talmo {
+
+class TranscodingReader {
+ public:
+  // For a file just opened, or moved back to its start.
+  void Reset();
+  // Up to `capacity` bytes of the file's text; `got` is 0 only at its end.
+  // The first read tells the encoding. Answers an I/O result code.
+  int Read(FileSystem& fs, FileHandle handle, char* into, std::size_t capacity, std::size_t& got);
+  // The file is UTF-16, read as UTF-8; known after the first read.
+  bool FromUtf16() const { return decoder_.has_value(); }
+
+ private:
+  // Reads the file's first bytes and tells its encoding.
+  int Start(FileSystem& fs, FileHandle handle, std::size_t capacity);
+  // Decodes as much of a UTF-16 file as fits in `room` bytes at `to` (at
+  // least Utf16Decoder::MaxOutput(2)), reading at most a raw block:
+  // `made` is 0 only at its end.
+  int DecodeInto(FileSystem& fs, FileHandle handle, char* to, std::size_t room, std::size_t& made);
+  std::size_t Held() const { return held_end_ - held_pos_; }
+  void Grow(std::size_t raw_bytes);
+
+  bool started_ = false;
+  bool ended_ = false;  // the file's physical end was read
+  std::optional<Utf16Decoder> decoder_;
+  // A UTF-16 file's bytes as read, and its text not yet handed out (for an
+  // 8-bit file, its first bytes).
+  std::unique_ptr<char[]> raw_;
+  std::unique_ptr<char[]> held_;
+  std::size_t raw_capacity_ = 0;
+  std::size_t held_pos_ = 0;
+  std::size_t held_end_ = 0;
+};
+
+}  // namespace talmo
