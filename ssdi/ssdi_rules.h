@@ -135,7 +135,12 @@ class SsdiRules {
     } else if (tag == TagKey("NOTE")) {
       std::string_view note = ValueOf(line_.Rest);
       if (StartsWith(note, kNumberNote)) {
-        Take(record_.SsNumber, note.size() > 24 ? note.substr(24, 11) : std::string_view{});
+        // The number is what follows the colon and any blanks (extracts
+        // write one; a tab or another control character counts as one, as
+        // where dates are trimmed), its 11 characters at most.
+        std::size_t at = kNumberNote.size();
+        while (at < note.size() && static_cast<unsigned char>(note[at]) <= 32) ++at;
+        Take(record_.SsNumber, note.substr(at, 11));
       } else if (StartsWith(note, kResidenceNote)) {
         return ReadLocalities(record_.ResidenceZip, record_.ResidencePlace);
       } else if (StartsWith(note, kBenefitNote)) {

@@ -78,9 +78,17 @@ TEST(SsdiConverter, NotesByPrefix) {
       {"1 NOTE Death Benefit Localities\n1 CONT Zip Code: 44109\n3 CONT Cleveland, OH\n1 NOTE Social Security "
        "Number: 275-22-0914\n",
        "275-22-0914|||44109|Cleveland, OH"},
-      // Only the 11 characters after the prefix and one blank.
+      // Only the 11 characters after the prefix and its blanks, however
+      // many there are.
       {"1 NOTE Social Security Number: 186-01-2345 (verified)\n", "186-01-2345||||"},
+      {"1 NOTE Social Security Number:186-01-2345\n", "186-01-2345||||"},
+      {"1 NOTE Social Security Number:  186-01-2345\n", "186-01-2345||||"},
+      {"1 NOTE Social Security Number:    186-01-2345 \n", "186-01-2345||||"},
+      {"1 NOTE Social Security Number: 186-01\n", "186-01||||"},
       {"1 NOTE Social Security Number:\n", "||||"},
+      {"1 NOTE Social Security Number: \n", "||||"},
+      {"1 NOTE Social Security Number:   \n", "||||"},
+      {"1 NOTE Social Security Number:\t186-01-2345\n", "186-01-2345||||"},
       // Other notes are passed over and the walk goes on.
       {"1 NOTE Issued in Ohio\n2 CONT Zip Code: 99999\n1 NOTE Social Security Number: 1\n", "1||||"},
       {"1 NOTE Issued in Ohio\n1 NOTE Death Residence Localities\n2 CONT Zip Code:\n", "||||"},
