@@ -17,8 +17,25 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Room a field may take: twice itself (every byte a doubled quote), its
-// quotes and comma.
-constexpr std::size_t FieldRoom(std::size_t size) { return 2 * size + 3; }
+// quotes, an apostrophe and the comma.
+constexpr std::size_t FieldRoom(std::size_t size) { return 2 * size + 4; }
+
+// True for the first character of a value that a spreadsheet opening the
+// file would run as a formula (=, +, -, @) or that can hide one (a tab, a
+// CR). Such a value is written with an apostrophe before it, which the
+// spreadsheet shows as text; an extract comes from elsewhere, and opening
+// its conversion must run nothing.
+[[gnu::always_inline]] inline bool OpensFormula(char first) {
+  switch (first) {
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+    case '\t':
+    case '\r': return true;
+    default: return false;
+  }
+}
 
 // What a field's bytes hold that a plain copy cannot carry, as one word:
 // zero for none; below kOther when all there is are commas (the field is
@@ -105,10 +122,12 @@ constexpr unsigned kOther = 1u << 16;
 #endif
 }
 
-// The field quoted at `to`, its quotes doubled; answers where it ends. The
-// bytes are copied in runs: quotes inside a field are rare.
-char* PutQuoted(char* to, std::string_view field) {
+// The field quoted at `to`, its quotes doubled, the apostrophe first when
+// it opens a formula; answers where it ends. The bytes are copied in runs:
+// quotes inside a field are rare.
+char* PutQuoted(char* to, std::string_view field, bool formula) {
   *to++ = '"';
+  if (formula) *to++ = '\'';
   for (;;) {
     const void* const quote = std::memchr(field.data(), '"', field.size());
     const std::size_t run =
@@ -125,12 +144,14 @@ char* PutQuoted(char* to, std::string_view field) {
 
 // The field and a comma at `to`, which has FieldRoom for it.
 char* PutField(char* to, std::string_view field) {
+  const bool formula = !field.empty() && OpensFormula(field.front());
   char* end;
   if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    if (formula) *to++ = '\'';
     CopyShort(to, field.data(), field.size());
     end = to + field.size();
   } else {
-    end = PutQuoted(to, field);
+    end = PutQuoted(to, field, formula);
   }
   *end++ = ',';
   return end;
@@ -149,8 +170,13 @@ char* CsvWriter::Grow(char* end, std::size_t room) {
   return row_.data() + used;
 }
 
-// The row's last comma becomes its CR LF.
+// The row's last comma becomes its CR LF. A record of one empty field is
+// its two quotes: readers take an empty line for a record of no field.
 void CsvWriter::PutRecord(char* end) {
+  if (end == row_.data() + 1) {
+    sink_.Put("\"\"\r\n");
+    return;
+  }
   end[-1] = '\r';
   *end++ = '\n';
   sink_.Put(std::string_view(row_.data(), static_cast<std::size_t>(end - row_.data())));
@@ -187,8 +213,8 @@ void CsvWriter::WriteRow(const FieldValues& values, RecordPlace) {
     // padded with one.
     if (!value.empty() && (value.front() == ' ' || value.back() == ' ')) value = TrimBlanks(value);
     // Most values are ASCII: they need no decoding, and no quotes or only
-    // the two around a comma.
-    if (value.size() <= kLongest) {
+    // the two around a comma; few open a formula.
+    if (value.size() <= kLongest && (value.empty() || !OpensFormula(value.front()))) {
       const unsigned found = CopyAndClassify(end, value.data(), value.size());
       if (found == 0) {
         end += value.size();
@@ -204,9 +230,9 @@ void CsvWriter::WriteRow(const FieldValues& values, RecordPlace) {
         continue;
       }
     }
-    // The rest are decoded (which may make them longer) and quoted if they
-    // must be: room for this one and for every field after it at its
-    // longest.
+    // The rest are decoded (which may make them longer), quoted if they
+    // must be and protected if they open a formula: room for this one and
+    // for every field after it at its longest.
     value = unicode_.Decode(value);
     end = Reserve(end, FieldRoom(value.size()) + row_room);
     end = PutField(end, value);
