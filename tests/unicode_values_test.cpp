@@ -35,6 +35,29 @@ TEST(UnicodeValues, AsciiIsOnlyTrimmedInEverySet) {
   EXPECT_EQ(values.Decode(raw).data(), raw.data() + 2);
 }
 
+// A NUL is U+FFFD in every set, wherever it stands (the word-wide look
+// at the bytes included); other control characters stay as they are.
+TEST(UnicodeValues, NulIsTheReplacementCharacterInEverySet) {
+  using namespace std::literals;
+  for (CharacterSet set : {CharacterSet::kUndeclared, CharacterSet::kAnsel, CharacterSet::kUtf8,
+                           CharacterSet::kCodePage437, CharacterSet::kWindows1252, CharacterSet::kMacRoman}) {
+    ExpectDecoded(set, {{"N\0"sv, "N\xEF\xBF\xBD"},
+                        {"\0"sv, "\xEF\xBF\xBD"},
+                        {"  \0\0 "sv, "\xEF\xBF\xBD\xEF\xBF\xBD"},
+                        {"\x01\x1F\x7F", "\x01\x1F\x7F"}});
+    const std::string plain = "abcdefghijklmnopqrst";
+    UnicodeValues values(set);
+    for (std::size_t at = 0; at < plain.size(); ++at) {
+      std::string raw = plain;
+      raw[at] = '\0';
+      EXPECT_EQ(values.Decode(raw), plain.substr(0, at) + "\xEF\xBF\xBD" + plain.substr(at + 1)) << at;
+    }
+  }
+  ExpectDecoded(CharacterSet::kUtf8, {{"Jos\xC3\xA9\0"sv, "Jos\xC3\xA9\xEF\xBF\xBD"}});
+  ExpectDecoded(CharacterSet::kAnsel, {{"Jos\xE2" "e\0"sv, "Jos\xC3\xA9\xEF\xBF\xBD"}});
+  ExpectDecoded(CharacterSet::kCodePage437, {{"Jos\x82\0"sv, "Jos\xC3\xA9\xEF\xBF\xBD"}});
+}
+
 TEST(UnicodeValues, AnselLettersSignsAndMarksBeforeTheirLetter) {
   ExpectDecoded(CharacterSet::kAnsel,
                 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +14,9 @@
 // ends, never cut. A sequence that is invalid in its set becomes U+FFFD.
 //
 // Bytes below 80 hex are ASCII in every set (control characters stay
-// control characters), so a value of ASCII alone is only trimmed.
+// control characters), so a value of ASCII alone is only trimmed; but a NUL
+// becomes U+FFFD, which every output can carry (a workbook cell or a C
+// string would end at it).
 // Undeclared: a value that is valid UTF-8 is taken as UTF-8, any other as
 // code page 437.
 //
@@ -31,11 +34,29 @@ class UnicodeValues {
   // of ASCII alone with no blank at either end comes back as it is.
   std::string_view Decode(std::string_view raw) {
     if (raw.empty()) return raw;
-    if (raw.front() != ' ' && raw.back() != ' ' && IsAscii(raw)) return raw;
+    if (raw.front() != ' ' && raw.back() != ' ' && IsAsciiWithoutNul(raw)) return raw;
     return DecodeTrimmed(raw);
   }
 
  private:
+  // True when every byte is from 01 to 7F hex: a NUL or a byte of 80 hex or
+  // more sets a high bit of the word or of the word less one in each byte.
+  static bool IsAsciiWithoutNul(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
+    std::uint64_t seen = 0;
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + at, sizeof word);
+      seen |= word | (word - kOnes);
+    }
+    for (; at < text.size(); ++at) {
+      const std::uint64_t byte = static_cast<unsigned char>(text[at]);
+      seen |= byte | (byte - 1);
+    }
+    return (seen & kHighBits) == 0;
+  }
+
   std::string_view DecodeTrimmed(std::string_view raw);
   // Appends `raw` as UTF-8, not yet composed.
   void AppendFromSet(std::string_view raw);
