@@ -5,13 +5,15 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/settings.h"
 
 // The command line: "/MONO", "/COLOR", "/GO" and "C=" with a configuration
 // path, compared after upper-casing; the last of a kind wins. "/?", "-H",
 // "--HELP" and "/HELP" ask for the usage text, "--VERSION" for the version;
-// anything else is ignored. "T=", "I=" and "O=" set this run's output type,
+// anything else is ignored, and kept to be named. "T=", "I=" and "O=" set
+// this run's output type,
 // input mask and output path over the configuration file's, which they
 // leave as it is.
 namespace talmo {
@@ -29,10 +31,12 @@ struct CommandLine {
   std::optional<std::string> unknown_output_type;
   std::optional<std::string> input_mask;
   std::optional<std::string> output_path;
+  // The parameters that are none of the above, as given.
+  std::vector<std::string> ignored;
 };
 
 // The exit status of a run whose "T=" names no output type, before anything
-// is converted. Apart from the I/O codes, 99 and 128 + a signal.
+// is converted. Apart from the I/O codes, 66, 99 and 128 + a signal.
 inline constexpr int kExitUnknownOutputType = 64;
 
 CommandLine ParseCommandLine(std::span<const std::string> parameters, std::string default_config_path);
