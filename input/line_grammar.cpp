@@ -152,15 +152,14 @@ std::size_t DualYearLength(std::string_view s) {
 [[gnu::noinline]] DateParts SplitTrimmedDate(std::string_view date, DayMonthRoom& room) {
   std::string_view s = TrimControls(date);
   if (s.size() < 4) return {};
-  std::string_view year = s.substr(s.size() - 4);
-  if (!ReadsAsYear(year.data())) {
+  std::size_t year_size = 4;
+  if (!ReadsAsYear(s.data() + s.size() - 4)) {
     // A dual year is kept whole: its last four characters read as no year.
-    const std::size_t dual = DualYearLength(s);
-    if (dual == 0) return {};
-    return {s.substr(s.size() - dual), PaddedDayMonth(TrimControls(s.substr(0, s.size() - dual)), room)};
+    year_size = DualYearLength(s);
+    if (year_size == 0) return {};
   }
-  const std::string_view day_month = TrimControls(s.substr(0, s.size() - 4));
-  return {TrimControls(year), PaddedDayMonth(day_month, room)};
+  const std::string_view day_month = TrimControls(s.substr(0, s.size() - year_size));
+  return {TrimControls(s.substr(s.size() - year_size)), PaddedDayMonth(day_month, room)};
 }
 
 }  // namespace

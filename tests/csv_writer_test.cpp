@@ -156,6 +156,26 @@ TEST_F(Csv, AValueThatOpensAFormulaGetsAnApostrophe) {
   }
 }
 
+// A row with a value that opens a formula is made again field by field:
+// the other fields come out as in any row.
+TEST_F(Csv, TheOtherFieldsOfARowWithAFormulaAreAsEver) {
+  settings.WantHeaders = false;
+  WantOnly(settings.IgiWanted, {IgiField::SURNAME, IgiField::GIVEN_NAME, IgiField::DAY_MONTH, IgiField::YEAR,
+                                IgiField::PLACE, IgiField::F_GIVEN, IgiField::NOTES});
+  IgiRecord r;
+  r.Surname = " M\xC3\xBCller ";
+  r.GivenName = "John ";
+  r.Event.Date = "5 MAR 1850";
+  r.Event.Place = "Leeds, \"Yorks\"";
+  r.FatherGiven = "";
+  r.Notes = "=HYPERLINK(\"x\")";
+  const std::string row = "M\xC3\xBCller,John,5 MAR,1850,\"Leeds, \"\"Yorks\"\"\",,\"'=HYPERLINK(\"\"x\"\")\"\r\n";
+  IgiRecord plain = r;
+  plain.Notes = "HYPERLINK";
+  EXPECT_BYTES_EQ(std::string(kBom) + row + "M\xC3\xBCller,John,5 MAR,1850,\"Leeds, \"\"Yorks\"\"\",,HYPERLINK\r\n" + row,
+                  WriteIgi({r, plain, r}));
+}
+
 // A record of one field that is empty is written "": Python's csv module
 // and RFC 4180 readers take an empty line for no field at all.
 TEST_F(Csv, ARecordOfOneEmptyFieldIsTwoQuotes) {

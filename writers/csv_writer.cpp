@@ -1,5 +1,6 @@
 #include "writers/csv_writer.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -20,21 +21,18 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // quotes, an apostrophe and the comma.
 constexpr std::size_t FieldRoom(std::size_t size) { return 2 * size + 4; }
 
-// True for the first character of a value that a spreadsheet opening the
+// True at the first character of a value that a spreadsheet opening the
 // file would run as a formula (=, +, -, @) or that can hide one (a tab, a
 // CR). Such a value is written with an apostrophe before it, which the
 // spreadsheet shows as text; an extract comes from elsewhere, and opening
-// its conversion must run nothing.
+// its conversion must run nothing. A table: asked of nearly every value.
+constexpr std::array<bool, 256> kOpensFormula = [] {
+  std::array<bool, 256> opens{};
+  for (const char c : {'=', '+', '-', '@', '\t', '\r'}) opens[static_cast<unsigned char>(c)] = true;
+  return opens;
+}();
 [[gnu::always_inline]] inline bool OpensFormula(char first) {
-  switch (first) {
-    case '=':
-    case '+':
-    case '-':
-    case '@':
-    case '\t':
-    case '\r': return true;
-    default: return false;
-  }
+  return kOpensFormula[static_cast<unsigned char>(first)];
 }
 
 // What a field's bytes hold that a plain copy cannot carry, as one word:
@@ -206,15 +204,30 @@ void CsvWriter::WriteRow(const FieldValues& values, RecordPlace) {
   char* end = row_.data();
   const int count = fields_.count;
   const bool* const wanted = fields_.wanted;
+  // Whether a value copied as it is opens a formula: few do, and the row is
+  // then made again with every value looked at.
+  bool formula = false;
   for (int i = 0; i < count; ++i) {
     if (!wanted[i]) continue;
     std::string_view value = values[i];
+    // An empty value is its comma alone.
+    if (value.empty()) {
+      *end++ = ',';
+      continue;
+    }
     // A given name keeps a blank before its surname, a day of one digit is
     // padded with one.
-    if (!value.empty() && (value.front() == ' ' || value.back() == ' ')) value = TrimBlanks(value);
+    if (value.front() == ' ' || value.back() == ' ') {
+      value = TrimBlanks(value);
+      if (value.empty()) {
+        *end++ = ',';
+        continue;
+      }
+    }
+    formula |= OpensFormula(value.front());
     // Most values are ASCII: they need no decoding, and no quotes or only
-    // the two around a comma; few open a formula.
-    if (value.size() <= kLongest && (value.empty() || !OpensFormula(value.front()))) {
+    // the two around a comma.
+    if (value.size() <= kLongest) {
       const unsigned found = CopyAndClassify(end, value.data(), value.size());
       if (found == 0) {
         end += value.size();
@@ -237,7 +250,19 @@ void CsvWriter::WriteRow(const FieldValues& values, RecordPlace) {
     end = Reserve(end, FieldRoom(value.size()) + row_room);
     end = PutField(end, value);
   }
+  if (formula) end = PutEveryField(values, row_room);
   PutRecord(end);
+}
+
+char* CsvWriter::PutEveryField(const FieldValues& values, std::size_t row_room) {
+  char* end = row_.data();
+  for (int i = 0; i < fields_.count; ++i) {
+    if (!fields_.Wanted(i)) continue;
+    const std::string_view value = unicode_.Decode(values[i]);
+    end = Reserve(end, FieldRoom(value.size()) + row_room);
+    end = PutField(end, value);
+  }
+  return end;
 }
 
 void CsvWriter::WriteTrailer(std::int64_t) {}

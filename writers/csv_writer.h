@@ -33,6 +33,9 @@ class CsvWriter final : public RowWriter {
     return static_cast<std::size_t>(row_.data() + row_.size() - end) > room ? end : Grow(end, room);
   }
   char* Grow(char* end, std::size_t room);
+  // The row made again from its first field, each value decoded, quoted
+  // and protected as it must be; answers where it ends.
+  [[gnu::noinline]] char* PutEveryField(const FieldValues& values, std::size_t row_room);
   void PutRecord(char* end);
 
   ByteSink& sink_;
