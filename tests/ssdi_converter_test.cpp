@@ -107,6 +107,16 @@ TEST(SsdiConverter, NotesByPrefix) {
   }
 }
 
+// A dual year in either date is the year text whole, beside the day and
+// month before it.
+TEST(SsdiConverter, DualYearsInBothDates) {
+  Settings s = CompactSettings();
+  WantOnly(s.SsdiWanted, {F::BIRTH_DM, F::BIRTHYEAR, F::BIRTHDATE, F::DEATH_DM, F::DEATHYEAR});
+  const std::string body =
+      "0 @I1@ INDI\n1 NAME Ann /Lee/\n1 BIRT\n2 DATE 11 FEB 1731/32\n1 DEAT\n2 DATE 1790/1\n";
+  EXPECT_BYTES_EQ("11 FEB|1731/32|11 FEB 1731/32|      |1790/1\n\x1A", Convert(File(body), s).bytes);
+}
+
 TEST(SsdiConverter, EventsNeedTheBareTagAndTheLaterOneWins) {
   Settings s = CompactSettings();
   WantOnly(s.SsdiWanted, {F::BIRTHDATE, F::BIRTHPLACE, F::DEATHDATE, F::DEATHPLACE});
