@@ -45,12 +45,21 @@ TEST(UnicodeValues, NulIsTheReplacementCharacterInEverySet) {
                         {"\0"sv, "\xEF\xBF\xBD"},
                         {"  \0\0 "sv, "\xEF\xBF\xBD\xEF\xBF\xBD"},
                         {"\x01\x1F\x7F", "\x01\x1F\x7F"}});
-    const std::string plain = "abcdefghijklmnopqrst";
+    // Every length up to three words, a NUL at every place; without one the
+    // value itself comes back.
     UnicodeValues values(set);
-    for (std::size_t at = 0; at < plain.size(); ++at) {
-      std::string raw = plain;
-      raw[at] = '\0';
-      EXPECT_EQ(values.Decode(raw), plain.substr(0, at) + "\xEF\xBF\xBD" + plain.substr(at + 1)) << at;
+    for (std::size_t length = 1; length <= 24; ++length) {
+      const std::string plain = std::string("abcdefghijklmnopqrstuvwx").substr(0, length);
+      EXPECT_EQ(values.Decode(plain).data(), plain.data()) << length;
+      for (std::size_t at = 0; at < length; ++at) {
+        std::string raw = plain;
+        raw[at] = '\0';
+        EXPECT_EQ(values.Decode(raw), plain.substr(0, at) + "\xEF\xBF\xBD" + plain.substr(at + 1))
+            << length << " " << at;
+        if (set != CharacterSet::kCodePage437) continue;
+        raw[at] = '\x80';  // the lowest byte past ASCII, found at every place too
+        EXPECT_EQ(values.Decode(raw), plain.substr(0, at) + "\xC3\x87" + plain.substr(at + 1)) << length << " " << at;
+      }
     }
   }
   ExpectDecoded(CharacterSet::kUtf8, {{"Jos\xC3\xA9\0"sv, "Jos\xC3\xA9\xEF\xBF\xBD"}});

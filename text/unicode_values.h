@@ -40,23 +40,36 @@ class UnicodeValues {
 
  private:
   // True when every byte is from 01 to 7F hex: a NUL or a byte of 80 hex or
-  // more sets a high bit of the word or of the word less one in each byte.
+  // more sets the high bit of a byte of the word or of the word less one in
+  // each byte. The bytes are loaded as words, the last ones overlapping.
   static bool IsAsciiWithoutNul(std::string_view text) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
-    std::uint64_t seen = 0;
-    std::size_t at = 0;
-    for (; at + 8 <= text.size(); at += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, text.data() + at, sizeof word);
-      seen |= word | (word - kOnes);
+    const char* const at = text.data();
+    const std::size_t size = text.size();
+    if (size >= 8) {
+      constexpr std::uint64_t kOnes = 0x0101010101010101u;
+      const auto word = [at](std::size_t from) {
+        std::uint64_t w;
+        std::memcpy(&w, at + from, sizeof w);
+        return w | (w - kOnes);
+      };
+      std::uint64_t seen = word(size - 8);
+      for (std::size_t from = 0; from + 8 < size; from += 8) seen |= word(from);
+      return (seen & (kOnes << 7)) == 0;
     }
-    for (; at < text.size(); ++at) {
-      const std::uint64_t byte = static_cast<unsigned char>(text[at]);
+    constexpr std::uint32_t kOnes = 0x01010101u;
+    const auto word = [at](std::size_t from) {
+      std::uint32_t w;
+      std::memcpy(&w, at + from, sizeof w);
+      return w | (w - kOnes);
+    };
+    if (size >= 4) return ((word(0) | word(size - 4)) & (kOnes << 7)) == 0;
+    std::uint32_t seen = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+      const std::uint32_t byte = static_cast<unsigned char>(at[i]);
       seen |= byte | (byte - 1);
     }
-    return (seen & kHighBits) == 0;
+    return (seen & 0x80) == 0;
   }
-
   std::string_view DecodeTrimmed(std::string_view raw);
   // Appends `raw` as UTF-8, not yet composed.
   void AppendFromSet(std::string_view raw);
