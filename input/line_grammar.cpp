@@ -158,8 +158,10 @@ std::size_t DualYearLength(std::string_view s) {
     year_size = DualYearLength(s);
     if (year_size == 0) return {};
   }
-  const std::string_view day_month = TrimControls(s.substr(0, s.size() - year_size));
-  return {TrimControls(s.substr(s.size() - year_size)), PaddedDayMonth(day_month, room)};
+  // Cut without substr's range check, which calls out: year_size <= s.size().
+  const std::size_t cut = s.size() - year_size;
+  const std::string_view day_month = TrimControls(std::string_view(s.data(), cut));
+  return {TrimControls(std::string_view(s.data() + cut, year_size)), PaddedDayMonth(day_month, room)};
 }
 
 }  // namespace
