@@ -19,24 +19,33 @@ CommandLine ParseCommandLine(std::span<const std::string> parameters, std::strin
   result.config_path = std::move(default_config_path);
   for (const std::string& parameter : parameters) {
     std::string p = UpperCase(parameter);
-    if (p == "/MONO") result.screen_choice = ScreenChoice::kMonochrome;
-    if (p == "/COLOR") result.screen_choice = ScreenChoice::kColour;
-    if (p == "/GO") result.batch_mode = true;
-    if (p.starts_with("C=")) result.config_path = p.substr(2, 255);
-    if (p == "/?" || p == "-H" || p == "--HELP" || p == "/HELP") result.show_usage = true;
-    if (p == "--VERSION") result.show_version = true;
-    if (p.starts_with("T=")) {
+    if (p == "/MONO") {
+      result.screen_choice = ScreenChoice::kMonochrome;
+    } else if (p == "/COLOR") {
+      result.screen_choice = ScreenChoice::kColour;
+    } else if (p == "/GO") {
+      result.batch_mode = true;
+    } else if (p.starts_with("C=")) {
+      result.config_path = p.substr(2, 255);
+    } else if (p == "/?" || p == "-H" || p == "--HELP" || p == "/HELP") {
+      result.show_usage = true;
+    } else if (p == "--VERSION") {
+      result.show_version = true;
+    } else if (p.starts_with("T=")) {
       result.output_type = OutputTypeNamed(std::string_view(p).substr(2));
       result.unknown_output_type.reset();
       if (!result.output_type) result.unknown_output_type = p.substr(2);
-    }
-    if (p.starts_with("E=")) {
+    } else if (p.starts_with("E=")) {
       result.characters = CharacterSetNamed(std::string_view(p).substr(2));
       result.unknown_characters.reset();
       if (!result.characters) result.unknown_characters = p.substr(2);
+    } else if (p.starts_with("I=")) {
+      result.input_mask = p.substr(2, kMaskCapacity);
+    } else if (p.starts_with("O=")) {
+      result.output_path = p.substr(2, kMaskCapacity);
+    } else {
+      result.ignored.push_back(parameter);
     }
-    if (p.starts_with("I=")) result.input_mask = p.substr(2, kMaskCapacity);
-    if (p.starts_with("O=")) result.output_path = p.substr(2, kMaskCapacity);
   }
   return result;
 }

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/settings.h"
 #include "text/character_set.h"
@@ -12,7 +13,8 @@
 // The command line: "/MONO", "/COLOR", "/GO" and "C=" with a configuration
 // path, compared after upper-casing; the last of a kind wins. "/?", "-H",
 // "--HELP" and "/HELP" ask for the usage text, "--VERSION" for the version;
-// anything else is ignored. "T=", "I=" and "O=" set this run's output type,
+// anything else is ignored, and kept to be named. "T=", "I=" and "O=" set
+// this run's output type,
 // input mask and output path over the configuration file's, which they
 // leave as it is; "E=" the character set of every input of the run,
 // whatever its header declares.
@@ -34,11 +36,13 @@ struct CommandLine {
   // The last "E=" value's set, or the value when it names none.
   std::optional<CharacterSet> characters;
   std::optional<std::string> unknown_characters;
+  // The parameters that are none of the above, as given.
+  std::vector<std::string> ignored;
 };
 
 // The exit status of a run whose "T=" names no output type, or whose "E="
 // no character set, before anything is converted. Apart from the I/O
-// codes, 99 and 128 + a signal.
+// codes, 66, 99 and 128 + a signal.
 inline constexpr int kExitUnknownOutputType = 64;
 inline constexpr int kExitUnknownCharacterSet = kExitUnknownOutputType;
 

@@ -64,6 +64,7 @@ int Driver::Run(std::span<const std::string> parameters) {
     return 0;
   }
   if (command_line_.unknown_output_type || command_line_.unknown_characters) {
+    TellIgnored();
     if (notes_ != nullptr && command_line_.unknown_output_type)
       *notes_ << UnknownOutputTypeLine(*command_line_.unknown_output_type);
     if (notes_ != nullptr && command_line_.unknown_characters)
@@ -83,6 +84,7 @@ int Driver::Run(std::span<const std::string> parameters) {
   const bool on_terminal = host_.session != nullptr && host_.terminal &&
                            host_.session->Begin(command_line_.screen_choice);
   if (!on_terminal) {
+    TellIgnored();
     if (!command_line_.batch_mode && !keys_->Interactive()) {
       if (notes_ != nullptr)
         *notes_ << (host_.terminal ? "TALMO's screens cannot run on this terminal (TERM); /GO converts in batch mode.\n"
@@ -97,6 +99,7 @@ int Driver::Run(std::span<const std::string> parameters) {
   keys_ = &host_.session->Keys();
   notes_ = &held_back;
   palette_.monochrome = !host_.session->ColourSet();
+  TellIgnored();
   auto give_back = [&] {
     host_.session->End();
     keys_ = &host_.keys;
@@ -124,7 +127,13 @@ int Driver::RunOnScreen() {
     Interactive();
   }
   host_.screen.Clear();
-  return files_passed_over_ ? kExitFilesPassedOver : 0;
+  if (files_passed_over_) return kExitFilesPassedOver;
+  return command_line_.batch_mode && no_input_file_ ? kExitNoInputFile : 0;
+}
+
+void Driver::TellIgnored() {
+  if (notes_ == nullptr) return;
+  for (const std::string& parameter : command_line_.ignored) *notes_ << "ignored: " << Shown(parameter) << "\n";
 }
 
 void Driver::Interactive() {
@@ -203,7 +212,8 @@ void Driver::ConvertFiles() {
     std::string identity = host_.fs.FileIdentity(input_directory + entry.name);
     if (!identity.empty()) inputs.insert(identity);
   }
-  if (notes_ != nullptr && std::none_of(entries.begin(), entries.end(), [](const DirEntry& e) { return e.plain_file; })) {
+  no_input_file_ = std::none_of(entries.begin(), entries.end(), [](const DirEntry& e) { return e.plain_file; });
+  if (notes_ != nullptr && no_input_file_) {
     // Nothing to convert: say where the pass looked, so that a mistyped
     // mask or a missing directory does not pass for a run that did nothing.
     std::string looked_in = host_.fs.HostName(DirectoryPart(settings_.InputMask));

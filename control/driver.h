@@ -49,6 +49,11 @@ class ScreenSession {
 // signal.
 inline constexpr int kExitFilesPassedOver = 99;
 
+// The exit status of a batch run whose input mask matched no file (a
+// mistyped name, a missing directory): nothing was converted, and a line
+// on standard error names the mask. On the screens such a pass is empty.
+inline constexpr int kExitNoInputFile = 66;
+
 struct Host {
   FileSystem& fs;
   CellScreen& screen;
@@ -103,6 +108,8 @@ class Driver {
   // screen, with the session's settings.
   bool ConvertOnScreen();
   void TellPassedOver();
+  // Names on the notes each parameter the command line ignored.
+  void TellIgnored();
   bool AskConvertMore();
   bool ConfirmQuit();
   // A question of the choice box: the answer's number, from 1.
@@ -117,6 +124,7 @@ class Driver {
   talmo::CommandLine command_line_;
   std::string output_extension_;
   bool files_passed_over_ = false;  // a guard of a pass passed an input over
+  bool no_input_file_ = false;      // the last pass's mask matched no file
   std::vector<std::string> passed_over_;  // the last pass's lines saying which, and why
   int files_converted_ahead_ = 0;
 };

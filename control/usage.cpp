@@ -26,7 +26,8 @@ std::string UsageText(std::string_view config_path) {
       "            T=, E=, I= and O= leave the configuration file as it is\n"
       "  /?, -h, --help  this text;  --version  the program's version\n"
       "\n"
-      "Parameters are compared after upper-casing; the last of a kind wins.\n"
+      "Parameters are compared after upper-casing; the last of a kind wins; any\n"
+      "other is ignored and named on standard error (\"ignored: -T=6\").\n"
       "\n"
       "The configuration file is TALMO.CFG in the program's directory; when the\n"
       "program cannot write there (an installed copy), it is TALMO.CFG in\n"
@@ -44,6 +45,7 @@ std::string UsageText(std::string_view config_path) {
       "99 when files were passed over so that no output replaced another file;\n"
       "64 when T= names no output type or E= no character set (nothing is\n"
       "converted);\n"
+      "66 when /GO finds no file that matches the input mask (a line names it);\n"
       "128 + N after signal N; 1 without /GO and without a terminal.\n";
   return text;
 }

@@ -87,7 +87,11 @@ inline std::string RunBatch(FileSystem& fs, const ThreadPlan* threads = nullptr)
   Driver driver({fs, screen, keys, clock, &notes, false, nullptr, threads});
   std::vector<std::string> parameters = {"/GO"};
   try {
-    Require(driver.Run(parameters) == 0, "a batch run ends with status 0");
+    // A mask that matches no file has a status of its own, and says so.
+    const int status = driver.Run(parameters);
+    Require(status == 0 || status == kExitNoInputFile, "a batch run ends with status 0 or that of no input file");
+    Require(status == 0 || notes.str().find("No input file matches ") != std::string::npos,
+            "a run with no input file names the mask");
   } catch (const ProgramExit& exit) {
     Require(exit.status != 0, "an I/O failure has a non-zero status");
     return exit.output;

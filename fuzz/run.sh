@@ -40,7 +40,9 @@ done
 # variants of it (each output type, cut short, foreign, an over-long mask).
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
-TALMO_DRIVE_A="$home" "$build/talmo" /GO "C=A:TALMO.CFG" >/dev/null
+# A pass with no input file: it makes the configuration, and ends with the
+# status of a mask that matches nothing.
+TALMO_DRIVE_A="$home" "$build/talmo" /GO "C=A:TALMO.CFG" >/dev/null 2>&1 || [ $? = 66 ]
 cfg="$home/TALMO.CFG"
 cp "$cfg" "$work/seeds/config/default"
 for type in 1 2 3 4 5 7; do

@@ -131,16 +131,37 @@ namespace {
   return std::string_view(room.data(), room.size());
 }
 
+// The length of the dual year that ends `s` ("1731/32", "1731/2": how a
+// date from 1 January to 24 March was written before 1752, the old and the
+// new year): four digits, not all zero, a slash and one or two digits.
+// 0 when `s` ends otherwise.
+std::size_t DualYearLength(std::string_view s) {
+  const auto digit = [](char c) { return static_cast<unsigned char>(c) - unsigned{'0'} <= 9; };
+  for (const std::size_t after_slash : {std::size_t{2}, std::size_t{1}}) {
+    const std::size_t length = 5 + after_slash;
+    if (s.size() < length) continue;
+    const char* const year = s.data() + s.size() - length;
+    if (year[4] == '/' && digit(year[5]) && digit(year[length - 1]) && IsDigitYear(year)) return length;
+  }
+  return 0;
+}
+
 // Any other date than the common one: trimmed at both ends, and its year
-// read as the decimal conversion reads it. Kept out of SplitDate, which then
-// saves fewer registers.
+// read as the decimal conversion reads it, or as a dual year. Kept out of
+// SplitDate, which then saves fewer registers.
 [[gnu::noinline]] DateParts SplitTrimmedDate(std::string_view date, DayMonthRoom& room) {
   std::string_view s = TrimControls(date);
   if (s.size() < 4) return {};
-  std::string_view year = s.substr(s.size() - 4);
-  if (!ReadsAsYear(year.data())) return {};
-  const std::string_view day_month = TrimControls(s.substr(0, s.size() - 4));
-  return {TrimControls(year), PaddedDayMonth(day_month, room)};
+  std::size_t year_size = 4;
+  if (!ReadsAsYear(s.data() + s.size() - 4)) {
+    // A dual year is kept whole: its last four characters read as no year.
+    year_size = DualYearLength(s);
+    if (year_size == 0) return {};
+  }
+  // Cut without substr's range check, which calls out: year_size <= s.size().
+  const std::size_t cut = s.size() - year_size;
+  const std::string_view day_month = TrimControls(std::string_view(s.data(), cut));
+  return {TrimControls(std::string_view(s.data() + cut, year_size)), PaddedDayMonth(day_month, room)};
 }
 
 }  // namespace

@@ -105,7 +105,8 @@ struct DateParts {
 // Where a day and month shorter than six characters is padded.
 using DayMonthRoom = std::array<char, 6>;
 // Splits a date into its last four characters (the year, when they read as
-// a non-zero number) and the rest. The parts point into `date` or `room`.
+// a non-zero number) and the rest; a dual year at the end ("11 FEB 1731/32")
+// is the year whole. The parts point into `date` or `room`.
 DateParts SplitDate(std::string_view date, DayMonthRoom& room);
 
 }  // namespace talmo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -42,6 +43,22 @@ inline bool StartsWith(std::string_view text, std::string_view prefix) {
   for (std::size_t i = 0; i < last; i += 8)
     if (Word(text.data() + i) != Word(prefix.data() + i)) return false;
   return Word(text.data() + last) == Word(prefix.data() + last);
+}
+
+// The number of a Social Security note: what follows the colon and any
+// blanks (extracts write one; a tab or another control character counts as
+// one, as where dates are trimmed), its 11 characters at most. The note as
+// extracts write it, one blank before the number, is read inline.
+[[gnu::noinline]] inline std::string_view NumberAfterBlanks(std::string_view note) {
+  std::size_t at = kNumberNote.size();
+  while (at < note.size() && static_cast<unsigned char>(note[at]) <= 32) ++at;
+  return note.substr(at, 11);
+}
+[[gnu::always_inline]] inline std::string_view NumberOf(std::string_view note) {
+  constexpr std::size_t kAt = kNumberNote.size() + 1;
+  if (note.size() > kAt && note[kAt - 1] == ' ' && static_cast<unsigned char>(note[kAt]) > 32)
+    return note.substr(kAt, 11);
+  return NumberAfterBlanks(note);
 }
 
 }  // namespace ssdi_rules_detail
@@ -124,7 +141,8 @@ class SsdiRules {
     record_.Clear();
   }
 
-  Step IndividualRule() {
+  // Inline: taken at every line of an individual.
+  [[gnu::always_inline]] Step IndividualRule() {
     using namespace ssdi_rules_detail;
     const std::uint64_t tag = TagKeyOf(line_.Rest);
     if (tag == TagKey("BIRT") || tag == TagKey("DEAT")) return ReadEvent();
@@ -135,7 +153,7 @@ class SsdiRules {
     } else if (tag == TagKey("NOTE")) {
       std::string_view note = ValueOf(line_.Rest);
       if (StartsWith(note, kNumberNote)) {
-        Take(record_.SsNumber, note.size() > 24 ? note.substr(24, 11) : std::string_view{});
+        Take(record_.SsNumber, NumberOf(note));
       } else if (StartsWith(note, kResidenceNote)) {
         return ReadLocalities(record_.ResidenceZip, record_.ResidencePlace);
       } else if (StartsWith(note, kBenefitNote)) {

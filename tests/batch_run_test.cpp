@@ -145,6 +145,36 @@ TEST(BatchRun, ACharacterSetNotKnownEndsTheRunBeforeAnythingAndOneKnownReadsEver
   EXPECT_BYTES_EQ(test::DefaultConfigBytes(kOutputDbase), ReadFile(dir / "TALMO.CFG"));
 }
 
+// A mask that matches no file, by its name or in a missing directory, ends
+// the run with a status of its own and a line naming the mask. A parameter
+// the program does not know is named, and otherwise ignored: the stored
+// output type is used.
+TEST(BatchRun, AMaskMatchingNoFileHasItsStatusAndUnknownParametersAreNamed) {
+  TempDir dir;
+  WriteFile(dir / "SMITH.GED", Sample("SMITH.GED"));
+  SaveDelimitedConfig(dir / "TALMO.CFG");
+  struct Case {
+    std::string parameter, line;
+  };
+  const Case cases[] = {
+      {"I=NOPE.GED", "No input file matches NOPE.GED\n"},
+      {"I=nowhere\\*.ged", "No input file matches NOWHERE\\*.GED (looked in " + dir.Path() + "/NOWHERE)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parameter);
+    RunResult r = RunTalmo({"/GO", "C=TALMO.CFG", c.parameter}, In(dir));
+    EXPECT_EQ(r.status, kExitNoInputFile);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.line);
+  }
+  EXPECT_EQ(test::NamesIn(dir.Path()), (std::vector<std::string>{"SMITH.GED", "TALMO.CFG"}));
+
+  RunResult r = RunTalmo({"/GO", "-T=6", "C=TALMO.CFG", "/gone", "\x1B[2J"}, In(dir));
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.err, "ignored: -T=6\nignored: /gone\nignored: \\x1B[2J\nSMITH.GED (IGI) -> SMITH.TXT: 5 records\n");
+  EXPECT_TRUE(FileExists(dir / "SMITH.TXT"));
+}
+
 TEST(BatchRun, ACsvOrWorkbookOutputIsNeverAnInput) {
   TempDir dir;
   const std::string extract = Sample("SMITH.GED");
@@ -229,7 +259,7 @@ TEST(BatchRun, DriveMappingAndEmptyPass) {
 
   // The same mask in a directory that holds no match.
   RunResult empty = RunTalmo({"/GO", "C=TALMO.CFG"}, In(home));
-  EXPECT_EQ(empty.status, 0);
+  EXPECT_EQ(empty.status, kExitNoInputFile);
   EXPECT_EQ(empty.out, "");
   EXPECT_EQ(empty.err, "No input file matches A:*.GED (looked in " + home.Path() + ")\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.Path()), {}), 1);
@@ -247,7 +277,7 @@ TEST(BatchRun, WriteFailuresEndWithTheMessageAndANonZeroStatus) {
   EXPECT_EQ(full.status, 101);
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
   RunResult next = RunTalmo({"/GO", "C=TALMO.CFG"}, In(dir));
-  EXPECT_EQ(next.status, 0) << next.out << next.err;
+  EXPECT_EQ(next.status, kExitNoInputFile) << next.out << next.err;  // nothing to convert
   EXPECT_BYTES_EQ(test::DefaultConfigBytes(kOutputDbase), ReadFile(dir / "TALMO.CFG"));
 
   // An output file outgrows the file-size limit.
@@ -288,7 +318,8 @@ TEST(BatchRun, HelpAndVersionPrintAndDoNothingElse) {
           << r.out;
       for (const char* part : {"/MONO", "/COLOR", "C=path", "T=type", "I=mask", "O=path", "XLSX", "--version",
                                "XDG_CONFIG_HOME", "This run's: MY.CFG\n", "Exit status", "101 write error",
-                               "64 when T= names no output type", "E=set", "WINDOWS-1252"})
+                               "64 when T= names no output type", "E=set", "WINDOWS-1252",
+                               "66 when /GO finds no file"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
     }
   }

@@ -113,6 +113,16 @@ TEST(CommandLine, OutputTypeByNumberOrByTheExtensionOfOneFormat) {
   }
 }
 
+// Whatever is no parameter of the program is kept as given, in order, to
+// be named; every known one, in any case, is not.
+TEST(CommandLine, UnknownParametersAreKeptAsGiven) {
+  const std::vector<std::string> parameters = {"/go", "-T=6", "/Mono", "c=x.cfg", "MONO", "/?", "--version",
+                                               "t=csv", "i=*.ged", "o=out\\", "/GOO", "", "/color", "X=1"};
+  const CommandLine line = ParseCommandLine(parameters, kDefault);
+  EXPECT_EQ(line.ignored, (std::vector<std::string>{"-T=6", "MONO", "/GOO", "", "X=1"}));
+  EXPECT_TRUE(ParseCommandLine(std::vector<std::string>{"T=bad"}, kDefault).ignored.empty());
+}
+
 TEST(CommandLine, UnknownOutputTypeLineNamesTheValueAndTheChoices) {
   EXPECT_EQ(UnknownOutputTypeLine("TXT"),
             "talmo: T=TXT names no output type; the choices are 1 or DBF (dBase), 2 or DAT (Quillmere), "

@@ -9,6 +9,7 @@
 
 #include "config/config_file.h"
 #include "config/settings.h"
+#include "control/driver.h"
 #include "platform/host_file_system.h"
 #include "platform/program_exit.h"
 #include "test_support.h"
@@ -287,15 +288,16 @@ TEST(ConfigFileRun, FirstStartCreatesTheFileAndTheNextFindsIt) {
   TempDir dir;
   test::RunOptions options;
   options.directory = dir.Path();
+  // Nothing to convert: the status of a mask that matches no file.
   test::RunResult first = test::RunTalmo({"/GO", "C=" + (dir / "t.cfg")}, options);
-  EXPECT_EQ(first.status, 0) << first.out << first.err;
+  EXPECT_EQ(first.status, kExitNoInputFile) << first.out << first.err;
   EXPECT_EQ(test::NamesIn(dir.Path()), std::vector<std::string>{"T.CFG"});
   EXPECT_BYTES_EQ(test::DefaultConfigBytes(1), ReadFile(dir / "T.CFG"));
 
   std::filesystem::remove(dir / "T.CFG");
   WriteFile(dir / "t.cfg", test::DefaultConfigBytes(4));
   test::RunResult second = test::RunTalmo({"/GO", "c=t.cfg"}, options);
-  EXPECT_EQ(second.status, 0) << second.out << second.err;
+  EXPECT_EQ(second.status, kExitNoInputFile) << second.out << second.err;
   EXPECT_EQ(test::NamesIn(dir.Path()), std::vector<std::string>{"t.cfg"});
   EXPECT_BYTES_EQ(test::DefaultConfigBytes(4), ReadFile(dir / "t.cfg"));
 }

@@ -107,8 +107,10 @@ TEST_F(Csv, AQuotedOrDecodedByteIsFoundWhereverItStandsAndOnlyInsideTheField) {
         noise.Surname = std::string(40, ',');
         r.Surname = field;
         std::string expected = field;
+        // A tab or CR in front gets the apostrophe of a formula.
+        if (at == 0 && (special == "\t" || special == "\r")) expected = "'" + expected;
         if (at < length && special != "\t" && special != "\xC3\xA9") {
-          expected = special == "\"" ? field.substr(0, at) + "\"\"" + field.substr(at + 1) : field;
+          expected = special == "\"" ? field.substr(0, at) + "\"\"" + field.substr(at + 1) : expected;
           expected = "\"" + expected + "\"";
         }
         SCOPED_TRACE(testing::Message() << "special " << special.size() << " bytes from " << int{static_cast<unsigned char>(special[0])} << " at " << at << " of " << length);
@@ -116,6 +118,75 @@ TEST_F(Csv, AQuotedOrDecodedByteIsFoundWhereverItStandsAndOnlyInsideTheField) {
       }
     }
   }
+}
+
+// A value a spreadsheet would run as a formula is written with an
+// apostrophe before it, inside its quotes when it has them; the first
+// character counts after the blanks are trimmed, and only the first.
+TEST_F(Csv, AValueThatOpensAFormulaGetsAnApostrophe) {
+  settings.WantHeaders = false;
+  WantOnly(settings.IgiWanted, {IgiField::SURNAME, IgiField::PLACE});
+  struct Case {
+    std::string value, expected;
+  };
+  const Case cases[] = {
+      {"=SUM(A1:A2)", "'=SUM(A1:A2)"},
+      {"+1+2", "'+1+2"},
+      {"-1+1", "'-1+1"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"\tx", "'\tx"},
+      {"\r=1", "\"'\r=1\""},
+      {"=1,2", "\"'=1,2\""},
+      {"=\"x\"", "\"'=\"\"x\"\"\""},
+      {"  =1+1 ", "'=1+1"},
+      {"-", "'-"},
+      {"=Zoë", "'=Zoë"},
+      {"1+2=3", "1+2=3"},
+      {"A=B", "A=B"},
+      {"Smith-Jones", "Smith-Jones"},
+      {"'=1", "'=1"},
+      {std::string(255, '='), "'" + std::string(255, '=')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    IgiRecord r;
+    r.Surname = c.value;
+    r.Event.Place = c.value;
+    EXPECT_BYTES_EQ(std::string(kBom) + c.expected + "," + c.expected + "\r\n", WriteIgi({r}));
+  }
+}
+
+// A row with a value that opens a formula is made again field by field:
+// the other fields come out as in any row.
+TEST_F(Csv, TheOtherFieldsOfARowWithAFormulaAreAsEver) {
+  settings.WantHeaders = false;
+  WantOnly(settings.IgiWanted, {IgiField::SURNAME, IgiField::GIVEN_NAME, IgiField::DAY_MONTH, IgiField::YEAR,
+                                IgiField::PLACE, IgiField::F_GIVEN, IgiField::NOTES});
+  IgiRecord r;
+  r.Surname = " M\xC3\xBCller ";
+  r.GivenName = "John ";
+  r.Event.Date = "5 MAR 1850";
+  r.Event.Place = "Leeds, \"Yorks\"";
+  r.FatherGiven = "";
+  r.Notes = "=HYPERLINK(\"x\")";
+  const std::string row = "M\xC3\xBCller,John,5 MAR,1850,\"Leeds, \"\"Yorks\"\"\",,\"'=HYPERLINK(\"\"x\"\")\"\r\n";
+  IgiRecord plain = r;
+  plain.Notes = "HYPERLINK";
+  EXPECT_BYTES_EQ(std::string(kBom) + row + "M\xC3\xBCller,John,5 MAR,1850,\"Leeds, \"\"Yorks\"\"\",,HYPERLINK\r\n" + row,
+                  WriteIgi({r, plain, r}));
+}
+
+// A record of one field that is empty is written "": Python's csv module
+// and RFC 4180 readers take an empty line for no field at all.
+TEST_F(Csv, ARecordOfOneEmptyFieldIsTwoQuotes) {
+  WantOnly(settings.IgiWanted, {IgiField::PLACE});
+  IgiRecord empty, blanks, placed;
+  blanks.Event.Place = "   ";
+  placed.Event.Place = "Leeds";
+  EXPECT_BYTES_EQ(std::string(kBom) + "Event place\r\n\"\"\r\n\"\"\r\nLeeds\r\n\"\"\r\n",
+                  WriteIgi({empty, blanks, placed, empty}));
+  WantOnly(settings.IgiWanted, {IgiField::PLACE, IgiField::NOTES});
+  EXPECT_BYTES_EQ(std::string(kBom) + "Event place,Notes\r\n,\r\n", WriteIgi({empty}));
 }
 
 TEST_F(Csv, UnicodeValuesPassThroughWhole) {

@@ -174,6 +174,29 @@ TEST(DbaseWriter, DefaultSsdiTable) {
   EXPECT_EQ(WordAt(c.sink.Bytes(), 10), 217u);
 }
 
+// Dual years are longer than the year columns: each keeps its first four
+// characters, and the record keeps its length.
+TEST(DbaseWriter, DualYearsAreCutToTheirColumns) {
+  Conversion c;
+  c.settings.SsdiWanted.fill(false);
+  for (SsdiField f : {SsdiField::BIRTH_DM, SsdiField::BIRTHYEAR, SsdiField::DEATHYEAR, SsdiField::SS_NUMBER})
+    c.settings.SsdiWanted[static_cast<std::size_t>(f)] = true;
+  auto writer = MakeSsdiWriter(c.Context());
+  writer->WriteHeader();
+  SsdiRecord r;
+  r.Birth = {'B', "11 FEB 1731/32", ""};
+  r.Death = {'D', "1799/1800", ""};  // no dual year: 1800 is the year
+  r.SsNumber = "186-01-2345";
+  c.Write(*writer, r);
+  r.Death = {'D', "1799/8", ""};
+  c.Write(*writer, r);
+  writer->WriteTrailer(c.feed.Rows());
+  const std::vector<Column> columns = {{"BIRTH_DM", 6}, {"BIRTHYEAR", 4}, {"DEATHYEAR", 4}, {"SS_NUMBER", 11}};
+  EXPECT_BYTES_EQ(Table({2026, 3, 9}, 2, columns,
+                        {{"11 FEB", "1731", "1800", "186-01-2345"}, {"11 FEB", "1731", "1799", "186-01-2345"}}),
+                  c.sink.Bytes());
+}
+
 // SSDI settings with only the two name fields, the smallest useful table.
 void NamesOnly(Settings& s) {
   s.SsdiWanted.fill(false);

@@ -255,14 +255,16 @@ TEST_F(DriverRun, AnOutputOfThePassIsNeverReplaced) {
   EXPECT_BYTES_EQ(one_first ? kIgiOutput : kSsdiOutput, ReadFile(Path(stem + ".TXT")));
 }
 
-TEST_F(DriverRun, MaskMatchingNothingIsAnEmptyPass) {
-  for (std::string_view mask : {"A:*.GED", "A:\\NOWHERE\\*.GED"}) {
+// A batch run whose mask matches no file converts nothing and says so, with
+// a status of its own, so that a script can tell.
+TEST_F(DriverRun, MaskMatchingNothingEndsWithItsOwnStatus) {
+  for (std::string_view mask : {"A:*.GED", "A:\\NOWHERE\\*.GED", "A:NOPE.GED"}) {
     SCOPED_TRACE(mask);
     Put("X.DAT", kIgiFile);
     Settings s = SmallTextSettings();
     s.InputMask = mask;
     SaveSettings(s);
-    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(Run(), kExitNoInputFile);
     EXPECT_EQ(Names(), (std::vector<std::string>{"TALMO.CFG", "X.DAT"}));
     // One line says where the pass looked.
     const std::string notes = notes_.str();

@@ -265,7 +265,7 @@ TEST(FailingDisk, RealConditionsOfTheRealProgram) {
        "talmo: cannot create C:\\SMITH.DB (/proc/SMITH.DB): Disk is write protected\n", {}},
       {"input that is a directory", ConfigBytes(kOutputDelimitedText, "A:*.GED"), {}, go, -1, "", 0,
        "SMITH.GED (IGI) -> SMITH.TXT: 5 records\n", {"SMITH.TXT"}},
-      {"missing input path", ConfigBytes(kOutputDelimitedText, "A:\\NOSUCH\\*.GED"), {}, go, -1, "", 0,
+      {"missing input path", ConfigBytes(kOutputDelimitedText, "A:\\NOSUCH\\*.GED"), {}, go, -1, "", kExitNoInputFile,
        "No input file matches A:\\NOSUCH\\*.GED (looked in {dir}/NOSUCH)\n", {}},
       {"unreadable input", ConfigBytes(kOutputDelimitedText, "C:MEM", "A:"), {{"C", "/proc/self"}}, go, -1,
        "Error reading file\n\n", 100, "talmo: cannot read C:mem (/proc/self/mem): Error reading file\n",

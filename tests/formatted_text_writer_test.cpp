@@ -104,6 +104,20 @@ TEST(FormattedTextWriter, LineIsNotLimitedTo255) {
   EXPECT_BYTES_EQ(line + "\x1A", WriteIgiFile(s, {r}, false));
 }
 
+// A dual year is longer than the year's column: it keeps its first
+// characters, and the columns after it stay where they are.
+TEST(FormattedTextWriter, ADualYearIsCutToItsColumn) {
+  Settings s = IgiColumns({{IgiField::DAY_MONTH, 6, 1}, {IgiField::YEAR, 4, 1}, {IgiField::SURNAME, 8, 0}});
+  IgiRecord dual = Christening(), wide = Christening();
+  dual.Event.Date = "11 FEB 1731/32";
+  wide.Event.Date = "1731/2";
+  s.IgiLayout[static_cast<std::size_t>(IgiField::YEAR)].Width = 8;
+  const std::string wide_year = WriteIgiFile(s, {dual, wide}, false);
+  s.IgiLayout[static_cast<std::size_t>(IgiField::YEAR)].Width = 4;
+  EXPECT_BYTES_EQ(Crlf("Smithson11 FEB 1731 \nSmithson       1731 \n") + "\x1A", WriteIgiFile(s, {dual, wide}, false));
+  EXPECT_BYTES_EQ(Crlf("Smithson11 FEB 1731/32  \nSmithson       1731/2   \n") + "\x1A", wide_year);
+}
+
 TEST(FormattedTextWriter, NoFieldWantedGivesEmptyLines) {
   Settings s = IgiColumns({});
   EXPECT_BYTES_EQ("\r\n\r\n\r\n\x1A", WriteIgiFile(s, {Christening(), Christening()}));

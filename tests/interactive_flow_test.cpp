@@ -188,7 +188,7 @@ TEST_F(InteractiveFlow, TitleThenMainScreenF4ConvertsAsBatchAndQuitEnds) {
 
 TEST_F(InteractiveFlow, ConvertMoreAndContinueReturnToTheMainScreen) {
   keys_.Then({kKeyEnter});
-  keys_.Then({kKeyF4});      // no input file: Processing Complete at once
+  keys_.Then({kKeyF4});      // no input file: Processing Complete at once, no failure
   keys_.Then({Key('c')});    // Convert more files
   keys_.Then({kKeyEsc});     // the quit question
   keys_.Then({Key('C')});    // Continue

@@ -221,5 +221,46 @@ TEST(SplitDate, LastFourCharactersAreTheYearTheRestIsPaddedToSix) {
   }
 }
 
+// A dual year (the old and the new year of a date before 25 March, before
+// 1752) is one year text wherever the date has it at its end; anywhere else
+// the date splits as any other.
+TEST(SplitDate, DualYearAtTheEndIsTheYearWhole) {
+  struct Case {
+    std::string_view date;
+    std::string_view year;
+    std::string_view day_month;
+  };
+  const Case cases[] = {
+      {"11 FEB 1731/32", "1731/32", "11 FEB"},
+      {"1731/32", "1731/32", "      "},
+      {"1731/2", "1731/2", "      "},
+      {"5 FEB 1731/2", "1731/2", " 5 FEB"},
+      {"FEB 1731/32", "1731/32", "   FEB"},
+      {"BEF 11 FEB 1731/32", "1731/32", "BEF 11 FEB"},
+      {"ABT 1699/00", "1699/00", "   ABT"},
+      {"  11 FEB 1731/32 \r", "1731/32", "11 FEB"},
+      {"11 FEB  1731/32", "1731/32", "11 FEB"},
+      {"11FEB1731/32", "1731/32", " 11FEB"},
+      {"FROM 1731/32 TO 1740", "1740", "FROM 1731/32 TO"},  // not at the end: split as ever
+      {"11 FEB 1731/32 AD", "", ""},
+      {"11 FEB 1731/", "", ""},
+      {"11 FEB 1731/321", "", ""},
+      {"11 FEB 1731/3A", "", ""},
+      {"11 FEB 173/32", "", ""},
+      {"11 FEB 17X1/32", "", ""},
+      {"11 FEB 0000/01", "", ""},
+      {"11 FEB 1731-32", "", ""},
+      {"1731//2", "", ""},
+      {"/32", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "date '" << c.date << "'");
+    DayMonthRoom room;
+    DateParts parts = SplitDate(c.date, room);
+    EXPECT_EQ(parts.year, c.year);
+    EXPECT_EQ(parts.day_month, c.day_month);
+  }
+}
+
 }  // namespace
 }  // namespace talmo

@@ -78,9 +78,17 @@ TEST(SsdiConverter, NotesByPrefix) {
       {"1 NOTE Death Benefit Localities\n1 CONT Zip Code: 44109\n3 CONT Cleveland, OH\n1 NOTE Social Security "
        "Number: 275-22-0914\n",
        "275-22-0914|||44109|Cleveland, OH"},
-      // Only the 11 characters after the prefix and one blank.
+      // Only the 11 characters after the prefix and its blanks, however
+      // many there are.
       {"1 NOTE Social Security Number: 186-01-2345 (verified)\n", "186-01-2345||||"},
+      {"1 NOTE Social Security Number:186-01-2345\n", "186-01-2345||||"},
+      {"1 NOTE Social Security Number:  186-01-2345\n", "186-01-2345||||"},
+      {"1 NOTE Social Security Number:    186-01-2345 \n", "186-01-2345||||"},
+      {"1 NOTE Social Security Number: 186-01\n", "186-01||||"},
       {"1 NOTE Social Security Number:\n", "||||"},
+      {"1 NOTE Social Security Number: \n", "||||"},
+      {"1 NOTE Social Security Number:   \n", "||||"},
+      {"1 NOTE Social Security Number:\t186-01-2345\n", "186-01-2345||||"},
       // Other notes are passed over and the walk goes on.
       {"1 NOTE Issued in Ohio\n2 CONT Zip Code: 99999\n1 NOTE Social Security Number: 1\n", "1||||"},
       {"1 NOTE Issued in Ohio\n1 NOTE Death Residence Localities\n2 CONT Zip Code:\n", "||||"},
@@ -97,6 +105,16 @@ TEST(SsdiConverter, NotesByPrefix) {
     SsdiRun run = Convert(File(body), s);
     EXPECT_BYTES_EQ("Novak|" + std::string(c.expected) + "\n\x1A", run.bytes);
   }
+}
+
+// A dual year in either date is the year text whole, beside the day and
+// month before it.
+TEST(SsdiConverter, DualYearsInBothDates) {
+  Settings s = CompactSettings();
+  WantOnly(s.SsdiWanted, {F::BIRTH_DM, F::BIRTHYEAR, F::BIRTHDATE, F::DEATH_DM, F::DEATHYEAR});
+  const std::string body =
+      "0 @I1@ INDI\n1 NAME Ann /Lee/\n1 BIRT\n2 DATE 11 FEB 1731/32\n1 DEAT\n2 DATE 1790/1\n";
+  EXPECT_BYTES_EQ("11 FEB|1731/32|11 FEB 1731/32|      |1790/1\n\x1A", Convert(File(body), s).bytes);
 }
 
 TEST(SsdiConverter, EventsNeedTheBareTagAndTheLaterOneWins) {

@@ -36,6 +36,38 @@ TEST(UnicodeValues, AsciiIsOnlyTrimmedInEverySet) {
   EXPECT_EQ(values.Decode(raw).data(), raw.data() + 2);
 }
 
+// A NUL is U+FFFD in every set, wherever it stands (the word-wide look
+// at the bytes included); other control characters stay as they are.
+TEST(UnicodeValues, NulIsTheReplacementCharacterInEverySet) {
+  using namespace std::literals;
+  for (CharacterSet set : {CharacterSet::kUndeclared, CharacterSet::kAnsel, CharacterSet::kUtf8,
+                           CharacterSet::kCodePage437, CharacterSet::kWindows1252, CharacterSet::kMacRoman}) {
+    ExpectDecoded(set, {{"N\0"sv, "N\xEF\xBF\xBD"},
+                        {"\0"sv, "\xEF\xBF\xBD"},
+                        {"  \0\0 "sv, "\xEF\xBF\xBD\xEF\xBF\xBD"},
+                        {"\x01\x1F\x7F", "\x01\x1F\x7F"}});
+    // Every length up to three words, a NUL at every place; without one the
+    // value itself comes back.
+    UnicodeValues values(set);
+    for (std::size_t length = 1; length <= 24; ++length) {
+      const std::string plain = std::string("abcdefghijklmnopqrstuvwx").substr(0, length);
+      EXPECT_EQ(values.Decode(plain).data(), plain.data()) << length;
+      for (std::size_t at = 0; at < length; ++at) {
+        std::string raw = plain;
+        raw[at] = '\0';
+        EXPECT_EQ(values.Decode(raw), plain.substr(0, at) + "\xEF\xBF\xBD" + plain.substr(at + 1))
+            << length << " " << at;
+        if (set != CharacterSet::kCodePage437) continue;
+        raw[at] = '\x80';  // the lowest byte past ASCII, found at every place too
+        EXPECT_EQ(values.Decode(raw), plain.substr(0, at) + "\xC3\x87" + plain.substr(at + 1)) << length << " " << at;
+      }
+    }
+  }
+  ExpectDecoded(CharacterSet::kUtf8, {{"Jos\xC3\xA9\0"sv, "Jos\xC3\xA9\xEF\xBF\xBD"}});
+  ExpectDecoded(CharacterSet::kAnsel, {{"Jos\xE2" "e\0"sv, "Jos\xC3\xA9\xEF\xBF\xBD"}});
+  ExpectDecoded(CharacterSet::kCodePage437, {{"Jos\x82\0"sv, "Jos\xC3\xA9\xEF\xBF\xBD"}});
+}
+
 TEST(UnicodeValues, AnselLettersSignsAndMarksBeforeTheirLetter) {
   ExpectDecoded(CharacterSet::kAnsel,
                 {

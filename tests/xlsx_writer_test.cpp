@@ -218,6 +218,13 @@ TEST_F(Workbook, LiteralEscapesAreEscaped) {
       {"_x005F_", "_x005F_x005F_"},
       {"_x12345.txt", "_x12345.txt"},
       {"_X0041_ _x004g_ _x041_", "_X0041_ _x004g_ _x041_"},
+      // A control character's escape would complete the run before it.
+      {"_x0041\x01", "_x005F_x0041_x0001_"},
+      {"a_x00e9\r", "a_x005F_x00e9_x000D_"},
+      {"_x0041\x1F_x0042_", "_x005F_x0041_x001F__x005F_x0042_"},
+      {"\x01x0041_", "_x0001_x0041_"},
+      {"_x004\x01", "_x004_x0001_"},
+      {"_x0041\tz", "_x0041\tz"},  // a tab is no escape
   };
   MemorySink sink;
   {

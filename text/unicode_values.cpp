@@ -21,10 +21,13 @@ std::size_t AsciiRun(std::string_view text, std::size_t at) {
 
 std::string_view UnicodeValues::DecodeTrimmed(std::string_view raw) {
   const std::string_view value = TrimBlanks(raw);
-  if (IsAscii(value)) return value;
+  if (IsAsciiWithoutNul(value)) return value;
   decoded_.clear();
   composable_ = false;
   AppendFromSet(value);
+  // A NUL is ASCII in every set, and kept so far.
+  for (std::size_t at = decoded_.find('\0'); at != std::string::npos; at = decoded_.find('\0', at))
+    decoded_.replace(at, 1, "\xEF\xBF\xBD");  // U+FFFD
   return composable_ ? Compose() : decoded_;
 }
 

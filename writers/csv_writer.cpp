@@ -1,5 +1,6 @@
 #include "writers/csv_writer.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -17,8 +18,22 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Room a field may take: twice itself (every byte a doubled quote), its
-// quotes and comma.
-constexpr std::size_t FieldRoom(std::size_t size) { return 2 * size + 3; }
+// quotes, an apostrophe and the comma.
+constexpr std::size_t FieldRoom(std::size_t size) { return 2 * size + 4; }
+
+// True at the first character of a value that a spreadsheet opening the
+// file would run as a formula (=, +, -, @) or that can hide one (a tab, a
+// CR). Such a value is written with an apostrophe before it, which the
+// spreadsheet shows as text; an extract comes from elsewhere, and opening
+// its conversion must run nothing. A table: asked of nearly every value.
+constexpr std::array<bool, 256> kOpensFormula = [] {
+  std::array<bool, 256> opens{};
+  for (const char c : {'=', '+', '-', '@', '\t', '\r'}) opens[static_cast<unsigned char>(c)] = true;
+  return opens;
+}();
+[[gnu::always_inline]] inline bool OpensFormula(char first) {
+  return kOpensFormula[static_cast<unsigned char>(first)];
+}
 
 // What a field's bytes hold that a plain copy cannot carry, as one word:
 // zero for none; below kOther when all there is are commas (the field is
@@ -105,10 +120,12 @@ constexpr unsigned kOther = 1u << 16;
 #endif
 }
 
-// The field quoted at `to`, its quotes doubled; answers where it ends. The
-// bytes are copied in runs: quotes inside a field are rare.
-char* PutQuoted(char* to, std::string_view field) {
+// The field quoted at `to`, its quotes doubled, the apostrophe first when
+// it opens a formula; answers where it ends. The bytes are copied in runs:
+// quotes inside a field are rare.
+char* PutQuoted(char* to, std::string_view field, bool formula) {
   *to++ = '"';
+  if (formula) *to++ = '\'';
   for (;;) {
     const void* const quote = std::memchr(field.data(), '"', field.size());
     const std::size_t run =
@@ -125,12 +142,14 @@ char* PutQuoted(char* to, std::string_view field) {
 
 // The field and a comma at `to`, which has FieldRoom for it.
 char* PutField(char* to, std::string_view field) {
+  const bool formula = !field.empty() && OpensFormula(field.front());
   char* end;
   if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    if (formula) *to++ = '\'';
     CopyShort(to, field.data(), field.size());
     end = to + field.size();
   } else {
-    end = PutQuoted(to, field);
+    end = PutQuoted(to, field, formula);
   }
   *end++ = ',';
   return end;
@@ -149,8 +168,13 @@ char* CsvWriter::Grow(char* end, std::size_t room) {
   return row_.data() + used;
 }
 
-// The row's last comma becomes its CR LF.
+// The row's last comma becomes its CR LF. A record of one empty field is
+// its two quotes: readers take an empty line for a record of no field.
 void CsvWriter::PutRecord(char* end) {
+  if (end == row_.data() + 1) {
+    sink_.Put("\"\"\r\n");
+    return;
+  }
   end[-1] = '\r';
   *end++ = '\n';
   sink_.Put(std::string_view(row_.data(), static_cast<std::size_t>(end - row_.data())));
@@ -180,12 +204,27 @@ void CsvWriter::WriteRow(const FieldValues& values, RecordPlace) {
   char* end = row_.data();
   const int count = fields_.count;
   const bool* const wanted = fields_.wanted;
+  // Whether a value copied as it is opens a formula: few do, and the row is
+  // then made again with every value looked at.
+  bool formula = false;
   for (int i = 0; i < count; ++i) {
     if (!wanted[i]) continue;
     std::string_view value = values[i];
+    // An empty value is its comma alone.
+    if (value.empty()) {
+      *end++ = ',';
+      continue;
+    }
     // A given name keeps a blank before its surname, a day of one digit is
     // padded with one.
-    if (!value.empty() && (value.front() == ' ' || value.back() == ' ')) value = TrimBlanks(value);
+    if (value.front() == ' ' || value.back() == ' ') {
+      value = TrimBlanks(value);
+      if (value.empty()) {
+        *end++ = ',';
+        continue;
+      }
+    }
+    formula |= OpensFormula(value.front());
     // Most values are ASCII: they need no decoding, and no quotes or only
     // the two around a comma.
     if (value.size() <= kLongest) {
@@ -204,14 +243,26 @@ void CsvWriter::WriteRow(const FieldValues& values, RecordPlace) {
         continue;
       }
     }
-    // The rest are decoded (which may make them longer) and quoted if they
-    // must be: room for this one and for every field after it at its
-    // longest.
+    // The rest are decoded (which may make them longer), quoted if they
+    // must be and protected if they open a formula: room for this one and
+    // for every field after it at its longest.
     value = unicode_.Decode(value);
     end = Reserve(end, FieldRoom(value.size()) + row_room);
     end = PutField(end, value);
   }
+  if (formula) end = PutEveryField(values, row_room);
   PutRecord(end);
+}
+
+char* CsvWriter::PutEveryField(const FieldValues& values, std::size_t row_room) {
+  char* end = row_.data();
+  for (int i = 0; i < fields_.count; ++i) {
+    if (!fields_.Wanted(i)) continue;
+    const std::string_view value = unicode_.Decode(values[i]);
+    end = Reserve(end, FieldRoom(value.size()) + row_room);
+    end = PutField(end, value);
+  }
+  return end;
 }
 
 void CsvWriter::WriteTrailer(std::int64_t) {}

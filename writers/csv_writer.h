@@ -9,9 +9,12 @@
 // CSV as RFC 4180 has it, in UTF-8: a byte order mark, then with headers
 // the titles as the first record, then a record per row, each ended by
 // CR LF; fields separated by commas, a field quoted (its quotes doubled)
-// when it holds a comma, a quote, CR or LF. Every value is decoded from the
-// extract's character set and trimmed, never cut to a width. No end-of-file
-// byte. A row depends on nothing before it: its rows stand alone.
+// when it holds a comma, a quote, CR or LF; a record of one empty field is
+// "". A value that begins with =, +, -, @, a tab or CR gets an apostrophe
+// before it, so that no spreadsheet runs it as a formula. Every value is
+// decoded from the extract's character set and trimmed, never cut to a
+// width. No end-of-file byte. A row depends on nothing before it: its rows
+// stand alone.
 namespace talmo {
 
 class CsvWriter final : public RowWriter {
@@ -30,6 +33,9 @@ class CsvWriter final : public RowWriter {
     return static_cast<std::size_t>(row_.data() + row_.size() - end) > room ? end : Grow(end, room);
   }
   char* Grow(char* end, std::size_t room);
+  // The row made again from its first field, each value decoded, quoted
+  // and protected as it must be; answers where it ends.
+  [[gnu::noinline]] char* PutEveryField(const FieldValues& values, std::size_t row_room);
   void PutRecord(char* end);
 
   ByteSink& sink_;

@@ -1,6 +1,7 @@
 #include "writers/xlsx_writer.h"
 
 #include <cctype>
+#include <cstring>
 #include <ostream>
 #include <string_view>
 
@@ -10,19 +11,50 @@
 namespace talmo {
 namespace {
 
-// Excel reads "_xHHHH_" in a string as the character HHHH (the library
-// writes a control character that way). Text that holds such a run
-// literally has the underscore that opens it written as "_x005F_", the
-// escaped underscore, so that it shows as written; every run is checked,
-// also one that begins with the closing underscore of another.
-bool OpensAnEscape(std::string_view text, std::size_t at) {
-  if (at + 7 > text.size() || text[at] != '_' || text[at + 1] != 'x' || text[at + 6] != '_') return false;
-  for (std::size_t i = at + 2; i < at + 6; ++i)
-    if (std::isxdigit(static_cast<unsigned char>(text[i])) == 0) return false;
+// Excel reads "_xHHHH_" in a string as the character HHHH, and that is how
+// a control character is written (all but tab and line feed, which the
+// sheet holds as they are). Text that holds such a run literally has the
+// underscore that opens it written as "_x005F_", the escaped underscore,
+// so that it shows as written. A run is looked for in the text as the
+// sheet spells it, with the control characters escaped: "_x0041" before a
+// control character would otherwise be completed by the underscore of that
+// character's escape. Every run is checked, also one that begins with the
+// closing underscore of another.
+constexpr std::size_t kEscapeSize = 7;  // "_xHHHH_"
+
+bool IsEscapedControl(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  return code < 0x20 && c != '\t' && c != '\n';
+}
+
+char* PutControlEscape(char* to, char c) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  const auto code = static_cast<unsigned char>(c);
+  const char escape[kEscapeSize] = {'_', 'x', '0', '0', kHex[code >> 4], kHex[code & 0xF], '_'};
+  std::memcpy(to, escape, kEscapeSize);
+  return to + kEscapeSize;
+}
+
+// True when the value's underscore at `at` opens a run in the sheet's
+// spelling of the value.
+bool OpensAnEscape(std::string_view value, std::size_t at) {
+  char spelled[2 * kEscapeSize];
+  char* end = spelled;
+  for (std::size_t i = at; i < value.size() && end < spelled + kEscapeSize; ++i) {
+    if (IsEscapedControl(value[i]))
+      end = PutControlEscape(end, value[i]);
+    else
+      *end++ = value[i];
+  }
+  if (end < spelled + kEscapeSize || spelled[1] != 'x' || spelled[6] != '_') return false;
+  for (std::size_t i = 2; i < 6; ++i)
+    if (std::isxdigit(static_cast<unsigned char>(spelled[i])) == 0) return false;
   return true;
 }
 
-// The cell's text, terminated, as the library takes it.
+// The cell's text, terminated, as the library takes it. Where a run could
+// arise, the control characters are escaped here, and the library has none
+// left to escape; elsewhere it escapes them itself, in the same way.
 void SetCellText(std::string& cell, std::string_view value) {
   if (value.find("_x") == std::string_view::npos) {
     cell.assign(value);
@@ -30,8 +62,15 @@ void SetCellText(std::string& cell, std::string_view value) {
   }
   cell.clear();
   for (std::size_t i = 0; i < value.size(); ++i) {
-    if (OpensAnEscape(value, i)) cell += "_x005F";
-    cell += value[i];
+    const char c = value[i];
+    if (IsEscapedControl(c)) {
+      char escape[kEscapeSize];
+      PutControlEscape(escape, c);
+      cell.append(escape, kEscapeSize);
+      continue;
+    }
+    if (c == '_' && OpensAnEscape(value, i)) cell += "_x005F";
+    cell += c;
   }
 }
 

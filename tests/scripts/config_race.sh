@@ -11,7 +11,7 @@ trap 'rm -rf "$work"' EXIT
 /usr/bin/python3 "$TALMO_SOURCE_DIR/tools/make_config.py" "$work/DEFAULT.CFG" 1
 
 race() {  # DIRECTORY: 50 pairs there; prints a line for each failure
-  local dir=$1 a b
+  local dir=$1 a b status
   mkdir "$dir"
   cd "$dir"
   for _ in $(seq 50); do
@@ -20,8 +20,11 @@ race() {  # DIRECTORY: 50 pairs there; prints a line for each failure
     a=$!
     "$TALMO_BINARY" /GO C=TALMO.CFG </dev/null >b.txt 2>&1 &
     b=$!
-    wait "$a" || echo "first run ended $?: $(cat a.txt)"
-    wait "$b" || echo "second run ended $?: $(cat b.txt)"
+    # No input file: each ends as an empty pass in batch mode does.
+    status=0; wait "$a" || status=$?
+    [ "$status" = 66 ] || echo "first run ended $status: $(cat a.txt)"
+    status=0; wait "$b" || status=$?
+    [ "$status" = 66 ] || echo "second run ended $status: $(cat b.txt)"
     cmp -s TALMO.CFG "$work/DEFAULT.CFG" || echo "TALMO.CFG is not the default configuration"
     [ -z "$(ls -A | grep -v -x -e TALMO.CFG -e a.txt -e b.txt)" ] || echo "left behind: $(ls -A)"
   done

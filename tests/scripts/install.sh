@@ -32,23 +32,31 @@ run() {  # ENVIRONMENT... -- PARAMETERS...: runs the installed program in $work/
   (cd "$work/run" && as_user env -i PATH=/usr/bin:/bin "${env[@]}" "$program" "$@" </dev/null >"$work/out" 2>"$work/err")
 }
 
+# A batch run with nothing to convert: the status of a mask that matches no file.
+empty_pass() {  # WHAT ENVIRONMENT... -- PARAMETERS...
+  local what=$1 status=0
+  shift
+  run "$@" || status=$?
+  [ "$status" = 66 ] || fail "$what exited $status: $(cat "$work/out" "$work/err")"
+}
+
 # The usage text names the place.
 run HOME="$work/home" XDG_CONFIG_HOME="$work/xdg" -- --help || fail "--help exited $?"
 grep -qF "This run's: $work/xdg/talmo/TALMO.CFG" "$work/out" || fail "--help: $(cat "$work/out")"
 [ ! -e "$work/xdg/talmo" ] || fail "--help made the configuration directory"
 
 # $XDG_CONFIG_HOME/talmo, made by the first run.
-run HOME="$work/home" XDG_CONFIG_HOME="$work/xdg" -- /GO || fail "/GO with XDG_CONFIG_HOME exited $?: $(cat "$work/out" "$work/err")"
+empty_pass "/GO with XDG_CONFIG_HOME" HOME="$work/home" XDG_CONFIG_HOME="$work/xdg" -- /GO
 [ "$(stat -c %s "$work/xdg/talmo/TALMO.CFG")" = 133 ] || fail "no configuration in \$XDG_CONFIG_HOME/talmo"
 [ ! -e "$work/prefix/bin/TALMO.CFG" ] || fail "a configuration beside the installed program"
 
 # By default ~/.config/talmo, with ~/.config made too; a relative
 # XDG_CONFIG_HOME does not count.
-run HOME="$work/home" XDG_CONFIG_HOME=relative -- /GO || fail "/GO with HOME exited $?: $(cat "$work/out" "$work/err")"
+empty_pass "/GO with HOME" HOME="$work/home" XDG_CONFIG_HOME=relative -- /GO
 [ -s "$work/home/.config/talmo/TALMO.CFG" ] || fail "no configuration in ~/.config/talmo"
 
 # C= names any file; parameters are upper-cased, so a new one is OWN.CFG.
-run HOME="$work/home" -- /GO "C=$work/run/own.cfg" || fail "/GO C= exited $?"
+empty_pass "/GO C=" HOME="$work/home" -- /GO "C=$work/run/own.cfg"
 [ -s "$work/run/OWN.CFG" ] || fail "C= did not name the file: $(ls "$work/run")"
 
 # With no home at all the program's directory is the place, and the failure

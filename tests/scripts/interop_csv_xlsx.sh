@@ -2,8 +2,10 @@
 # Converts extracts to CSV and Excel workbooks with the real program and
 # reads them back with Python's csv module and openpyxl: UTF-8 values,
 # quoting, text cells, bold titles, frozen panes, the autofilter, column
-# widths, empty values as no cell, and control characters, markup and text
-# that looks like Excel's escape of a character read back as written.
+# widths, empty values as no cell; control characters, markup and text that
+# looks like Excel's escape of a character, formulas and a NUL come back as
+# written, in the database too, and a CSV of one field has a field in every
+# record.
 set -euo pipefail
 : "${TALMO_BINARY:?}" "${TALMO_SOURCE_DIR:?}"
 work=$(mktemp -d /tmp/talmo-interop-csv-xlsx-XXXXXX)
@@ -29,8 +31,40 @@ for headers in 1 0; do
   done
 done
 
+# Formulas in every position a value can open one, a dual year, a Social
+# Security note without its blank, a NUL, a control character after a
+# literal _x0041; into CSV, the workbook and the database.
+values="$work/values"
+mkdir "$values"
+/usr/bin/python3 - "$values/VALUES.GED" <<'PY'
+import sys
+lines = [b"0 HEAD", b"1 SOUR SSDF", b"1 CHAR UTF-8", b"0 @I1@ INDI", b"1 NAME =SUM(A1:A2) /=1+2/", b"1 BIRT",
+         b"2 DATE 11 FEB 1731/32", b"2 PLAC +1+1", b"1 DEAT", b"2 DATE 1731/2", b"2 PLAC -1",
+         b"1 NOTE Social Security Number:186-01-2345", b"1 NOTE Death Residence Localities",
+         b"2 CONT Zip Code: @SUM(A1)", b"2 CONT \tTab", b"1 NOTE Death Benefit Localities", b"2 CONT Zip Code: N\0L",
+         b"2 CONT _x0041\x01 1=1", b"0 TRLR"]
+open(sys.argv[1], "wb").write(b"".join(line + b"\r\n" for line in lines))
+PY
+/usr/bin/python3 "$TALMO_SOURCE_DIR/tools/make_config.py" "$values/TALMO.CFG" 1
+# A CSV of one field, empty in most records.
+onefield="$work/onefield"
+mkdir "$onefield"
+cp "$TALMO_SOURCE_DIR"/samples/KOWALSKI.GED "$onefield/"
+/usr/bin/python3 - "$TALMO_SOURCE_DIR/tools/make_config.py" "$onefield/TALMO.CFG" <<'PY'
+import subprocess, sys
+subprocess.run([sys.executable, sys.argv[1], sys.argv[2], "6"], check=True)
+data = bytearray(open(sys.argv[2], "rb").read())
+data[31:46] = b"0" * 14 + b"1"  # only the benefit place of the SSDI fields
+open(sys.argv[2], "wb").write(data)
+PY
+for run in "$values CSV" "$values XLSX" "$values DB" "$onefield CSV"; do
+  set -- $run
+  (cd "$1" && TALMO_DRIVE_A="$1" timeout 120 "$TALMO_BINARY" /GO "C=$1/TALMO.CFG" "T=$2" </dev/null \
+    >/dev/null 2>"$1/$2.log") || { echo "talmo T=$2 in $1 failed:"; cat "$1/$2.log"; exit 1; }
+done
+
 /usr/bin/python3 - "$work" <<'PY'
-import csv, sys, openpyxl
+import csv, sqlite3, sys, openpyxl
 from openpyxl.utils.escape import unescape
 
 work = sys.argv[1]
@@ -110,6 +144,29 @@ for headers in (1, 0):
     # IGI: the marriage's two sides, as in every format.
     book = openpyxl.load_workbook(f"{d}/SMITH.XLSX")
     check(f"SMITH.XLSX rows (headers {headers})", book.active.max_row, headers + 5)
+
+# Exact values, and what CSV makes of those that open a formula: an
+# apostrophe before them. Excel reads _xHHHH_ as a character, which
+# openpyxl's cell reader leaves to its unescape.
+exact = ["=1+2", "=SUM(A1:A2)", "11 FEB", "1731/32", "+1+1", "", "1731/2", "-1", "186-01-2345", "@SUM(A1)",
+         "\tTab", "N\ufffdL", "_x0041\x01 1=1"]
+protected = ["'" + v if v[:1] in ("=", "+", "-", "@", "\t", "\r") else v for v in exact]
+d = f"{work}/values"
+with open(f"{d}/VALUES.CSV", newline="", encoding="utf-8-sig") as f:
+    check("VALUES.CSV rows", list(csv.reader(f)), [ssdi_titles, protected])
+sheet = openpyxl.load_workbook(f"{d}/VALUES.XLSX").active
+row = [unescape(c.value) if c.value is not None else "" for c in sheet[2]]
+check("VALUES.XLSX row", row + [""] * (len(exact) - len(row)), exact)
+types = {c.data_type for c in sheet[2] if c.value is not None}
+check("VALUES.XLSX cell types", types, {"s"})
+db = sqlite3.connect(f"{d}/VALUES.DB")
+check("VALUES.DB row", [v if v is not None else "" for v in db.execute("SELECT * FROM ssdi").fetchone()], exact)
+
+# One field: every record is a record of one field, the empty ones too.
+with open(f"{work}/onefield/KOWALSKI.CSV", newline="", encoding="utf-8-sig") as f:
+    rows = list(csv.reader(f))
+check("one-field KOWALSKI.CSV rows", rows,
+      [["Benefit place"], ["Pittsburgh, Allegheny, PA"], [""], [""], ["San Antonio, Bexar, TX"]])
 
 if failures:
     print("\n".join(failures))
