@@ -25,9 +25,10 @@
 // changes (a conversion calls KeyWaiting once per line read). Only cells
 // that changed since the last copy are sent.
 //
-// Keys are read as the terminal sends them, escape sequences and all, by
-// an InputDecoder (input_decoder.h) that knows the common terminals' forms
-// as well as those the terminal type lists. While the screens run, flow
+// Keys are read as the bytes the terminal sends, escape sequences and all,
+// by an InputDecoder (input_decoder.h) that knows the common terminals'
+// forms as well as those the terminal type lists, in the character set of
+// the user's locale (UTF-8, or a single-byte set such as Latin-1). While the screens run, flow
 // control (Ctrl-S, Ctrl-Q) and the translation of CR and LF are off, so
 // those keys reach the program; Ctrl-C still raises SIGINT. While the
 // terminal is smaller than the screen, nothing typed counts.
@@ -86,7 +87,7 @@ class Terminal final : public KeySource {
   // Reads what the terminal has for us into the queue; with `wait`, blocks
   // until at least one key is queued. False when the terminal is gone.
   bool Fill(bool wait);
-  void TakeInput(int kind, std::uint32_t value);
+  void TakeInput(int value);  // a byte, or a curses key code
   void Queue(const TerminalInput& input);
   void Resized();
   void DrawCell(int index, Cell cell);
