@@ -57,7 +57,7 @@ class Terminal final : public KeySource {
 
   // Shows the screen as it stands now, for the program to call before it
   // waits anywhere but in ReadKey.
-  void Present();
+  void Present() override;
 
   // Cheap when nothing is queued: the terminal is looked at only every 1024
   // calls and then at most every 30 ms, or at once after a ReadKey. Keys
