@@ -270,6 +270,15 @@ std::optional<TerminalInput> InputDecoder::Finish(char32_t final_byte) {
   return std::nullopt;
 }
 
+bool InputDecoder::EscAloneBefore(std::uint8_t byte) const {
+  if (state_ != State::kEscape || alt_ || characters_.Pending()) return false;
+  if (byte == '[' || byte == 'O' || byte == 0x1B) return false;
+  std::string begun = seen_;
+  begun += static_cast<char>(byte);
+  const auto defined = defined_.lower_bound(begun);
+  return defined == defined_.end() || defined->first.rfind(begun, 0) != 0;
+}
+
 std::optional<TerminalInput> InputDecoder::Timeout() {
   characters_.Drop();
   const bool lone_esc = state_ == State::kEscape && !alt_;

@@ -49,6 +49,11 @@ class InputDecoder {
   // Nothing followed in time: a lone Esc is the Esc key; anything begun
   // after it is dropped.
   std::optional<TerminalInput> Timeout();
+  // Whether an Esc alone is begun and `byte` would make it no sequence
+  // known here but Alt with a key. For bytes that waited while the program
+  // was busy, whose timing nobody knows: the owner may then take the Esc as
+  // the Esc key (Timeout) before it hands on the byte.
+  bool EscAloneBefore(std::uint8_t byte) const;
 
  private:
   enum class State {

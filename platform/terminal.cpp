@@ -358,16 +358,28 @@ bool Terminal::Look() {
 }
 
 bool Terminal::Fill(bool wait) {
+  struct ReadTime {
+    std::chrono::steady_clock::time_point& at;
+    ~ReadTime() { at = std::chrono::steady_clock::now(); }
+  } read_time{last_read_};
+  // What waited while the program was busy is read first, as it stands: an
+  // Esc and a letter typed a second apart are the Esc key and the letter
+  // there, not Alt with the letter (see TakeInput).
+  backlog_ = std::chrono::steady_clock::now() - last_read_ > kBacklogAfter;
   for (;;) {
     // Within a sequence only a short wait for its rest; otherwise all the
     // time it takes to get one key, or none at all.
     const bool in_sequence = decoder_.Pending();
     // Bytes, not wide characters: the decoder makes the characters, so that
     // a byte that is none cannot hold up the bytes after it.
-    wtimeout(stdscr, in_sequence ? kSequenceWaitMs : (wait && queue_.empty() ? -1 : 0));
+    wtimeout(stdscr, backlog_ ? 0 : in_sequence ? kSequenceWaitMs : (wait && queue_.empty() ? -1 : 0));
     errno = 0;
     const int value = wgetch(stdscr);
     if (value == ERR) {
+      if (backlog_) {
+        backlog_ = false;
+        continue;
+      }
       if (in_sequence) {
         if (std::optional<TerminalInput> input = decoder_.Timeout()) Queue(*input);
         continue;
@@ -398,7 +410,11 @@ void Terminal::TakeInput(int value) {
     return;
   }
   if (value < 0 || value > 0xFF) return;
-  if (std::optional<TerminalInput> input = decoder_.TakeByte(static_cast<std::uint8_t>(value))) Queue(*input);
+  const auto byte = static_cast<std::uint8_t>(value);
+  if (backlog_ && decoder_.EscAloneBefore(byte)) {
+    if (std::optional<TerminalInput> esc = decoder_.Timeout()) Queue(*esc);
+  }
+  if (std::optional<TerminalInput> input = decoder_.TakeByte(byte)) Queue(*input);
 }
 
 void Terminal::Queue(const TerminalInput& input) {

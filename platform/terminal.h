@@ -82,6 +82,9 @@ class Terminal final : public KeySource {
   };
   static constexpr int kCallsPerLook = 1024;
   static constexpr std::chrono::milliseconds kLookInterval{30};
+  // Bytes found after the program was away from the terminal this long
+  // (closing a workbook, say) were typed at times nobody knows.
+  static constexpr std::chrono::milliseconds kBacklogAfter{100};
 
   bool Look();
   // Reads what the terminal has for us into the queue; with `wait`, blocks
@@ -114,6 +117,8 @@ class Terminal final : public KeySource {
   int countdown_ = 1;
   bool look_now_ = true;
   std::chrono::steady_clock::time_point last_look_{};
+  std::chrono::steady_clock::time_point last_read_{};
+  bool backlog_ = false;
 };
 
 }  // namespace talmo

@@ -229,6 +229,21 @@ TEST(InputDecoder, ASingleByteTerminalsLettersAreThoseLetters) {
   EXPECT_EQ(last->mouse.x, 0xA0 - 33);
 }
 
+// For bytes that waited unread: an Esc before a byte that begins no
+// sequence may be the Esc key; before a sequence's introducer it may not.
+TEST(InputDecoder, AnEscAloneIsToldFromTheStartOfASequence) {
+  InputDecoder decoder;
+  decoder.Define("\x1B" "h", TerminalKey::kF12);
+  EXPECT_FALSE(decoder.EscAloneBefore('N'));  // nothing begun
+  decoder.TakeByte(0x1B);
+  EXPECT_TRUE(decoder.EscAloneBefore('N'));
+  EXPECT_TRUE(decoder.EscAloneBefore(0xC3));
+  for (std::uint8_t byte : {std::uint8_t{'['}, std::uint8_t{'O'}, std::uint8_t{0x1B}, std::uint8_t{'h'}})
+    EXPECT_FALSE(decoder.EscAloneBefore(byte)) << byte;
+  decoder.TakeByte('[');
+  EXPECT_FALSE(decoder.EscAloneBefore('N'));
+}
+
 TEST(InputDecoder, TheTerminalTypesOwnSequencesComeFirst) {
   InputDecoder decoder;
   decoder.Define("\x1B[11~", TerminalKey::kHome);  // this terminal's Home, not the usual F1
