@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -25,6 +26,7 @@ namespace {
 // before the Esc counts as the Esc key: longer than a terminal or a link
 // takes between the bytes of one key, shorter than a person between two.
 constexpr int kSequenceWaitMs = 40;
+constexpr int kMostFailedReads = 1000;
 
 // Button-event mouse tracking: the terminal reports motion while a button
 // is held, which ncurses alone asks only of some terminal types.
@@ -91,6 +93,13 @@ void TakeKeysAsTyped(int fd) {
   settings.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR);
   settings.c_lflag &= ~static_cast<tcflag_t>(IEXTEN);
   tcsetattr(fd, TCSANOW, &settings);
+}
+
+// A terminal that hung up or was closed: nothing more will come from it.
+bool Gone(int fd) {
+  pollfd polled{fd, POLLIN, 0};
+  if (poll(&polled, 1, 0) < 0) return errno != EINTR;
+  return (polled.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 // The character set the user's terminal sends: the locale's, also when the
@@ -366,6 +375,7 @@ bool Terminal::Fill(bool wait) {
   // Esc and a letter typed a second apart are the Esc key and the letter
   // there, not Alt with the letter (see TakeInput).
   backlog_ = std::chrono::steady_clock::now() - last_read_ > kBacklogAfter;
+  int failed_reads = 0;
   for (;;) {
     // Within a sequence only a short wait for its rest; otherwise all the
     // time it takes to get one key, or none at all.
@@ -385,7 +395,9 @@ bool Terminal::Fill(bool wait) {
         continue;
       }
       if (!wait || !queue_.empty()) return true;
-      if (errno == EINTR) continue;
+      // A signal that interrupted the wait (Ctrl-Z and fg, say) is no end;
+      // a read that fails again and again is.
+      if ((errno == EINTR || !Gone(session_->fd)) && ++failed_reads < kMostFailedReads) continue;
       return false;
     }
     TakeInput(value);
