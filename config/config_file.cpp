@@ -126,7 +126,7 @@ std::string DefaultConfigPath(FileSystem& fs) {
   return home + std::string(kConfigFileName);
 }
 
-void LoadConfiguration(FileSystem& fs, std::string_view path, Settings& settings) {
+bool LoadConfiguration(FileSystem& fs, std::string_view path, Settings& settings) {
   FileHandle handle = -1;
   CheckIo(fs.OpenRead(path, handle), {"open", path, &fs});
   std::string bytes;
@@ -146,7 +146,9 @@ void LoadConfiguration(FileSystem& fs, std::string_view path, Settings& settings
   // A file that ends before its last field is a read past its end.
   if (result == DecodeResult::kTruncated) ReportIoError(kIoReadError, {"read", path, &fs});
   CheckIo(close_code, {"close", path, &fs});
-  if (result == DecodeResult::kLoaded) MendSettings(settings);
+  if (result != DecodeResult::kLoaded) return false;
+  MendSettings(settings);
+  return true;
 }
 
 void SaveConfiguration(FileSystem& fs, std::string_view path, const Settings& settings) {

@@ -34,7 +34,10 @@ void MendSettings(Settings& settings);
 // write, TALMO.CFG in the user's configuration directory.
 std::string DefaultConfigPath(FileSystem& fs);
 
-void LoadConfiguration(FileSystem& fs, std::string_view path, Settings& settings);
+// False, with `settings` unchanged, for a file that is no configuration
+// file (another program's, another version's): not an error, but the
+// caller that asked for this file by name may say so.
+bool LoadConfiguration(FileSystem& fs, std::string_view path, Settings& settings);
 void SaveConfiguration(FileSystem& fs, std::string_view path, const Settings& settings);
 // Loads the file when a plain file of that name exists; otherwise sets the
 // defaults and writes them there at once.

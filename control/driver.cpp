@@ -288,7 +288,7 @@ void Driver::ConvertFiles() {
 
 void Driver::ConvertOneFile(const std::string& input_name, const std::string& output_name, Channels& channels,
                             FilesAhead* ahead, std::size_t index) {
-  ProgressWindow window(host_.screen, palette_);
+  ProgressWindow window(host_.screen, palette_, keys_);
   window.Open();
   channels.Open(input_name, output_name);
   const ExtractHeader header = ReadExtractHeader(channels.input);

@@ -14,7 +14,9 @@
 // the lines read so far (never a mix of two moments). ShowCounts is called at a
 // bounded rate while lines are read, always before the user can be asked
 // anything (so a question sees the counts of that moment), and once at the
-// end of the file or when the file is stopped.
+// end of the file or when the file is stopped. Closing, last, when the
+// file's library still has to finish it (a workbook, a database), which
+// may take seconds after the last line or a stop.
 namespace talmo {
 
 struct ProgressCounts {
@@ -40,6 +42,7 @@ class ConversionProgress {
   virtual ~ConversionProgress() = default;
   virtual void Converting(const ConversionHeading& heading) = 0;
   virtual void ShowCounts(const ProgressCounts& counts) = 0;
+  virtual void Closing(std::string_view /*output_file_name*/) {}
 };
 
 class NoProgress final : public ConversionProgress {

@@ -6,6 +6,7 @@
 #include "conversion/threaded_conversion.h"
 #include "input/input_channel.h"
 #include "platform/file_system.h"
+#include "platform/path_rules.h"
 
 namespace talmo {
 
@@ -54,7 +55,9 @@ ConversionResult ConvertWithItsWriter(const FileToConvert& file) {
   context.fs = file.fs;
   std::unique_ptr<typename Kind::Writer> writer = Kind::MakeWriter(file.writers, context);
   const ConversionResult result = Convert<Kind>(file, *writer, &context);
-  // The file ends here, also when it was stopped before its trailer.
+  // The file ends here, also when it was stopped before its trailer; a
+  // library's file may take a while, which the user is told.
+  if (MakesItsOwnFile(file.settings.OutputType)) file.progress.Closing(FileNamePart(file.output_name));
   writer->Finish();
   return result;
 }

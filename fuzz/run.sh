@@ -13,12 +13,13 @@ build=${TALMO_FUZZ_BUILD_DIR:-build-fuzz}
 jobs=${FUZZ_JOBS:-1}
 
 CC=clang CXX=clang++ cmake --preset fuzz -B "$build" >/dev/null
-cmake --build "$build" -j "$(nproc)" --target fuzz_convert fuzz_config talmo
+cmake --build "$build" -j "$(nproc)" --target fuzz_convert fuzz_config fuzz_keys talmo
 
 # The corpora grow from run to run; seeds and failed inputs are this run's.
 work="$build/fuzz-run"
 rm -rf "$work/seeds" "$work/artifacts"
-mkdir -p "$work/corpus/convert" "$work/corpus/config" "$work/artifacts" "$work/seeds/convert" "$work/seeds/config"
+mkdir -p "$work/corpus/convert" "$work/corpus/config" "$work/corpus/keys" "$work/artifacts" "$work/seeds/convert" \
+  "$work/seeds/config" "$work/seeds/keys"
 
 # Input seeds: each sample with five trailing bytes that choose the output
 # formats, the settings and how the threaded run is cut (fuzz_convert.cpp
@@ -54,6 +55,14 @@ head -c 100 "$cfg" >"$work/seeds/config/short"
 { head -c 118 "$cfg"; printf '\137A:\\'; printf 'G%.0s' $(seq 1 86); printf '\\*.GED'; tail -c +127 "$cfg"; } \
   >"$work/seeds/config/longmask"
 
+# Key seeds: what a terminal sends, cut and whole, after a byte that picks
+# the character set and the key after it.
+printf '\000\033[15~\303\251' >"$work/seeds/keys/utf8"
+printf '\001\351\033\351a' >"$work/seeds/keys/latin1"
+printf '\002\202\033[M \240!' >"$work/seeds/keys/cp437"
+printf '\003ab\303\033[[D\342\202c\360\237\230' >"$work/seeds/keys/cut"
+printf '\004\033[<0;11;4M\033\033[A\233\033O' >"$work/seeds/keys/sequences"
+
 status=0
 run_target() {
   local name=$1
@@ -71,6 +80,7 @@ run_target() {
 }
 run_target convert -max_len=16384 -dict=fuzz/convert.dict
 run_target config -max_len=2048
+run_target keys -max_len=512
 
 if [ -n "$(ls -A "$work/artifacts")" ]; then
   echo "inputs that failed are kept in $work/artifacts:" >&2

@@ -137,6 +137,20 @@ std::optional<TerminalInput> InputDecoder::Defined() const {
   return KeyInput(found->second);
 }
 
+std::optional<TerminalInput> InputDecoder::TakeByte(std::uint8_t byte) {
+  // A mouse report's three bytes are numbers, not characters.
+  if (state_ == State::kX10Mouse) return Take(static_cast<char32_t>(byte));
+  const TerminalCharacters::Taken taken = characters_.Take(byte);
+  // Bytes that are no character end whatever they stood in: an Esc before
+  // them is no Esc key, and a sequence they cut is no key at all.
+  if (taken.dropped) Reset();
+  if (taken.ch) return Take(*taken.ch);
+  // The start of a character after an Esc: Alt with that character, which
+  // gives nothing, however it ends.
+  if (state_ == State::kEscape && characters_.Pending()) alt_ = true;
+  return std::nullopt;
+}
+
 std::optional<TerminalInput> InputDecoder::Take(char32_t ch) {
   const bool ascii = ch < 0x80;
   if (ascii && seen_.size() < kLongestSequence) seen_ += static_cast<char>(ch);
@@ -197,7 +211,7 @@ std::optional<TerminalInput> InputDecoder::Take(char32_t ch) {
     }
 
     case State::kX10Mouse: {
-      params_ += static_cast<char>(ascii ? ch : 0x7F);
+      params_ += static_cast<char>(ch <= 0xFF ? ch : 0x7F);
       if (params_.size() < 3) return std::nullopt;
       const int button = static_cast<unsigned char>(params_[0]) - 32;
       const int x = static_cast<unsigned char>(params_[1]) - 33;
@@ -256,7 +270,17 @@ std::optional<TerminalInput> InputDecoder::Finish(char32_t final_byte) {
   return std::nullopt;
 }
 
+bool InputDecoder::EscAloneBefore(std::uint8_t byte) const {
+  if (state_ != State::kEscape || alt_ || characters_.Pending()) return false;
+  if (byte == '[' || byte == 'O' || byte == 0x1B) return false;
+  std::string begun = seen_;
+  begun += static_cast<char>(byte);
+  const auto defined = defined_.lower_bound(begun);
+  return defined == defined_.end() || defined->first.rfind(begun, 0) != 0;
+}
+
 std::optional<TerminalInput> InputDecoder::Timeout() {
+  characters_.Drop();
   const bool lone_esc = state_ == State::kEscape && !alt_;
   Reset();
   if (lone_esc) return KeyInput(kKeyEsc);

@@ -7,9 +7,12 @@
 #include <string_view>
 
 #include "platform/key_decoder.h"
+#include "platform/terminal_characters.h"
 
-// What a terminal sends, character by character, cut into keys and mouse
-// reports. An escape sequence is one key: the cursor and editing keys and
+// What a terminal sends, byte by byte, cut into keys and mouse reports. The
+// bytes become characters first (terminal_characters.h): bytes that are no
+// character are dropped with any sequence they interrupt, and the bytes
+// after them are read as the keys they are. An escape sequence is one key: the cursor and editing keys and
 // F1 to F12 in the forms xterm, the Linux console, rxvt, screen and tmux and
 // VT220 terminals send (whatever the terminal type claims), mouse reports in
 // the X10 and SGR encodings. Alt+key (Esc then the key) and any sequence not
@@ -34,14 +37,23 @@ class InputDecoder {
   // wherever it differs from the built-in forms. Only sequences that begin
   // with Esc are taken.
   void Define(std::string_view sequence, TerminalKey key);
+  // How the terminal's bytes stand for characters (UTF-8 unless told).
+  void SetCharacters(const TerminalCharacters& characters) { characters_ = characters; }
 
+  // One byte as the terminal sent it; what it completes.
+  std::optional<TerminalInput> TakeByte(std::uint8_t byte);
   // One character as the terminal sent it (Unicode); what it completes.
   std::optional<TerminalInput> Take(char32_t ch);
-  // A sequence or an Esc is begun and not ended.
-  bool Pending() const { return state_ != State::kGround; }
+  // A sequence, an Esc or a character is begun and not ended.
+  bool Pending() const { return state_ != State::kGround || characters_.Pending(); }
   // Nothing followed in time: a lone Esc is the Esc key; anything begun
   // after it is dropped.
   std::optional<TerminalInput> Timeout();
+  // Whether an Esc alone is begun and `byte` would make it no sequence
+  // known here but Alt with a key. For bytes that waited while the program
+  // was busy, whose timing nobody knows: the owner may then take the Esc as
+  // the Esc key (Timeout) before it hands on the byte.
+  bool EscAloneBefore(std::uint8_t byte) const;
 
  private:
   enum class State {
@@ -64,6 +76,7 @@ class InputDecoder {
   std::string seen_;     // the sequence so far, from its Esc
   std::string params_;   // between the introducer and the final character
   std::map<std::string, TerminalKey, std::less<>> defined_;
+  TerminalCharacters characters_;
 };
 
 }  // namespace talmo

@@ -63,6 +63,9 @@ class KeySource {
   // The mouse action behind the last kKeyMouse that ReadKey returned.
   virtual MouseEvent LastMouse() const { return {}; }
   virtual bool MousePresent() const { return false; }
+  // Puts the screen as it stands before the user now, for a wait that
+  // reads no key (a terminal otherwise shows it when it next reads one).
+  virtual void Present() {}
 };
 
 // No terminal: nothing waits, and nothing can be asked.

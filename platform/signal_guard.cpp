@@ -12,7 +12,10 @@ namespace talmo {
 
 namespace {
 
-constexpr int kGuardedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Ctrl-C, Ctrl-\, kill, and the terminal's hang-up (its window closed).
+// SIGQUIT ends the program like the others, without a core file: what it
+// would dump is of no use to a user, and the terminal must be given back.
+constexpr int kGuardedSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 
 // The name lives in one of two buffers; a new name is written into the one
 // the handler is not pointed at, then published, so the handler never sees

@@ -2,9 +2,11 @@
 
 #include <string_view>
 
-// What the program does when SIGINT, SIGTERM or SIGHUP arrives: it gives the
-// terminal back, says on standard error which output file is left
-// incomplete, and ends with status 128 + the signal number. The file is
+// What the program does when SIGINT, SIGQUIT, SIGTERM or SIGHUP arrives: it
+// gives the terminal back (modes, cursor, alternate screen, mouse reports;
+// a terminal without an alternate screen is cleared), says on standard
+// error which output file is left incomplete, and ends with status 128 +
+// the signal number (no core file for SIGQUIT). The file is
 // neither deleted nor finished: it keeps what had been written, as a file
 // stopped from the keyboard does. A database still being built beside its
 // output is removed, so the output stays the empty file it was.
@@ -15,7 +17,7 @@
 // in a signal.
 namespace talmo {
 
-// Installs the handler for the three signals. A signal that was ignored
+// Installs the handler for the four signals. A signal that was ignored
 // when the program started (nohup, a background job of a shell) stays
 // ignored.
 void InstallSignalGuard();

@@ -9,6 +9,8 @@
 
 #include <fcntl.h>
 #include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -24,6 +26,7 @@ namespace {
 // before the Esc counts as the Esc key: longer than a terminal or a link
 // takes between the bytes of one key, shorter than a person between two.
 constexpr int kSequenceWaitMs = 40;
+constexpr int kMostFailedReads = 1000;
 
 // Button-event mouse tracking: the terminal reports motion while a button
 // is held, which ncurses alone asks only of some terminal types.
@@ -92,6 +95,30 @@ void TakeKeysAsTyped(int fd) {
   tcsetattr(fd, TCSANOW, &settings);
 }
 
+// A terminal that hung up or was closed: nothing more will come from it.
+bool Gone(int fd) {
+  pollfd polled{fd, POLLIN, 0};
+  if (poll(&polled, 1, 0) < 0) return errno != EINTR;
+  return (polled.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+// The character set the user's terminal sends: the locale's, also when the
+// locale is not installed here and only its name says it ("de_DE.ISO-8859-1").
+// Called with the user's locale set, if it could be.
+std::string TerminalCodeset(bool locale_set) {
+  if (locale_set) return nl_langinfo(CODESET);
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0') continue;
+    std::string_view name(value);
+    const std::size_t dot = name.find('.');
+    if (dot == std::string_view::npos) return {};
+    name.remove_prefix(dot + 1);
+    return std::string(name.substr(0, name.find('@')));
+  }
+  return {};
+}
+
 std::optional<TerminalMouse> MouseReport(const MEVENT& event) {
   TerminalMouse report;
   report.x = event.x;
@@ -123,6 +150,7 @@ struct Terminal::Session {
   termios found{};
   std::string found_locale;
   std::string reset;
+  std::string closing_clear;  // for a terminal without an alternate screen
   bool drag_reports = false;
   int pair_stride = 8;  // foreground colours per background in the pair table
 
@@ -153,9 +181,11 @@ bool Terminal::Start() {
   }
   if (tcgetattr(session->fd, &session->found) != 0) return false;
 
-  // Wide characters in and out need a UTF-8 character type.
+  // Keys are read in the character set of the user's locale; wide
+  // characters out need a UTF-8 character type.
   session->found_locale = setlocale(LC_CTYPE, nullptr);
-  setlocale(LC_CTYPE, "");
+  const bool locale_set = setlocale(LC_CTYPE, "") != nullptr;
+  const TerminalCharacters characters = TerminalCharacters::ForCodeset(TerminalCodeset(locale_set));
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
 
   session->screen = newterm(nullptr, session->out, session->in);  // the type TERM names
@@ -179,6 +209,7 @@ bool Terminal::Start() {
   TakeKeysAsTyped(session->fd);
   def_prog_mode();
   decoder_ = InputDecoder();
+  decoder_.SetCharacters(characters);
   DefineTerminfoKeys(decoder_);
   leaveok(stdscr, FALSE);
   scrollok(stdscr, FALSE);
@@ -213,7 +244,13 @@ bool Terminal::Start() {
 
   session->reset = TerminfoString("sgr0") + TerminfoString("cnorm");
   if (mouse_present_) session->reset += kMouseReportsOff;
-  session->reset += TerminfoString("rmkx") + TerminfoString("rmcup");
+  session->reset += TerminfoString("rmkx");
+  // Without an alternate screen to leave, the frames stay where they were
+  // drawn: the screen is cleared and the cursor put at the top left, so
+  // that a closing message and the shell start on a clean screen.
+  const std::string leave = TerminfoString("rmcup");
+  session->closing_clear = leave.empty() ? TerminfoString("clear") : std::string();
+  session->reset += leave.empty() ? session->closing_clear : leave;
 
   session_ = std::move(session);
   ArmSignalRestore(session_->fd, session_->found, session_->reset);
@@ -239,6 +276,8 @@ void Terminal::Stop() {
   curs_set(1);
   endwin();
   tcsetattr(session_->fd, TCSANOW, &session_->found);
+  // endwin leaves the cursor on the last row.
+  WriteAll(session_->fd, session_->closing_clear);
   session_.reset();
   mouse_present_ = false;
   queue_.clear();
@@ -328,29 +367,46 @@ bool Terminal::Look() {
 }
 
 bool Terminal::Fill(bool wait) {
+  struct ReadTime {
+    std::chrono::steady_clock::time_point& at;
+    ~ReadTime() { at = std::chrono::steady_clock::now(); }
+  } read_time{last_read_};
+  // What waited while the program was busy is read first, as it stands: an
+  // Esc and a letter typed a second apart are the Esc key and the letter
+  // there, not Alt with the letter (see TakeInput).
+  backlog_ = std::chrono::steady_clock::now() - last_read_ > kBacklogAfter;
+  int failed_reads = 0;
   for (;;) {
     // Within a sequence only a short wait for its rest; otherwise all the
     // time it takes to get one key, or none at all.
     const bool in_sequence = decoder_.Pending();
-    wtimeout(stdscr, in_sequence ? kSequenceWaitMs : (wait && queue_.empty() ? -1 : 0));
-    wint_t value = 0;
-    const int kind = wget_wch(stdscr, &value);
-    if (kind == ERR) {
+    // Bytes, not wide characters: the decoder makes the characters, so that
+    // a byte that is none cannot hold up the bytes after it.
+    wtimeout(stdscr, backlog_ ? 0 : in_sequence ? kSequenceWaitMs : (wait && queue_.empty() ? -1 : 0));
+    errno = 0;
+    const int value = wgetch(stdscr);
+    if (value == ERR) {
+      if (backlog_) {
+        backlog_ = false;
+        continue;
+      }
       if (in_sequence) {
         if (std::optional<TerminalInput> input = decoder_.Timeout()) Queue(*input);
         continue;
       }
       if (!wait || !queue_.empty()) return true;
-      if (errno == EINTR) continue;
+      // A signal that interrupted the wait (Ctrl-Z and fg, say) is no end;
+      // a read that fails again and again is.
+      if ((errno == EINTR || !Gone(session_->fd)) && ++failed_reads < kMostFailedReads) continue;
       return false;
     }
-    TakeInput(kind, static_cast<std::uint32_t>(value));
+    TakeInput(value);
   }
 }
 
-void Terminal::TakeInput(int kind, std::uint32_t value) {
-  if (kind == KEY_CODE_YES) {
-    const int code = static_cast<int>(value);
+void Terminal::TakeInput(int value) {
+  if (value >= KEY_MIN) {
+    const int code = value;
     if (code == KEY_RESIZE) {
       Resized();
       return;
@@ -365,7 +421,12 @@ void Terminal::TakeInput(int kind, std::uint32_t value) {
     }
     return;
   }
-  if (std::optional<TerminalInput> input = decoder_.Take(static_cast<char32_t>(value))) Queue(*input);
+  if (value < 0 || value > 0xFF) return;
+  const auto byte = static_cast<std::uint8_t>(value);
+  if (backlog_ && decoder_.EscAloneBefore(byte)) {
+    if (std::optional<TerminalInput> esc = decoder_.Timeout()) Queue(*esc);
+  }
+  if (std::optional<TerminalInput> input = decoder_.TakeByte(byte)) Queue(*input);
 }
 
 void Terminal::Queue(const TerminalInput& input) {
@@ -381,7 +442,13 @@ void Terminal::Queue(const TerminalInput& input) {
 std::uint16_t Terminal::ReadKey() {
   if (!session_) return kKeyEsc;
   if (!shadow_valid_ || screen_.Version() != presented_version_) Present();
-  if (queue_.empty() && !Fill(true)) return kKeyEsc;
+  if (queue_.empty() && !Fill(true)) {
+    // The terminal is gone (hung up, closed): the program ends as it does
+    // when the hang-up is signalled. Only where that signal is ignored
+    // (nohup) do the screens go on, each waiting loop ended by an Esc.
+    kill(getpid(), SIGHUP);
+    return kKeyEsc;
+  }
   if (queue_.empty()) return kKeyEsc;
   const Input input = queue_.front();
   queue_.pop_front();

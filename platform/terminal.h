@@ -25,9 +25,10 @@
 // changes (a conversion calls KeyWaiting once per line read). Only cells
 // that changed since the last copy are sent.
 //
-// Keys are read as the terminal sends them, escape sequences and all, by
-// an InputDecoder (input_decoder.h) that knows the common terminals' forms
-// as well as those the terminal type lists. While the screens run, flow
+// Keys are read as the bytes the terminal sends, escape sequences and all,
+// by an InputDecoder (input_decoder.h) that knows the common terminals'
+// forms as well as those the terminal type lists, in the character set of
+// the user's locale (UTF-8, or a single-byte set such as Latin-1). While the screens run, flow
 // control (Ctrl-S, Ctrl-Q) and the translation of CR and LF are off, so
 // those keys reach the program; Ctrl-C still raises SIGINT. While the
 // terminal is smaller than the screen, nothing typed counts.
@@ -56,7 +57,7 @@ class Terminal final : public KeySource {
 
   // Shows the screen as it stands now, for the program to call before it
   // waits anywhere but in ReadKey.
-  void Present();
+  void Present() override;
 
   // Cheap when nothing is queued: the terminal is looked at only every 1024
   // calls and then at most every 30 ms, or at once after a ReadKey. Keys
@@ -81,12 +82,15 @@ class Terminal final : public KeySource {
   };
   static constexpr int kCallsPerLook = 1024;
   static constexpr std::chrono::milliseconds kLookInterval{30};
+  // Bytes found after the program was away from the terminal this long
+  // (closing a workbook, say) were typed at times nobody knows.
+  static constexpr std::chrono::milliseconds kBacklogAfter{100};
 
   bool Look();
   // Reads what the terminal has for us into the queue; with `wait`, blocks
   // until at least one key is queued. False when the terminal is gone.
   bool Fill(bool wait);
-  void TakeInput(int kind, std::uint32_t value);
+  void TakeInput(int value);  // a byte, or a curses key code
   void Queue(const TerminalInput& input);
   void Resized();
   void DrawCell(int index, Cell cell);
@@ -113,6 +117,8 @@ class Terminal final : public KeySource {
   int countdown_ = 1;
   bool look_now_ = true;
   std::chrono::steady_clock::time_point last_look_{};
+  std::chrono::steady_clock::time_point last_read_{};
+  bool backlog_ = false;
 };
 
 }  // namespace talmo

@@ -10,6 +10,7 @@
 #include "screens/io_failure_box.h"
 #include "ui/form.h"
 #include "ui/line_prompt.h"
+#include "ui/message_box.h"
 #include "ui/number_field.h"
 #include "ui/text_field.h"
 #include "ui/yes_no_field.h"
@@ -102,7 +103,12 @@ bool LoadConfigurationPrompt(CellScreen& screen, KeySource& keys, const Palette&
   // Loaded aside, so that a file that fails half-way changes nothing.
   Settings loaded = settings;
   try {
-    LoadConfiguration(fs, config_path, loaded);
+    if (!LoadConfiguration(fs, config_path, loaded)) {
+      // Asked for by name, a foreign file is said to be one; the form stays.
+      const std::string line = config_path + " is not a TALMO configuration file";
+      ShowMessageLines(screen, keys, palette, " Load Configuration ", std::span(&line, 1));
+      return false;
+    }
   } catch (const ProgramExit& failure) {
     ShowIoFailure(screen, keys, palette, failure, notes);
     return false;

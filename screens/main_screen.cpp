@@ -51,9 +51,11 @@ bool PickOutputType(CellScreen& screen, KeySource& keys, const Palette& palette,
 }
 
 // Enter on an input mask that is not an existing file lets the user choose
-// one from a directory list.
+// one from a directory list. Leaving the list without a choice gives the
+// field back exactly as it was typed ("A:\O6\", not "A:\O6\*").
 void ChooseInputFile(DirectoryList& list, FileSystem& files, std::string& mask) {
   if (files.IsPlainFile(mask)) return;
+  const std::string typed = mask;
   if (!mask.empty() && mask.back() == '\\') {
     mask += '*';
     if (mask.size() > kMaskCapacity) mask.resize(kMaskCapacity);
@@ -64,6 +66,8 @@ void ChooseInputFile(DirectoryList& list, FileSystem& files, std::string& mask) 
   if (list.Choose(list_mask, chosen) && !chosen.empty()) {
     if (chosen.size() > kMaskCapacity) chosen.resize(kMaskCapacity);
     mask = std::move(chosen);
+  } else {
+    mask = typed;
   }
 }
 

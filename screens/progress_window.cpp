@@ -14,8 +14,9 @@ void PutCentred(CellScreen& screen, int row, std::string_view text) {
 
 }  // namespace
 
-ProgressWindow::ProgressWindow(CellScreen& screen, const Palette& palette)
+ProgressWindow::ProgressWindow(CellScreen& screen, const Palette& palette, KeySource* keys)
     : screen_(screen),
+      keys_(keys),
       window_(screen, palette, Rect{8, 24, 17, 56}),
       lines_(screen, 11),
       records_(screen, 12),
@@ -53,6 +54,15 @@ void ProgressWindow::ShowCounts(const ProgressCounts& counts) {
     marriages_.Show(counts.marriages);
   }
   bar_.Update(counts.bytes_read);
+}
+
+void ProgressWindow::Closing(std::string_view output_file_name) {
+  screen_.PutChars(15, 24, std::string(33, ' '));
+  std::string text = "Closing ";
+  text += output_file_name;
+  if (text.size() > 33) text.resize(33);
+  PutCentred(screen_, 15, text);
+  if (keys_ != nullptr) keys_->Present();
 }
 
 }  // namespace talmo

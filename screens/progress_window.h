@@ -4,6 +4,7 @@
 
 #include "conversion/conversion_progress.h"
 #include "platform/cell_screen.h"
+#include "platform/key_source.h"
 #include "screens/progress_display.h"
 #include "ui/window.h"
 
@@ -15,7 +16,8 @@ namespace talmo {
 
 class ProgressWindow final : public ConversionProgress {
  public:
-  ProgressWindow(CellScreen& screen, const Palette& palette);
+  // `keys`, when given, is told to show the screen while a file is closed.
+  ProgressWindow(CellScreen& screen, const Palette& palette, KeySource* keys = nullptr);
   // Draws the frame, the shadow and the three fixed texts.
   void Open();
   // Puts back what the window covered.
@@ -25,9 +27,12 @@ class ProgressWindow final : public ConversionProgress {
   // labels, and a bar for this input.
   void Converting(const ConversionHeading& heading) override;
   void ShowCounts(const ProgressCounts& counts) override;
+  // "Closing SMITH.XLSX" on row 15, shown at once.
+  void Closing(std::string_view output_file_name) override;
 
  private:
   CellScreen& screen_;
+  KeySource* keys_;
   Window window_;
   ScreenCounter lines_;
   ScreenCounter records_;

@@ -287,7 +287,7 @@ TEST(ConfigEditorTest, LoadPromptReloadsAndStartsAgainAtTheFirstField) {
   EXPECT_EQ(ScreenText(reloaded, 14, 13, 65), "Surname                    Y           33          4 ");
 }
 
-TEST(ConfigEditorTest, LoadPromptIgnoresAForeignFileAndEscLoadsNothing) {
+TEST(ConfigEditorTest, LoadPromptTellsAForeignFileAndEscLoadsNothing) {
   Editor e;
   Settings other = e.settings;
   other.WantHeaders = false;
@@ -298,6 +298,8 @@ TEST(ConfigEditorTest, LoadPromptIgnoresAForeignFileAndEscLoadsNothing) {
   Settings before = e.settings;
   e.keys.Push(kKeyF3);
   e.keys.Push(kKeyEnter);
+  const std::size_t box = 2;  // the snapshot before the key that closes the box
+  e.keys.Push(' ');
   e.keys.Push(kKeyF3);
   e.keys.Type("A:\\OTHER.CFG");
   e.keys.Push(kKeyEsc);
@@ -305,6 +307,12 @@ TEST(ConfigEditorTest, LoadPromptIgnoresAForeignFileAndEscLoadsNothing) {
   e.Run();
   EXPECT_EQ(e.settings, before);
   EXPECT_EQ(e.path, "A:\\TALMO.CFG");
+  const CellScreen& told = e.keys.Snapshots()[box];
+  EXPECT_TRUE(ShowsBytes(told, " Load Configuration "));
+  EXPECT_TRUE(ShowsBytes(told, "A:\\TALMO.CFG is not a TALMO configuration file"));
+  // The form as it was, the cursor on its first field.
+  EXPECT_EQ(WindowRows(e.keys.Snapshots()[box + 1]), WindowRows(e.keys.Snapshots()[0]));
+  EXPECT_EQ(e.keys.Snapshots()[box + 1].CursorState(), e.keys.Snapshots()[0].CursorState());
 }
 
 TEST(ConfigEditorTest, WithoutATerminalReturnsAtOnce) {

@@ -19,6 +19,7 @@
 #include "platform/program_exit.h"
 #include "test_support.h"
 #include "tests/support/memory_file_system.h"
+#include "tests/support/scripted_keys.h"
 
 // Small files converted ahead on worker threads: a pass with workers writes
 // the same files, the same notes and ends the same way as one without,
@@ -227,6 +228,25 @@ TEST(ParallelSmallFiles, APassWithWorkersEndsAsOneWithout) {
       EXPECT_GT(ahead.worker_files, ahead.converted_ahead);
     }
   }
+}
+
+// Where a person can stop a file (the screens, and /GO on a terminal) every
+// file is converted in its turn, so that a stop, or the end of the program,
+// leaves the files not reached untouched: no worker converts ahead there,
+// whatever the plan allows.
+TEST(ParallelSmallFiles, NoWorkerConvertsAheadWhereAFileCanBeStopped) {
+  MemoryFileSystem fs;
+  for (int i = 0; i < 40; ++i) fs.SetFile("A:\\F" + std::to_string(i) + ".GED", Sample("SMITH.GED"));
+  const AheadPlan plan{.workers = 2};
+  CellScreen screen;
+  ScriptedKeys keys;  // a person at the keyboard, who types nothing
+  FixedClock clock({1997, 3, 14});
+  std::ostringstream notes;
+  Driver driver({fs, screen, keys, clock, &notes, false, nullptr, nullptr, nullptr, &plan});
+  const std::vector<std::string> parameters = {"/GO"};
+  EXPECT_EQ(driver.Run(parameters), 0);
+  EXPECT_EQ(driver.FilesConvertedAhead(), 0);
+  EXPECT_NE(notes.str().find("F39.GED (IGI) -> F39.DBF: 5 records"), std::string::npos) << notes.str();
 }
 
 }  // namespace

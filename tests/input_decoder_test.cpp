@@ -152,6 +152,98 @@ TEST(InputDecoder, NothingSentDerailsTheKeysAfterAPause) {
   }
 }
 
+// Bytes as the terminal sent them; '|' marks a pause, as above.
+std::vector<std::uint16_t> DecodeBytes(InputDecoder& decoder, std::string_view sent) {
+  std::vector<std::uint16_t> keys;
+  auto keep = [&](const std::optional<TerminalInput>& input) {
+    if (input) keys.push_back(input->kind == TerminalInput::Kind::kKey ? input->key : kKeyMouse);
+  };
+  for (char byte : sent) keep(byte == '|' ? decoder.Timeout() : decoder.TakeByte(static_cast<std::uint8_t>(byte)));
+  if (decoder.Pending()) keep(decoder.Timeout());
+  return keys;
+}
+
+std::vector<std::uint16_t> DecodeBytes(std::string_view sent, std::string_view codeset = "UTF-8") {
+  InputDecoder decoder;
+  decoder.SetCharacters(TerminalCharacters::ForCodeset(codeset));
+  return DecodeBytes(decoder, sent);
+}
+
+constexpr std::uint16_t kA = 0x1E61;      // a
+constexpr std::uint16_t kCapA = 0x1E41;   // A
+constexpr std::uint16_t kEAcute = 0x0082;  // é in code page 437
+
+// A byte or sequence that is no UTF-8 is dropped, with the sequence it cut;
+// every byte after it is read as the key it is, and none of it is Esc.
+TEST(InputDecoder, BytesThatAreNoCharacterAreDroppedAndTheKeysAfterThemRead) {
+  struct Case {
+    const char* what;
+    std::string sent;
+    std::vector<std::uint16_t> keys;
+  };
+  const Case cases[] = {
+      {"é in UTF-8", "\xC3\xA9" "a", {kEAcute, kA}},
+      {"Latin-1 é alone", "\xE9", {}},
+      {"Latin-1 é, then F5", "\xE9\x1B[15~", {kKeyF5}},
+      {"a continuation byte alone", "\x80" "a\x1B[15~", {kA, kKeyF5}},
+      {"a lead byte cut by an ASCII letter", "\xC3" "A", {kCapA}},
+      {"a lead byte cut by Esc", "\xC3\x1B[15~", {kKeyF5}},
+      {"three-byte sequence cut after two", "\xE4\xB8" "a", {kA}},
+      {"C0, C1 and F5 to FF never begin", "\xC0\xC1\xF5\xFF" "a", {kA}},
+      {"an overlong form", "\xE0\x80\x80" "a", {kA}},
+      {"a surrogate", "\xED\xA0\x80" "a", {kA}},
+      {"past U+10FFFF", "\xF4\x90\x80\x80" "a", {kA}},
+      {"a character code page 437 lacks", "\xE4\xB8\xAD" "a", {kA}},
+      {"a bad byte inside a sequence drops it", "\x1B[1\x80" "5~", {0x0635, 0x297E}},  // typed 5 and ~
+      {"Esc then a bad byte is no Esc", "\x1B\x80|" "a", {kA}},
+      {"Alt with a character of two bytes", "\x1B\xC3\xA9|" "a", {kA}},
+      {"a lead byte left at a pause", "\xC3|" "a", {kA}},
+      {"a cut paste", "ab\xC3\xA9\xE2\x82" "c\xF0\x9F\x98" "\x1B[15~", {kA, 0x3062, kEAcute, 0x2E63, kKeyF5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(DecodeBytes(c.sent), c.keys);
+  }
+  // However many bad bytes come, the keyboard goes on.
+  EXPECT_EQ(DecodeBytes(std::string(5000, '\xE9') + "\x1B[15~"), (std::vector<std::uint16_t>{kKeyF5}));
+}
+
+// Outside a UTF-8 locale the upper half is the locale's set; a byte it
+// has no character for is dropped.
+TEST(InputDecoder, ASingleByteTerminalsLettersAreThoseLetters) {
+  EXPECT_EQ(DecodeBytes("\xE9" "a", "ISO-8859-1"), (std::vector<std::uint16_t>{kEAcute, kA}));
+  EXPECT_EQ(DecodeBytes("\xC9\xFC", "ISO-8859-1"), (std::vector<std::uint16_t>{0x0090, 0x0081}));  // É ü
+  EXPECT_EQ(DecodeBytes("\x82\x9A\xE1", "CP437"), (std::vector<std::uint16_t>{kEAcute, 0x009A, 0x00E1}));
+  EXPECT_EQ(DecodeBytes("\x82\x1B[15~", "IBM437"), (std::vector<std::uint16_t>{kEAcute, kKeyF5}));
+  // A Latin-1 byte after Esc is Alt with that letter: nothing.
+  EXPECT_EQ(DecodeBytes("\x1B\xE9|" "a", "ISO-8859-1"), (std::vector<std::uint16_t>{kA}));
+  // A C locale's terminal is read as UTF-8; so is a set nobody knows.
+  EXPECT_EQ(DecodeBytes("\xC3\xA9", "ANSI_X3.4-1968"), (std::vector<std::uint16_t>{kEAcute}));
+  EXPECT_EQ(DecodeBytes("\xC3\xA9", "NO-SUCH-SET"), (std::vector<std::uint16_t>{kEAcute}));
+  // The bytes of a mouse report are numbers: a column past 95 is no character.
+  InputDecoder decoder;
+  std::optional<TerminalInput> last;
+  for (char byte : std::string_view("\x1B[M \xA0!")) last = decoder.TakeByte(static_cast<std::uint8_t>(byte));
+  ASSERT_TRUE(last.has_value());
+  EXPECT_EQ(last->kind, TerminalInput::Kind::kMouse);
+  EXPECT_EQ(last->mouse.x, 0xA0 - 33);
+}
+
+// For bytes that waited unread: an Esc before a byte that begins no
+// sequence may be the Esc key; before a sequence's introducer it may not.
+TEST(InputDecoder, AnEscAloneIsToldFromTheStartOfASequence) {
+  InputDecoder decoder;
+  decoder.Define("\x1B" "h", TerminalKey::kF12);
+  EXPECT_FALSE(decoder.EscAloneBefore('N'));  // nothing begun
+  decoder.TakeByte(0x1B);
+  EXPECT_TRUE(decoder.EscAloneBefore('N'));
+  EXPECT_TRUE(decoder.EscAloneBefore(0xC3));
+  for (std::uint8_t byte : {std::uint8_t{'['}, std::uint8_t{'O'}, std::uint8_t{0x1B}, std::uint8_t{'h'}})
+    EXPECT_FALSE(decoder.EscAloneBefore(byte)) << byte;
+  decoder.TakeByte('[');
+  EXPECT_FALSE(decoder.EscAloneBefore('N'));
+}
+
 TEST(InputDecoder, TheTerminalTypesOwnSequencesComeFirst) {
   InputDecoder decoder;
   decoder.Define("\x1B[11~", TerminalKey::kHome);  // this terminal's Home, not the usual F1

@@ -60,18 +60,23 @@ class PacedKeys final : public KeySource {
     return key;
   }
   bool Interactive() const override { return true; }
+  void Present() override { presented_.push_back(screen_); }
 
   // The screen each time the program waited; a test may clear them.
   std::vector<CellScreen>& Waits() { return waits_; }
+  // The screen each time the program showed it without reading a key.
+  const std::vector<CellScreen>& Presented() const { return presented_; }
   int ReadsPastScript() const { return reads_past_script_; }
   // Forgets the waits and the reads past the script, for the next case.
   void Forget() {
     waits_.clear();
+    presented_.clear();
     reads_past_script_ = 0;
   }
 
  private:
   std::vector<CellScreen> waits_;
+  std::vector<CellScreen> presented_;
   int reads_past_script_ = 0;
   const CellScreen& screen_;
   std::deque<std::vector<std::uint16_t>> batches_;
@@ -433,6 +438,37 @@ TEST_F(InteractiveFlow, AnOutputPathThatDoesNotExistIsToldAndTheSessionGoesOn) {
 
 // A write that fails half-way through a table: the file keeps what was
 // written before, as a stopped file does, and the main screen comes back.
+// A workbook takes a while to close: after "Next file" the box is gone at
+// once and the progress window says what it is doing; the keys typed
+// meanwhile are the next file's, so an Esc and a second "Next file" stop it.
+TEST_F(InteractiveFlow, NextFileClosesTheBoxAndTellsTheClosingAndKeepsTheKeysTypedMeanwhile) {
+  settings_.OutputType = kOutputXlsx;
+  SaveSettings();
+  Put("A:BIG.GED", IgiOfEntries(40));
+  Put("A:SMITH.GED", test::Sample("SMITH.GED"));
+  std::vector<std::uint16_t> converting = {kKeyF4};
+  converting.insert(converting.end(), 100, Key('x'));
+  converting.push_back(kKeyEsc);
+  keys_.Then({Key(' ')});
+  keys_.Then(converting);
+  keys_.Then({Key('N'), kKeyEsc, Key('N')});
+  keys_.Then({kKeyEnter});
+  EXPECT_EQ(Run(), 0);
+
+  ASSERT_EQ(keys_.Presented().size(), 2u);
+  for (const char* name : {"BIG.XLSX", "SMITH.XLSX"}) {
+    SCOPED_TRACE(name);
+    const CellScreen& closing = keys_.Presented()[std::string(name) == "BIG.XLSX" ? 0 : 1];
+    EXPECT_TRUE(ShowsProgressWindow(closing));
+    EXPECT_EQ(Row(closing, 10).find("Processing Stopped"), std::string::npos);
+    EXPECT_NE(Row(closing, 15, 24, 56).find(std::string("Closing ") + name), std::string::npos);
+  }
+  const std::string notes = notes_.str();
+  EXPECT_NE(notes.find("BIG.GED (IGI) -> BIG.XLSX: 9 records, stopped"), std::string::npos) << notes;
+  EXPECT_NE(notes.find("SMITH.GED (IGI) -> SMITH.XLSX: 0 records, stopped"), std::string::npos) << notes;
+  EXPECT_EQ(keys_.ReadsPastScript(), 0);
+}
+
 TEST_F(InteractiveFlow, AWriteThatFailsMidFileLeavesItAsAStoppedFileIs) {
   Put("A:BIG.GED", IgiOfEntries(3000));
   SaveSettings();

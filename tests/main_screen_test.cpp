@@ -243,11 +243,13 @@ TEST_F(MainScreenInputFile, AWildcardMaskOpensTheListUnderTheMask) {
   EXPECT_EQ(m.settings.InputMask, "A:*.GED");
 }
 
-TEST_F(MainScreenInputFile, ADirectoryGetsAStarAndTheListTheGedExtension) {
+// The list is opened for the directory's files; Esc gives the field back
+// as it was typed, without the "*" the list was opened with.
+TEST_F(MainScreenInputFile, ADirectoryIsListedWithAStarAndEscGivesItBackAsTyped) {
   EXPECT_EQ(EnterOn("C:\\GEN\\", {kKeyEsc}), kMainGo);
   EXPECT_EQ(HeaderOnOpening(), " C:\\GEN\\*.GED ");
-  EXPECT_EQ(m.settings.InputMask, "C:\\GEN\\*");
-  EXPECT_EQ(InputField(m.Last()), Padded("C:\\GEN\\*", 60));
+  EXPECT_EQ(m.settings.InputMask, "C:\\GEN\\");
+  EXPECT_EQ(InputField(m.Last()), Padded("C:\\GEN\\", 60));
 }
 
 TEST_F(MainScreenInputFile, TheStarNeverTakesTheMaskPastItsCapacity) {
@@ -299,7 +301,7 @@ TEST_F(MainScreenInputFile, AFileChosenInASubdirectoryKeepsItsPath) {
 TEST_F(MainScreenInputFile, AMissingDirectoryIsToldByTheListAndTheFormGoesOn) {
   EXPECT_EQ(EnterOn("C:\\NONE\\", {kKeyEnter}), kMainGo);
   EXPECT_NE(m.Before(1).RowText(12).find("Path not found"), std::string::npos);
-  EXPECT_EQ(m.settings.InputMask, "C:\\NONE\\*");
+  EXPECT_EQ(m.settings.InputMask, "C:\\NONE\\");
   EXPECT_EQ(m.Last().CursorState().row, 21);
 }
 
@@ -309,7 +311,7 @@ TEST_F(MainScreenInputFile, TypedLowerCaseIsUpperCasedBeforeTheListOpens) {
   m.Press({kKeyEnter, kKeyEsc, kKeyEsc});
   EXPECT_EQ(m.Run(), kQuitCommand);
   EXPECT_EQ(DirectoryListHeader(m.Before(8)), " C:\\GEN\\*.GED ");
-  EXPECT_EQ(m.settings.InputMask, "C:\\GEN\\*");
+  EXPECT_EQ(m.settings.InputMask, "C:\\GEN\\");
 }
 
 TEST(ListMaskTest, AddsGedOnlyWhenTheLastComponentHasNoExtension) {

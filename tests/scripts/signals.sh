@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# SIGTERM, SIGINT and SIGHUP in the middle of converting a large extract:
+# SIGTERM, SIGINT, SIGQUIT and SIGHUP in the middle of converting a large extract:
 # the program says on standard error which output is incomplete and ends
 # with 128 + the signal number. The output is left as it was: an exact
 # prefix of the whole conversion, its dBase record count not filled in and
@@ -15,8 +15,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 "$gen" igi 300000000 3 >"$work/BIG.GED"
 /usr/bin/python3 "$TALMO_SOURCE_DIR/tools/make_config.py" "$work/T.CFG" 1
 
-start() {  # starts a run in the background, its pid in $pid
-  (cd "$work" && exec env TALMO_DRIVE_A="$work" "$TALMO_BINARY" /GO C=T.CFG </dev/null >"$work/out.txt" \
+start() {  # starts a run in the background, its pid in $pid; parameters after /GO
+  (cd "$work" && exec env TALMO_DRIVE_A="$work" "$TALMO_BINARY" /GO C=T.CFG "$@" </dev/null >"$work/out.txt" \
      2>"$work/err.txt") &
   pid=$!
 }
@@ -58,7 +58,7 @@ hold_midway() {
 )
 mv "$work/BIG.DBF" "$work/WHOLE.DBF"
 
-for signal in TERM INT HUP; do
+for signal in TERM INT QUIT HUP; do
   number=$(kill -l "$signal")
   rm -f "$work/BIG.DBF"
   start
@@ -89,4 +89,21 @@ if problems:
     sys.exit(1)
 PY
 done
+# A database is built under a hidden name beside its output: SIGQUIT, as
+# every other signal, removes it, and leaves no core file of its own.
+rm -f "$work/BIG.DB" "$work"/core*
+start T=8
+waited=0
+until [ "$(find "$work" -maxdepth 1 -name '.BIG.DB*' -size +4M | wc -l)" -gt 0 ]; do
+  kill -0 "$pid" 2>/dev/null || fail "the database run ended before its temporary grew"
+  waited=$((waited + 1))
+  [ "$waited" -lt 200000 ] || fail "the database's temporary never grew"
+done
+kill -QUIT "$pid"
+wait_end
+[ "$status" -eq $((128 + $(kill -l QUIT))) ] || fail "SIGQUIT on a database run: status $status"
+leftover=$(find "$work" -maxdepth 1 -name '.BIG*' -o -maxdepth 1 -name 'core*' | head -1)
+[ -z "$leftover" ] || fail "SIGQUIT left $leftover behind"
+[ ! -s "$work/BIG.DB" ] || fail "SIGQUIT: the database output is not the empty file it was"
+
 echo "signals: each run ended with 128 + the signal and named its incomplete output"
