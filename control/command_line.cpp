@@ -25,6 +25,7 @@ CommandLine ParseCommandLine(std::span<const std::string> parameters, std::strin
     if (p.starts_with("C=")) result.config_path = p.substr(2, 255);
     if (p == "/?" || p == "-H" || p == "--HELP" || p == "/HELP") result.show_usage = true;
     if (p == "--VERSION") result.show_version = true;
+    if (p == "--LIST-FORMATS") result.list_formats = true;
     if (p.starts_with("T=")) {
       result.output_type = OutputTypeNamed(std::string_view(p).substr(2));
       result.unknown_output_type.reset();
@@ -61,9 +62,7 @@ std::string UnknownOutputTypeLine(std::string_view value) {
       line += extension;
     }
     line += " (";
-    std::string_view text = OutputTypeListText(type);
-    text = text.substr(0, text.find_last_not_of(' ', text.find('<') - 1) + 1);
-    line += text;
+    line += OutputTypeName(type);
     line += ")";
   }
   line += "\n";
