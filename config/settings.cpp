@@ -26,32 +26,4 @@ void SetDefaults(Settings& s) {
   s.OutputType = kOutputDbase;
 }
 
-std::string_view OutputTypeListText(int output_type) {
-  switch (output_type) {
-    case kOutputDbase: return "dBase               <.DBF>";
-    case kOutputQuillmere: return "Quillmere           <.DAT>";
-    case kOutputFormattedText: return "Formatted Text      <.TXT>";
-    case kOutputDelimitedText: return "Delimited Text      <.TXT>";
-    case kOutputWorksheet: return "Lotus 1-2-3         <.WKS>";
-    case kOutputCsv: return "CSV (UTF-8)         <.CSV>";
-    case kOutputXlsx: return "Excel workbook      <.XLSX>";
-    case kOutputSqlite: return "SQLite database     <.DB>";
-    default: return {};
-  }
-}
-
-std::string_view OutputExtension(int output_type) {
-  switch (output_type) {
-    case kOutputDbase: return "DBF";
-    case kOutputQuillmere: return "DAT";
-    case kOutputFormattedText:
-    case kOutputDelimitedText: return "TXT";
-    case kOutputWorksheet: return "WKS";
-    case kOutputCsv: return "CSV";
-    case kOutputXlsx: return "XLSX";
-    case kOutputSqlite: return "DB";
-    default: return {};
-  }
-}
-
 }  // namespace talmo

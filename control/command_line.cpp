@@ -31,6 +31,8 @@ CommandLine ParseCommandLine(std::span<const std::string> parameters, std::strin
       result.show_usage = true;
     } else if (p == "--VERSION") {
       result.show_version = true;
+    } else if (p == "--LIST-FORMATS") {
+      result.list_formats = true;
     } else if (p.starts_with("T=")) {
       result.output_type = OutputTypeNamed(std::string_view(p).substr(2));
       result.unknown_output_type.reset();
@@ -75,9 +77,7 @@ std::string UnknownOutputTypeLine(std::string_view value) {
       line += extension;
     }
     line += " (";
-    std::string_view text = OutputTypeListText(type);
-    text = text.substr(0, text.find_last_not_of(' ', text.find('<') - 1) + 1);
-    line += text;
+    line += OutputTypeName(type);
     line += ")";
   }
   line += "\n";

@@ -12,9 +12,9 @@
 
 // The command line: "/MONO", "/COLOR", "/GO" and "C=" with a configuration
 // path, compared after upper-casing; the last of a kind wins. "/?", "-H",
-// "--HELP" and "/HELP" ask for the usage text, "--VERSION" for the version;
-// anything else is ignored, and kept to be named. "T=", "I=" and "O=" set
-// this run's output type,
+// "--HELP" and "/HELP" ask for the usage text, "--VERSION" for the version,
+// "--LIST-FORMATS" for the list of output types; anything else is ignored,
+// and kept to be named. "T=", "I=" and "O=" set this run's output type,
 // input mask and output path over the configuration file's, which they
 // leave as it is; "E=" the character set of every input of the run,
 // whatever its header declares.
@@ -28,6 +28,7 @@ struct CommandLine {
   std::string config_path;
   bool show_usage = false;
   bool show_version = false;
+  bool list_formats = false;
   std::optional<std::uint16_t> output_type;
   // The last "T=" value when it names no output type; the run ends on it.
   std::optional<std::string> unknown_output_type;

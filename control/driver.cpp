@@ -57,10 +57,12 @@ Driver::Driver(Host host) : host_(host), keys_(&host_.keys), notes_(host_.notes)
 int Driver::Run(std::span<const std::string> parameters) {
   const std::string default_config = DefaultConfigPath(host_.fs);
   command_line_ = ParseCommandLine(parameters, default_config);
-  if (command_line_.show_usage || command_line_.show_version) {
+  if (command_line_.show_usage || command_line_.show_version || command_line_.list_formats) {
     // Asked before anything is loaded or created.
     if (host_.out != nullptr)
-      *host_.out << (command_line_.show_usage ? UsageText(HostFormOf(command_line_.config_path)) : VersionText());
+      *host_.out << (command_line_.show_usage     ? UsageText(HostFormOf(command_line_.config_path))
+                     : command_line_.show_version ? VersionText()
+                                                  : FormatListText());
     return 0;
   }
   if (command_line_.unknown_output_type || command_line_.unknown_characters) {

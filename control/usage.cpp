@@ -1,6 +1,55 @@
 #include "control/usage.h"
 
+#include <vector>
+
+#include "config/output_formats.h"
+#include "control/command_line.h"
+
 namespace talmo {
+
+namespace {
+
+// The T= parameter's lines, from the table of output formats: each type's
+// number and name, then the extensions that name one type, wrapped at 78
+// columns under the parameter's text; a number stays with its name.
+std::string OutputTypeParameter() {
+  std::vector<std::string> words = {"this", "run's", "output", "type:"};
+  for (int type = 1; type <= kOutputTypeCount; ++type) {
+    std::string_view name = OutputTypeName(type);
+    std::string word = std::to_string(type);
+    word += ' ';
+    for (std::size_t space; (space = name.find(' ')) != std::string_view::npos; name.remove_prefix(space + 1)) {
+      word += name.substr(0, space);
+      words.push_back(std::move(word));
+      word.clear();
+    }
+    word += name;
+    word += type < kOutputTypeCount ? "," : ";";
+    words.push_back(std::move(word));
+  }
+  for (const char* word : {"or", "its", "extension:"}) words.emplace_back(word);
+  std::vector<std::string_view> extensions;
+  for (int type = 1; type <= kOutputTypeCount; ++type)
+    if (OutputTypeNamed(OutputExtension(type)) == type) extensions.push_back(OutputExtension(type));
+  for (std::size_t i = 0; i < extensions.size(); ++i)
+    words.push_back(std::string(extensions[i]) + (i + 1 < extensions.size() ? "," : ""));
+
+  std::string lines = "  T=type   ";
+  std::size_t line_start = 0;
+  for (const std::string& word : words) {
+    if (lines.size() - line_start + 1 + word.size() > 78) {
+      lines += "\n";
+      line_start = lines.size();
+      lines += "           ";
+    }
+    lines += ' ';
+    lines += word;
+  }
+  lines += "\n";
+  return lines;
+}
+
+}  // namespace
 
 std::string UsageText(std::string_view config_path) {
   std::string text =
@@ -13,10 +62,9 @@ std::string UsageText(std::string_view config_path) {
       "            stored settings, then end (batch mode)\n"
       "  /MONO     monochrome screens\n"
       "  /COLOR    colour screens\n"
-      "  C=path    the configuration file to use (upper-cased: C=new.cfg is NEW.CFG)\n"
-      "  T=type    this run's output type: 1 dBase, 2 Quillmere, 3 formatted text,\n"
-      "            4 delimited text, 5 Lotus 1-2-3, 6 CSV, 7 Excel workbook, 8 SQLite\n"
-      "            database; or its extension: DBF, DAT, WKS, CSV, XLSX, DB\n"
+      "  C=path    the configuration file to use (upper-cased: C=new.cfg is NEW.CFG)\n";
+  text += OutputTypeParameter();
+  text +=
       "  E=set     this run's character set of every input, whatever its CHAR line\n"
       "            says: ANSEL, UTF-8 (UTF-16, UNICODE), IBM PC (CP437), ANSI\n"
       "            (WINDOWS-1252, ISO-8859-1, LATIN-1), ISO-8859-15 (LATIN-9), MAC\n"
@@ -25,6 +73,7 @@ std::string UsageText(std::string_view config_path) {
       "  O=path    this run's output path, e.g. O=C:\\OUT\\\n"
       "            T=, E=, I= and O= leave the configuration file as it is\n"
       "  /?, -h, --help  this text;  --version  the program's version\n"
+      "  --list-formats  the output types, one a line: number, extension, name\n"
       "\n"
       "Parameters are compared after upper-casing; the last of a kind wins; any\n"
       "other is ignored and named on standard error (\"ignored: -T=6\").\n"
@@ -51,5 +100,18 @@ std::string UsageText(std::string_view config_path) {
 }
 
 std::string VersionText() { return "talmo " TALMO_VERSION "\n"; }
+
+std::string FormatListText() {
+  std::string text;
+  for (int type = 1; type <= kOutputTypeCount; ++type) {
+    text += std::to_string(type);
+    text += ' ';
+    text += OutputExtension(type);
+    text += ' ';
+    text += OutputTypeName(type);
+    text += '\n';
+  }
+  return text;
+}
 
 }  // namespace talmo

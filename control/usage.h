@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-// What `talmo --help` and `talmo --version` print. The manual page
+// What `talmo --help`, `talmo --version` and `talmo --list-formats` print. The manual page
 // (talmo.1) says the same at more length.
 namespace talmo {
 
@@ -12,5 +12,8 @@ namespace talmo {
 std::string UsageText(std::string_view config_path);
 // "talmo " and the project's version, with a line end.
 std::string VersionText();
+// A line per output type: its number, extension and name ("3 TXT Formatted
+// Text"), for scripts.
+std::string FormatListText();
 
 }  // namespace talmo

@@ -25,7 +25,7 @@ ConversionResult Convert(const FileToConvert& file, typename Kind::Writer& write
   ProgressMeter meter(file.progress);
   // The stop is asked after every line: a file that can be stopped is
   // walked line by line, and the processors are not even counted for it;
-  // so is a file whose library makes it (thread_plan.h).
+  // so is a file whose library makes it (config/output_formats.h).
   const ThreadPlan plan = file.stop.CanStop() || MakesItsOwnFile(settings.OutputType) ? ThreadPlan{}
                           : file.plan != nullptr                                    ? *file.plan
                                                                                     : BatchPlan(file.input.InputSize());

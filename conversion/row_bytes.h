@@ -9,7 +9,7 @@
 #include "output/byte_sink.h"
 
 // The bytes of rows made on a conversion thread by a writer whose rows
-// stand alone (RowWriter::RowsStandAlone), kept for the writing thread to
+// stand alone (config/output_formats.h), kept for the writing thread to
 // put into the file as they are, with where each row ends.
 namespace talmo {
 

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
-#include "config/settings.h"
 #include "platform/cpu_budget.h"
 
 namespace talmo {
-
-bool MakesItsOwnFile(int output_type) { return output_type == kOutputXlsx || output_type == kOutputSqlite; }
 
 // Smaller inputs are over before threads would pay for their start.
 bool WorthThreads(std::int64_t input_size) { return input_size >= 512 * 1024; }

@@ -29,12 +29,6 @@ struct ThreadPlan {
   WritingThreadShare writing_share = WritingThreadShare::kSharesWhileWaiting;
 };
 
-// Whether the writer of `output_type` has its library make the file itself
-// (an Excel workbook, a SQLite database) instead of putting bytes into its
-// sink row by row: such a file is converted line by line on the thread
-// that writes it, never by conversion threads.
-bool MakesItsOwnFile(int output_type);
-
 // Whether an input of `input_size` bytes is large enough for threads to pay
 // for their start.
 bool WorthThreads(std::int64_t input_size);

@@ -11,7 +11,7 @@
 // chunk from its first level-0 line as if nothing were held there, keeps
 // the entries the rules hand on as values (made_entries.h: records, or the
 // rows of field values when the file's writer takes rows), or, when those
-// rows stand alone (RowWriter::RowsStandAlone), their bytes, made by a
+// rows stand alone (config/output_formats.h), their bytes, made by a
 // writer of the file's format on a sink of its own (row_bytes.h); notes every
 // line it meets between two entries, and ends at the first such line in the
 // next chunk. This thread walks the file with the real state and the file's

@@ -109,7 +109,7 @@ class ThreadedConversion {
         window_chunks_(std::max<std::size_t>(2, plan.window != 0 ? plan.window : DefaultWindow(plan.threads))),
         window_(window_chunks_, file.input.LongLines()),
         form_(writer.Rows()),
-        rows_stand_alone_(context != nullptr && form_.rows != nullptr && form_.rows->RowsStandAlone()) {}
+        rows_stand_alone_(context != nullptr && form_.rows != nullptr && RowsStandAlone(file.settings.OutputType)) {}
 
   // Chunks read ahead: one for each thread and one more, and at least six,
   // so that with one conversion thread it can read on to the end of its
@@ -365,8 +365,7 @@ class ThreadedConversion {
         const std::unique_ptr<typename Kind::Writer> own_writer = Kind::MakeWriter(
             file_.writers, {own_sink, c.settings, c.clock, nullptr, c.characters, c.host_path, c.output_name, c.fs});
         RowWriter* const own_rows = own_writer->Rows().rows;
-        if (own_rows == nullptr || !own_rows->RowsStandAlone())
-          throw std::logic_error("a writer of the file's format whose rows do not stand alone");
+        if (own_rows == nullptr) throw std::logic_error("a writer of the file's format that takes no rows");
         RowFormattingWriter<typename Kind::Record> formatting(*own_rows, form_.wanted, result.rows);
         typename Kind::RecordOutput output = Kind::MakeOutput(formatting, file_.settings, result.made);
         WalkShare(index, lines, line, output, result);

@@ -302,17 +302,20 @@ TEST(BatchRun, WithoutTerminalTheScreensAreNotStarted) {
   EXPECT_NE(r.err.find("/GO"), std::string::npos) << r.err;
 }
 
-TEST(BatchRun, HelpAndVersionPrintAndDoNothingElse) {
+TEST(BatchRun, HelpVersionAndFormatsPrintAndDoNothingElse) {
   // Even with /GO: nothing is converted and no configuration is created.
   TempDir dir;
   WriteFile(dir / "SMITH.GED", Sample("SMITH.GED"));
-  for (const char* word : {"/?", "-h", "--help", "--version"}) {
+  for (const char* word : {"/?", "-h", "--help", "--version", "--list-formats"}) {
     SCOPED_TRACE(word);
     RunResult r = RunTalmo({"/GO", "C=MY.CFG", word}, In(dir));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     if (std::string_view(word) == "--version") {
       EXPECT_EQ(r.out, "talmo 2.0\n");
+    } else if (std::string_view(word) == "--list-formats") {
+      EXPECT_TRUE(r.out.starts_with("1 DBF dBase\n2 DAT Quillmere\n3 TXT Formatted Text\n")) << r.out;
+      EXPECT_TRUE(r.out.ends_with("\n8 DB SQLite database\n")) << r.out;
     } else {
       EXPECT_TRUE(r.out.starts_with("Usage: talmo [/GO] [/MONO | /COLOR] [C=path] [T=type] [E=set] [I=mask] [O=path]\n"))
           << r.out;

@@ -111,32 +111,5 @@ TEST(Settings, FieldTablesNameEveryFieldInOutputOrder) {
   }
 }
 
-TEST(Settings, OutputTypesTheirListTextsAndExtensions) {
-  struct Case {
-    int type;
-    const char* text;
-    const char* extension;
-  };
-  const Case cases[] = {
-      {1, "dBase               <.DBF>", "DBF"},
-      {2, "Quillmere           <.DAT>", "DAT"},
-      {3, "Formatted Text      <.TXT>", "TXT"},
-      {4, "Delimited Text      <.TXT>", "TXT"},
-      {5, "Lotus 1-2-3         <.WKS>", "WKS"},
-      {6, "CSV (UTF-8)         <.CSV>", "CSV"},
-      {7, "Excel workbook      <.XLSX>", "XLSX"},
-      {8, "SQLite database     <.DB>", "DB"},
-      {0, "", ""},
-      {9, "", ""},
-      {255, "", ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "output type " << c.type);
-    EXPECT_EQ(OutputTypeListText(c.type), c.text);
-    EXPECT_EQ(OutputExtension(c.type), c.extension);
-    EXPECT_EQ(IsValidOutputType(c.type), c.extension[0] != '\0');
-  }
-}
-
 }  // namespace
 }  // namespace talmo

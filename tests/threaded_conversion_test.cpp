@@ -314,7 +314,6 @@ class CappedRows final : public RowWriter {
   }
   void WriteTrailer(std::int64_t rows) override { sink_.Put("rows " + std::to_string(rows) + "\n"); }
   std::int64_t RowCapacity() const override { return 1000; }
-  bool RowsStandAlone() const override { return true; }
 
  private:
   ByteSink& sink_;

@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Converts the bundled sample extracts in batch mode, once for each output
 # format: tools/run-samples.sh [PROGRAM [DIRECTORY]], by default
-# build-run/talmo into build-run/run/<format>/.
+# build-run/talmo into build-run/run/<format>/; fails when a format makes no
+# SMITH file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=${1:-build-run/talmo}
 root=${2:-build-run/run}
 rm -rf "$root"
-for type in 1:dbase 2:quillmere 3:formatted 4:delimited 5:worksheet 6:csv 7:xlsx 8:sqlite; do
-  number=${type%%:*}
-  name=${type#*:}
+# The types come from the program: a line each of number, extension and
+# name; a type's folder is the first word of its name in lower case.
+formats=$("$program" --list-formats)
+[ -n "$formats" ] || { echo "$program --list-formats listed no output type"; exit 1; }
+while read -r number extension name; do
+  name=${name%% *}
+  name=${name,,}
   dir=$root/$name
   mkdir -p "$dir"
   cp samples/*.GED "$dir/"
@@ -18,7 +23,8 @@ for type in 1:dbase 2:quillmere 3:formatted 4:delimited 5:worksheet 6:csv 7:xlsx
   TALMO_DRIVE_A="$dir" "$program" /GO "C=$dir/TALMO.CFG" "T=$number" </dev/null
   echo "== $name:"
   (cd "$dir" && ls -l --time-style=+ | awk 'NR>1 {print "   " $5 "\t" $6}')
-done
+  test -s "$dir/SMITH.$extension" || { echo "$name made no $dir/SMITH.$extension"; exit 1; }
+done <<<"$formats"
 
 echo
 echo "The first lines of $root/formatted/SMITH.TXT:"

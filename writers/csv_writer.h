@@ -24,7 +24,6 @@ class CsvWriter final : public RowWriter {
   void WriteHeader() override;
   void WriteRow(const FieldValues& values, RecordPlace place) override;
   void WriteTrailer(std::int64_t rows) override;
-  bool RowsStandAlone() const override { return true; }
 
  private:
   // `end` in the row, with `room` bytes after it (and the LF of the record's

@@ -21,7 +21,6 @@ class DbaseWriter final : public RowWriter {
   void WriteRow(const FieldValues& values, RecordPlace place) override;
   // The record count goes into the header.
   void WriteTrailer(std::int64_t rows) override;
-  bool RowsStandAlone() const override { return true; }
 
  private:
   ByteSink& sink_;

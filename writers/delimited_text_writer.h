@@ -16,7 +16,6 @@ class DelimitedTextWriter final : public RowWriter {
   void WriteHeader() override;
   void WriteRow(const FieldValues& values, RecordPlace place) override;
   void WriteTrailer(std::int64_t rows) override;
-  bool RowsStandAlone() const override { return true; }
 
  private:
   // Writes one row of texts none longer than `longest`.

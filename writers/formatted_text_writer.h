@@ -17,7 +17,6 @@ class FormattedTextWriter final : public RowWriter {
   void WriteHeader() override;
   void WriteRow(const FieldValues& values, RecordPlace place) override;
   void WriteTrailer(std::int64_t rows) override;
-  bool RowsStandAlone() const override { return true; }
 
  private:
   template <typename Text>

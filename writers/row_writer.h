@@ -20,12 +20,6 @@ class RowWriter {
   virtual void WriteTrailer(std::int64_t rows) = 0;
   virtual void Finish() {}
   virtual std::int64_t RowCapacity() const { return std::numeric_limits<std::int64_t>::max(); }
-  // True when a row's bytes depend on its values alone (not on its number
-  // nor on the rows before it), each row goes into the sink whole as it is
-  // written, nothing comes between the header and the trailer but rows, and
-  // rows say nothing in the notes: rows made by another writer of the
-  // format, on a sink of its own, are then the same bytes.
-  virtual bool RowsStandAlone() const { return false; }
 };
 
 }  // namespace talmo

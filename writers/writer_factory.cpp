@@ -1,5 +1,8 @@
 #include "writers/writer_factory.h"
 
+#include <iterator>
+
+#include "config/output_formats.h"
 #include "config/settings.h"
 #include "writers/csv_writer.h"
 #include "writers/dbase_writer.h"
@@ -13,22 +16,6 @@
 namespace talmo {
 
 namespace {
-
-// `table`: what a database names the table of this kind's records.
-std::unique_ptr<RowWriter> MakeRowWriter(const WriterContext& c, const FieldSet& fields, std::string_view table) {
-  switch (c.settings.OutputType) {
-    case kOutputDbase: return std::make_unique<DbaseWriter>(c.sink, fields, c.clock);
-    case kOutputFormattedText: return std::make_unique<FormattedTextWriter>(c.sink, fields);
-    case kOutputDelimitedText: return std::make_unique<DelimitedTextWriter>(c.sink, fields, c.settings);
-    case kOutputWorksheet: return std::make_unique<WorksheetWriter>(c.sink, fields, c.settings, c.notes);
-    case kOutputCsv: return std::make_unique<CsvWriter>(c.sink, fields, c.settings.WantHeaders, c.characters);
-    case kOutputXlsx:
-      return std::make_unique<XlsxWriter>(c.sink, fields, c.settings.WantHeaders, c.characters, c.notes);
-    case kOutputSqlite:
-      return std::make_unique<SqliteWriter>(c, fields, table);
-    default: return nullptr;
-  }
-}
 
 // Hands each record to a row writer as its field values.
 template <typename Record>
@@ -60,20 +47,94 @@ class RowAdapter final : public RecordWriter<Record> {
   FieldValues values_;
 };
 
+// `table`: what a database names the table of this kind's records.
+using RowMaker = std::unique_ptr<RowWriter> (*)(const WriterContext& c, const FieldSet& fields, std::string_view table);
+
+template <RowMaker make>
+std::unique_ptr<IgiWriter> IgiRows(const WriterContext& c) {
+  return std::make_unique<RowAdapter<IgiRecord>>(make(c, IgiFieldSet(c.settings), "igi"), c.settings.IgiWanted.data());
+}
+template <RowMaker make>
+std::unique_ptr<SsdiWriter> SsdiRows(const WriterContext& c) {
+  return std::make_unique<RowAdapter<SsdiRecord>>(make(c, SsdiFieldSet(c.settings), "ssdi"),
+                                                  c.settings.SsdiWanted.data());
+}
+
+// A format's writers of both kinds.
+struct WriterMaker {
+  OutputFormat type;
+  std::unique_ptr<IgiWriter> (*igi)(const WriterContext&);
+  std::unique_ptr<SsdiWriter> (*ssdi)(const WriterContext&);
+};
+
+template <RowMaker make>
+constexpr WriterMaker Rows(OutputFormat type) {
+  return {type, IgiRows<make>, SsdiRows<make>};
+}
+
+std::unique_ptr<RowWriter> Dbase(const WriterContext& c, const FieldSet& fields, std::string_view) {
+  return std::make_unique<DbaseWriter>(c.sink, fields, c.clock);
+}
+std::unique_ptr<RowWriter> FormattedText(const WriterContext& c, const FieldSet& fields, std::string_view) {
+  return std::make_unique<FormattedTextWriter>(c.sink, fields);
+}
+std::unique_ptr<RowWriter> DelimitedText(const WriterContext& c, const FieldSet& fields, std::string_view) {
+  return std::make_unique<DelimitedTextWriter>(c.sink, fields, c.settings);
+}
+std::unique_ptr<RowWriter> Worksheet(const WriterContext& c, const FieldSet& fields, std::string_view) {
+  return std::make_unique<WorksheetWriter>(c.sink, fields, c.settings, c.notes);
+}
+std::unique_ptr<RowWriter> Csv(const WriterContext& c, const FieldSet& fields, std::string_view) {
+  return std::make_unique<CsvWriter>(c.sink, fields, c.settings.WantHeaders, c.characters);
+}
+std::unique_ptr<RowWriter> Xlsx(const WriterContext& c, const FieldSet& fields, std::string_view) {
+  return std::make_unique<XlsxWriter>(c.sink, fields, c.settings.WantHeaders, c.characters, c.notes);
+}
+std::unique_ptr<RowWriter> Sqlite(const WriterContext& c, const FieldSet& fields, std::string_view table) {
+  return std::make_unique<SqliteWriter>(c, fields, table);
+}
+
+// Quillmere files are written record by record, not as rows of fields.
+std::unique_ptr<IgiWriter> QuillmereIgi(const WriterContext& c) {
+  return std::make_unique<QuillmereIgiWriter>(c.sink, c.notes);
+}
+std::unique_ptr<SsdiWriter> QuillmereSsdi(const WriterContext& c) {
+  return std::make_unique<QuillmereSsdiWriter>(c.sink, c.notes);
+}
+
+// A maker for each row of the output formats' table, in its order.
+constexpr WriterMaker kWriterMakers[] = {
+    Rows<Dbase>(kOutputDbase),
+    {kOutputQuillmere, QuillmereIgi, QuillmereSsdi},
+    Rows<FormattedText>(kOutputFormattedText),
+    Rows<DelimitedText>(kOutputDelimitedText),
+    Rows<Worksheet>(kOutputWorksheet),
+    Rows<Csv>(kOutputCsv),
+    Rows<Xlsx>(kOutputXlsx),
+    Rows<Sqlite>(kOutputSqlite),
+};
+
+consteval bool MakersFollowTheTable() {
+  if (std::size(kWriterMakers) != kOutputFormats.size()) return false;
+  for (std::size_t i = 0; i < kOutputFormats.size(); ++i)
+    if (kWriterMakers[i].type != kOutputFormats[i].type) return false;
+  return true;
+}
+static_assert(MakersFollowTheTable(), "a writer maker for each output format, in the table's order");
+
 }  // namespace
 
 std::unique_ptr<IgiWriter> MakeIgiWriter(const WriterContext& c) {
-  if (c.settings.OutputType == kOutputQuillmere)
-    return std::make_unique<QuillmereIgiWriter>(c.sink, c.notes);
-  return std::make_unique<RowAdapter<IgiRecord>>(MakeRowWriter(c, IgiFieldSet(c.settings), "igi"),
-                                                            c.settings.IgiWanted.data());
+  // A type outside the table writes nothing.
+  if (!IsValidOutputType(c.settings.OutputType))
+    return std::make_unique<RowAdapter<IgiRecord>>(nullptr, c.settings.IgiWanted.data());
+  return kWriterMakers[static_cast<std::size_t>(c.settings.OutputType - 1)].igi(c);
 }
 
 std::unique_ptr<SsdiWriter> MakeSsdiWriter(const WriterContext& c) {
-  if (c.settings.OutputType == kOutputQuillmere)
-    return std::make_unique<QuillmereSsdiWriter>(c.sink, c.notes);
-  return std::make_unique<RowAdapter<SsdiRecord>>(MakeRowWriter(c, SsdiFieldSet(c.settings), "ssdi"),
-                                                              c.settings.SsdiWanted.data());
+  if (!IsValidOutputType(c.settings.OutputType))
+    return std::make_unique<RowAdapter<SsdiRecord>>(nullptr, c.settings.SsdiWanted.data());
+  return kWriterMakers[static_cast<std::size_t>(c.settings.OutputType - 1)].ssdi(c);
 }
 
 }  // namespace talmo
