@@ -119,6 +119,7 @@ class Driver {
   bool files_passed_over_ = false;  // a guard of a pass passed an input over
   std::vector<std::string> passed_over_;  // the last pass's lines saying which, and why
   int files_converted_ahead_ = 0;
+  bool output_begun_ = false;  // the file in hand has had its output made
 };
 
 }  // namespace talmo

@@ -40,11 +40,10 @@ class DirectoryListings {
   // nullopt when `dir` is no directory that can be listed.
   std::optional<std::string> FindInOtherCase(const std::string& dir, const std::string& name);
 
-  // This program has just made `path`; a listing of its directory learns
-  // the name and the directory's new modification time, so the create
-  // costs no new listing. A directory not listed yet is left so, and so is
-  // one that holds the name already (opening a file that exists changes
-  // nothing in its directory).
+  // This program has just made `path` (or renamed a file of its own over
+  // it); a listing of its directory learns the name and the directory's
+  // new modification time, so the create costs no new listing. A directory
+  // not listed yet is left so.
   void NoteCreated(const std::string& path);
 
   // How many times a directory was read (for tests).

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/directory_listings.h"
 #include "platform/dos_path.h"
@@ -30,6 +31,13 @@ class HostFileSystem final : public FileSystem {
   int OpenReadStamped(std::string_view name, FileHandle& handle, FileStamp& stamp) override;
   int StampOf(FileHandle handle, FileStamp& stamp) override;
   int Create(std::string_view name, FileHandle& handle) override;
+  // The new file is `.NAME.talmo-PID-N` beside the file a link leads to,
+  // with the old file's owner and permissions where it may. Before the
+  // first one in a directory, the directory is read once for leftovers of
+  // that form whose process is gone (a run killed outright); creating a
+  // replacement for NAME removes those left for NAME, and nothing else.
+  int CreateReplacement(std::string_view name, FileHandle& handle, std::string& host_path) override;
+  int EndReplacement(FileHandle handle, bool keep, bool sync) override;
   int ReplaceWhole(std::string_view name, std::string_view bytes) override;
   int Read(FileHandle handle, char* buffer, std::size_t capacity, std::size_t& got) override;
   int Write(FileHandle handle, const char* data, std::size_t size) override;
@@ -64,6 +72,7 @@ class HostFileSystem final : public FileSystem {
   struct Looked {
     std::string path;    // the host path; empty when the name gives none
     bool found = false;  // something exists at `path`; `st` says what
+    bool link = false;   // `path` is a symbolic link (`st` is of what it leads to)
     struct stat st {};
   };
   Looked Look(std::string_view name);
@@ -73,11 +82,27 @@ class HostFileSystem final : public FileSystem {
   // /proc and /sys are no place for files, though root may create there.
   bool OnKernelFileSystem(const std::string& path);
 
+  // A file of our own beside `path`, created for writing under the hidden
+  // name of a replacement; answers an I/O result code.
+  int CreateBeside(const std::string& path, int& fd, std::string& temporary);
+  // Removes the leftovers of killed runs meant to replace `path`.
+  void RemoveLeftoversFor(const std::string& path);
+
+  // What a replacement being written will replace.
+  struct Replacement {
+    std::string temporary;
+    std::string path;
+  };
+
   DriveMap drives_;
   std::atomic<unsigned> temporary_count_ = 0;  // makes the names of new files' temporaries unique
-  std::mutex names_mutex_;  // guards the two below
+  std::mutex names_mutex_;  // guards the members below
   DirectoryListings listings_;
   std::unordered_map<std::string, bool> kernel_directories_;  // directory -> on /proc or /sys
+  // Directories read for leftovers, each with the leftovers found there:
+  // name of the file meant to be replaced -> the leftovers' names.
+  std::unordered_map<std::string, std::unordered_multimap<std::string, std::string>> leftovers_;
+  std::unordered_map<FileHandle, Replacement> replacements_;
 };
 
 // Maps an errno of an open or create to an I/O result code; `path` is the

@@ -113,12 +113,18 @@ const FaultCase kFaultCases[] = {
      "talmo: cannot write A:SMITH.TXT: Error writing file\n"},
     {"close output", kOutputDelimitedText, true, {FileOp::kClose, 1, 101, "SMITH.TXT"}, "Error writing file\n\n", 101,
      "talmo: cannot close A:SMITH.TXT: Error writing file\n"},
+    {"rename output over its name", kOutputDelimitedText, true, {FileOp::kRename, 1, 5, "SMITH.TXT"},
+     "File access denied\n\n", 5, "talmo: cannot close A:SMITH.TXT: File access denied\n"},
     // A file of unknown kind: both files are closed before the question and
     // opened again after it (the run's default answer skips the file).
     {"close input before the question", kOutputDelimitedText, true, {FileOp::kClose, 1, 152, "ODD.GED"},
      "Drive not ready\n\n", 152, "talmo: cannot close A:ODD.GED: Drive not ready\n"},
-    {"close empty output before the question", kOutputDelimitedText, true, {FileOp::kClose, 1, 101, "ODD.TXT"},
+    // The output made before the question is removed unwritten, so the
+    // first close of ODD.TXT is that of the skipped file's empty output.
+    {"close the skipped file's empty output", kOutputDelimitedText, true, {FileOp::kClose, 1, 101, "ODD.TXT"},
      "Error writing file\n\n", 101, "talmo: cannot close A:ODD.TXT: Error writing file\n"},
+    {"rename the skipped file's empty output", kOutputDelimitedText, true, {FileOp::kRename, 1, 5, "ODD.TXT"},
+     "File access denied\n\n", 5, "talmo: cannot close A:ODD.TXT: File access denied\n"},
     {"reopen input after the question", kOutputDelimitedText, true, {FileOp::kOpenRead, 2, 3, "ODD.GED"},
      "Path not found\n\n", 3, "talmo: cannot open A:ODD.GED: Path not found\n"},
     {"recreate output after the question", kOutputDelimitedText, true, {FileOp::kCreate, 2, 150, "ODD.TXT"},
@@ -162,7 +168,20 @@ void ExpectEveryFaultEndsTheRun(const ThreadPlan* threads) {
     Outcome outcome = RunBatch(fs, threads);
     EXPECT_EQ(outcome.output, c.output);
     EXPECT_EQ(outcome.status, c.status);
-    EXPECT_EQ(outcome.errors, c.errors);
+    // A failure in a file's conversion says that its output is not written,
+    // and it is not: there was none before.
+    std::string errors = c.errors;
+    const std::string_view what = c.what;
+    const bool in_a_file = c.status != 0 && c.fault.name.find(".CFG") == std::string::npos &&
+                           what != "open input" && what != "create output" && what != "open second input";
+    const std::string output =
+        "A:" + c.fault.name.substr(0, c.fault.name.find('.') + 1) + std::string(OutputExtension(c.output_type));
+    if (in_a_file) {
+      errors += "talmo: " + output + " is not written\n";
+      EXPECT_EQ(disk.Find(output), nullptr);
+    }
+    EXPECT_EQ(outcome.errors, errors);
+    for (const std::string& name : disk.FileNames()) EXPECT_EQ(name.find(".TALMO-"), std::string::npos) << name;
     EXPECT_EQ(fs.FaultsFired(), 1) << "the chosen call was never made";
     if (c.status != 0) {
       // The run ends at once: nothing is retried and nothing else is opened,
@@ -176,7 +195,8 @@ void ExpectEveryFaultEndsTheRun(const ThreadPlan* threads) {
         // Converting on several threads, the input may have been read
         // further ahead by the time a failure elsewhere ends the run.
         const bool read_ahead = threads != nullptr && call.op == FileOp::kRead && call.name == "A:\\SMITH.GED";
-        EXPECT_TRUE(call.op == FileOp::kClose || (call.op == FileOp::kWrite && to_output) || read_ahead)
+        EXPECT_TRUE(call.op == FileOp::kClose || call.op == FileOp::kRemove ||
+                    (call.op == FileOp::kWrite && to_output) || read_ahead)
             << "call " << i << " on " << call.name;
       }
     }
@@ -255,11 +275,12 @@ TEST(FailingDisk, RealConditionsOfTheRealProgram) {
       {"device as the configuration", "", {}, {"/GO", "C=/dev/full"}, -1, "File access denied\n\n", 5,
        "talmo: cannot write /DEV/FULL (/dev/full): File access denied\n", {}},
       {"file-size limit on the output", ConfigBytes(kOutputDbase), {}, go, 300, "Error writing file\n\n", 101,
-       "talmo: cannot write A:SMITH.DBF ({dir}/SMITH.DBF): Error writing file\n", {"SMITH.DBF"}},
-      // The database is built beside the output, which stays empty, and
-      // the unfinished database is removed.
+       "talmo: cannot write A:SMITH.DBF ({dir}/SMITH.DBF): Error writing file\n"
+       "talmo: A:SMITH.DBF ({dir}/SMITH.DBF) is not written\n", {}},
+      // The database is built beside the output and removed unfinished.
       {"file-size limit on a database", ConfigBytes(kOutputSqlite), {}, go, 3000, "Error writing file\n\n", 101,
-       "talmo: cannot write A:SMITH.DB ({dir}/SMITH.DB): Error writing file\n", {"SMITH.DB"}},
+       "talmo: cannot write A:SMITH.DB ({dir}/SMITH.DB): Error writing file\n"
+       "talmo: A:SMITH.DB ({dir}/SMITH.DB) is not written\n", {}},
       {"read-only directory for a database", ConfigBytes(kOutputSqlite, "A:*.GED", "C:\\"), {{"C", "/proc"}}, go,
        -1, "Disk is write protected\n\n", 150,
        "talmo: cannot create C:\\SMITH.DB (/proc/SMITH.DB): Disk is write protected\n", {}},
@@ -268,8 +289,9 @@ TEST(FailingDisk, RealConditionsOfTheRealProgram) {
       {"missing input path", ConfigBytes(kOutputDelimitedText, "A:\\NOSUCH\\*.GED"), {}, go, -1, "", 0,
        "No input file matches A:\\NOSUCH\\*.GED (looked in {dir}/NOSUCH)\n", {}},
       {"unreadable input", ConfigBytes(kOutputDelimitedText, "C:MEM", "A:"), {{"C", "/proc/self"}}, go, -1,
-       "Error reading file\n\n", 100, "talmo: cannot read C:mem (/proc/self/mem): Error reading file\n",
-       {"mem.TXT"}},
+       "Error reading file\n\n", 100,
+       "talmo: cannot read C:mem (/proc/self/mem): Error reading file\ntalmo: A:mem.TXT ({dir}/mem.TXT) is not written\n",
+       {}},
   };
   for (const RealCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -287,7 +309,8 @@ TEST(FailingDisk, RealConditionsOfTheRealProgram) {
     RunResult r = RunTalmo(c.parameters, options);
     EXPECT_EQ(r.out, c.output) << r.err;
     std::string errors = c.errors;
-    if (std::size_t at = errors.find("{dir}"); at != std::string::npos) errors.replace(at, 5, dir.Path());
+    for (std::size_t at = errors.find("{dir}"); at != std::string::npos; at = errors.find("{dir}"))
+      errors.replace(at, 5, dir.Path());
     EXPECT_EQ(r.err, errors);
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_EQ(ReadFile(dir / "SMITH.GED"), Sample("SMITH.GED"));

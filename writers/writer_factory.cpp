@@ -1,6 +1,10 @@
 #include "writers/writer_factory.h"
 
+#include <ostream>
+
 #include "config/settings.h"
+#include "platform/io_check.h"
+#include "platform/io_result.h"
 #include "writers/csv_writer.h"
 #include "writers/dbase_writer.h"
 #include "writers/delimited_text_writer.h"
@@ -23,7 +27,8 @@ std::unique_ptr<RowWriter> MakeRowWriter(const WriterContext& c, const FieldSet&
     case kOutputWorksheet: return std::make_unique<WorksheetWriter>(c.sink, fields, c.settings, c.notes);
     case kOutputCsv: return std::make_unique<CsvWriter>(c.sink, fields, c.settings.WantHeaders, c.characters);
     case kOutputXlsx:
-      return std::make_unique<XlsxWriter>(c.sink, fields, c.settings.WantHeaders, c.characters, c.notes);
+      return std::make_unique<XlsxWriter>(c.sink, fields, c.settings.WantHeaders, c.characters, c.notes,
+                                          XlsxWriter::kSheetRows, &c);
     case kOutputSqlite:
       return std::make_unique<SqliteWriter>(c, fields, table);
     default: return nullptr;
@@ -61,6 +66,28 @@ class RowAdapter final : public RecordWriter<Record> {
 };
 
 }  // namespace
+
+void LoadLibraryFor(int output_type, std::ostream* notes) {
+  std::string why;
+  int code = kIoOk;
+  const char* name = nullptr;
+  if (output_type == kOutputXlsx) {
+    XlsxLibrary library;
+    code = LoadXlsxLibrary(library, why);
+    name = XlsxLibraryName();
+  } else if (output_type == kOutputSqlite) {
+    SqliteLibrary library;
+    code = LoadSqliteLibrary(library, why);
+    name = SqliteLibraryName();
+  }
+  if (code == kIoOk) return;
+  if (notes != nullptr) *notes << why << '\n';
+  ReportIoError(code, {"load", name, nullptr});
+}
+
+std::string OthersWorkIn(int output_type, const std::string& host_path) {
+  return output_type == kOutputSqlite ? OthersInDatabase(host_path) : std::string();
+}
 
 std::unique_ptr<IgiWriter> MakeIgiWriter(const WriterContext& c) {
   if (c.settings.OutputType == kOutputQuillmere)
