@@ -44,6 +44,7 @@ struct Outcome {
   int status = -1;
   std::string output;
   std::string errors;
+  std::string notes = {};  // what the run said before it ended
 };
 
 // `threads` chooses how files are converted (null: by the machine and the
@@ -56,9 +57,10 @@ Outcome RunBatch(FileSystem& fs, const ThreadPlan* threads = nullptr) {
   Driver driver({fs, screen, keys, clock, &notes, false, nullptr, threads});
   std::vector<std::string> parameters = {"/GO"};
   try {
-    return {driver.Run(parameters), "", ""};
+    const int status = driver.Run(parameters);
+    return {status, "", "", notes.str()};
   } catch (const ProgramExit& exit) {
-    return {exit.status, exit.output, exit.errors};
+    return {exit.status, exit.output, exit.errors, notes.str()};
   }
 }
 
@@ -242,6 +244,50 @@ TEST(FailingDisk, UntouchedRunMakesEveryOutput) {
   EXPECT_EQ(fs.Calls(FileOp::kRead, "SMITH.GED"), 3);
   EXPECT_EQ(fs.Calls(FileOp::kOpenRead, "ODD.GED"), 2);
   EXPECT_EQ(fs.Calls(FileOp::kCreate, "ODD.TXT"), 2);
+}
+
+// Every type, a disk failing at the start, in the middle and at the end of
+// its output: the run ends with the failure's status and says the output
+// is not written, the earlier file of that name is left byte for byte, and
+// nothing of the new one is left. The extract makes an output of several
+// buffers in every type (a workbook's too), written as they fill; a
+// workbook or a database is made whole first and its bytes written at its
+// end.
+TEST(FailingDisk, AFailedOutputLeavesTheEarlierFileOfEveryType) {
+  const std::string extract = test::Grown(Sample("SMITH.GED"), 3000000);
+  const std::string earlier = "the earlier output, which a reader still needs";
+  struct Point {
+    const char* what;
+    Fault fault;
+  };
+  const Point points[] = {
+      {"full disk at the first write", {FileOp::kWrite, 1, kIoWriteError, "BIG."}},
+      {"full disk at the second write", {FileOp::kWrite, 2, kIoWriteError, "BIG."}},
+      {"I/O error at the first write", {FileOp::kWrite, 1, kIoDriveNotReady, "BIG."}},
+      {"I/O error at the second write", {FileOp::kWrite, 2, kIoDriveNotReady, "BIG."}},
+      {"failed close at the end", {FileOp::kClose, 1, kIoWriteError, "BIG."}},
+      {"failed rename at the end", {FileOp::kRename, 1, kIoAccessDenied, "BIG."}},
+  };
+  for (int type = 1; type <= kOutputTypeCount; ++type) {
+    const std::string output = "A:BIG." + std::string(OutputExtension(type));
+    for (const Point& point : points) {
+      SCOPED_TRACE(output + ", " + point.what);
+      MemoryFileSystem disk;
+      disk.SetFile("A:\\TALMO.CFG", ConfigBytes(type, "A:BIG.GED"));
+      disk.SetFile("A:\\BIG.GED", extract);
+      disk.SetFile(output, earlier);
+      FaultyFileSystem fs(disk);
+      fs.Add(point.fault);
+      const Outcome outcome = RunBatch(fs);
+      EXPECT_EQ(fs.FaultsFired(), 1) << "the chosen call was never made";
+      EXPECT_EQ(outcome.status, point.fault.code);
+      EXPECT_TRUE(outcome.errors.ends_with("talmo: " + output + " is not written\n")) << outcome.errors;
+      EXPECT_EQ(outcome.notes.find("records"), std::string::npos) << "a success line: " << outcome.notes;
+      EXPECT_EQ(*disk.Find(output), earlier);
+      EXPECT_EQ(disk.FileNames(), (std::vector<std::string>{"A:\\TALMO.CFG", "A:\\BIG.GED", MemoryFileSystem::Canonical(output)}));
+      EXPECT_EQ(disk.OpenHandles(), 0u);
+    }
+  }
 }
 
 // Real conditions, met by the real program. The tests run as root in CI,
