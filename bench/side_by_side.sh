@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Two talmo binaries side by side: every output type 1..8 on one generated
 # extract of SIZE MB (IGI for all, and SSDI too), and a pass over many
-# small files (COUNT files of 50 KB, types 1 and 6), each time the median
+# small files (COUNT files of 50 KB, types 1 and 6; then again over the
+# outputs of the run before, which each run replaces), each time the median
 # of RUNS runs taken in turn (reference, new, reference, ...), with the
 # peak resident memory of the last run of each. Prints a markdown table
 # with the ratio new / reference.
@@ -45,9 +46,10 @@ done
 
 # One run of `binary` over the folder `dir` with output type `type`: its
 # seconds on stdout, its peak memory in KB in $dir/.rss.
+keep=0
 run_once() {
   local binary=$1 dir=$2 type=$3 start end
-  clean_dir "$dir"
+  [ "$keep" = 1 ] || clean_dir "$dir"
   start=$(now)
   (cd "$dir" && TALMO_DRIVE_A="$dir" "${pin[@]}" /usr/bin/time -f %M -o "$dir/.rss" "$binary" /GO \
      "C=$out/side-cfg/T$type.CFG" </dev/null >/dev/null 2>"$dir/.err") || { cat "$dir/.err" >&2; exit 1; }
@@ -58,6 +60,7 @@ run_once() {
 # Prints a table row: what, then the medians and the ratio.
 measure() {
   local what=$1 dir=$2 type=$3 i ref_times=() new_times=() ref_rss new_rss r n
+  [ "$keep" = 0 ] || run_once "$new" "$dir" "$type" >/dev/null
   for ((i = 0; i < runs; i++)); do
     ref_times+=("$(run_once "$ref" "$dir" "$type")")
     ref_rss=$(cat "$dir/.rss")
@@ -87,3 +90,6 @@ if [ ! -f "$small/F$files.GED" ]; then
   rm "$small/seed.part"
 fi
 for type in 1 6; do measure "$files files of 50 KB" "$small" "$type"; done
+# Again over the outputs of a run before, which each run replaces.
+keep=1
+for type in 1 6; do measure "$files files of 50 KB, replaced" "$small" "$type"; done

@@ -269,7 +269,7 @@ void Driver::ConvertFiles() {
     // Nor over a file that holds another's work, such as a database with
     // tables of the user's own.
     if (!output_identity.empty()) {
-      const std::string others = OthersWorkIn(settings_.OutputType, host_.fs.HostName(output_name));
+      const std::string others = OthersWorkIn(settings_.OutputType, host_.fs, output_name);
       if (!others.empty()) {
         pass_over(Shown(entry.name) + " skipped: its output " + output_name + " holds what TALMO did not make (" +
                   Shown(others) + ")");
@@ -305,7 +305,7 @@ void Driver::ConvertOneFile(const std::string& input_name, const std::string& ou
                             FilesAhead* ahead, std::size_t index) {
   ProgressWindow window(host_.screen, palette_);
   window.Open();
-  channels.Open(input_name, output_name);
+  channels.Open(input_name, output_name, MakesItsOwnFile(settings_.OutputType));
   output_begun_ = true;
   const ExtractHeader header = ReadExtractHeader(channels.input);
   IndexKind kind = header.kind;
@@ -315,7 +315,7 @@ void Driver::ConvertOneFile(const std::string& input_name, const std::string& ou
     // after it.
     channels.CloseWithoutOutput();
     kind = AskIndexKind(input_name);
-    channels.Open(input_name, output_name);
+    channels.Open(input_name, output_name, MakesItsOwnFile(settings_.OutputType));
   } else {
     // The same as closing and opening both again, without the system calls:
     // the input starts again at its first line, and nothing has been

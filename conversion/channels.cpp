@@ -5,11 +5,11 @@
 
 namespace talmo {
 
-void Channels::Open(std::string_view input_name, std::string_view output_name) {
+void Channels::Open(std::string_view input_name, std::string_view output_name, bool output_by_name) {
   // Each channel keeps the name it was given, even when it fails.
   int code = input.Open(input_name);
   CheckIo(code, input.Subject("open"));
-  code = output.Create(output_name);
+  code = output.Create(output_name, output_by_name);
   CheckIo(code, output.Subject("create"));
 }
 

@@ -12,9 +12,10 @@ struct Channels {
   explicit Channels(FileSystem& fs) : input(fs), output(fs) {}
 
   // Opens the input, then creates the file that is to become the output
-  // (output_channel.h); a failure ends the program with the code of the
+  // (output_channel.h), with a name of its own when a library is to write
+  // it `output_by_name`; a failure ends the program with the code of the
   // first operation that failed.
-  void Open(std::string_view input_name, std::string_view output_name);
+  void Open(std::string_view input_name, std::string_view output_name, bool output_by_name = false);
   // Closes both, the output taking its name's place (synced first when
   // `sync`); a failure of either ends the program, the output left as it
   // was.

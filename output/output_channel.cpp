@@ -15,12 +15,12 @@ OutputChannel::OutputChannel(FileSystem& fs) : fs_(fs), buffer_(new char[kBuffer
 // the output.
 OutputChannel::~OutputChannel() { Abandon(); }
 
-int OutputChannel::Create(std::string_view name) {
+int OutputChannel::Create(std::string_view name, bool by_name) {
   Abandon();
   used_ = 0;
   failure_ = kIoOk;  // no writer runs now
   name_ = name;
-  int code = fs_.CreateReplacement(name, handle_, host_path_);
+  int code = fs_.CreateReplacement(name, handle_, by_name, host_path_);
   if (code != kIoOk) {
     handle_ = -1;
     host_path_.clear();

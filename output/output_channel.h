@@ -48,8 +48,9 @@ class OutputChannel final : public ByteSink {
   OutputChannel(const OutputChannel&) = delete;
   OutputChannel& operator=(const OutputChannel&) = delete;
 
-  // Creates the file that is to become `name`; answers an I/O result code.
-  int Create(std::string_view name);
+  // Creates the file that is to become `name`, with a name of its own
+  // when a library is to write it `by_name`; answers an I/O result code.
+  int Create(std::string_view name, bool by_name = false);
   // Writes out what is buffered, waits for the writer, closes and puts the
   // file in the output's place (synced first when `sync`); answers the code
   // of the first failed write, else that of the close or the rename. On a
@@ -60,7 +61,8 @@ class OutputChannel final : public ByteSink {
   void Abandon();
   bool IsOpen() const { return handle_ >= 0; }
   // Where the file being made is on this machine, for a library that writes
-  // it by its own name; empty when it is in memory or none is open.
+  // it by its own name; empty when it has no name (none was asked for, it
+  // is in memory) or none is open.
   const std::string& HostPath() const { return host_path_; }
   // The file as last created, for naming it when an operation on it fails.
   IoSubject Subject(std::string_view operation) { return {operation, name_, &fs_}; }

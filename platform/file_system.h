@@ -48,12 +48,13 @@ class FileSystem {
   // Creates a file for writing, emptying an existing one.
   virtual int Create(std::string_view name, FileHandle& handle) = 0;
   // Creates an empty file that is to take the place of `name` once it is
-  // whole (EndReplacement): a new file of its own under a hidden name
-  // beside `name`, so that `name` stays as it was, or absent, until then.
-  // Refused as Create refuses `name` itself. `host_path` is set to where
-  // the new file is on this machine, for a library that writes it by its
-  // own name; empty where the file system has no such place.
-  virtual int CreateReplacement(std::string_view name, FileHandle& handle, std::string& host_path) = 0;
+  // whole (EndReplacement): a new file of its own beside `name`, nameless
+  // or under a hidden name, so that `name` stays as it was, or absent,
+  // until then. Refused as Create refuses `name` itself. With `by_name` it
+  // has a name, for a library that writes it by its own name. `host_path`
+  // is set to that name on this machine; empty for a nameless file or
+  // where the file system has no such place.
+  virtual int CreateReplacement(std::string_view name, FileHandle& handle, bool by_name, std::string& host_path) = 0;
   // Closes a file made by CreateReplacement. With `keep` it then takes its
   // name's place, put on the disk first when `sync`; on any failure, and
   // without `keep`, it is removed and the file under the name is left as

@@ -334,7 +334,52 @@ void HostFileSystem::RemoveLeftoversFor(const std::string& path) {
   }
 }
 
-int HostFileSystem::CreateReplacement(std::string_view name, FileHandle& handle, std::string& host_path) {
+int HostFileSystem::LinkNameless(int fd, const std::string& path) {
+  Linking linking;
+  {
+    std::lock_guard lock(names_mutex_);
+    linking = linking_;
+  }
+  if (linking == Linking::kEmptyPath) return linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+  const std::string through = "/proc/self/fd/" + std::to_string(fd);
+  return linkat(AT_FDCWD, through.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+int HostFileSystem::CreateNameless(const std::string& directory) {
+  Linking linking;
+  {
+    std::lock_guard lock(names_mutex_);
+    linking = linking_;
+  }
+  if (linking == Linking::kNone) return -1;
+  int fd = open(directory.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
+  if (fd < 0 || linking != Linking::kUnknown) return fd;
+  // The first one tells how this process can give such a file a name, by a
+  // link under a hidden name of ours that is removed at once; where it
+  // cannot, every replacement is made under a name. A file once linked
+  // and unlinked can be linked no more, so the real one comes after.
+  Linking found = Linking::kNone;
+  std::string probe;
+  for (int tries = 0; found == Linking::kNone && tries < 10; ++tries) {
+    probe = ReplacementName(directory + "/probe", temporary_count_.fetch_add(1));
+    if (linkat(fd, "", AT_FDCWD, probe.c_str(), AT_EMPTY_PATH) == 0) {
+      found = Linking::kEmptyPath;
+    } else if (errno != EEXIST) {
+      const std::string through = "/proc/self/fd/" + std::to_string(fd);
+      if (linkat(AT_FDCWD, through.c_str(), AT_FDCWD, probe.c_str(), AT_SYMLINK_FOLLOW) == 0) found = Linking::kProc;
+      else if (errno != EEXIST) break;
+    }
+  }
+  if (found != Linking::kNone) unlink(probe.c_str());
+  {
+    std::lock_guard lock(names_mutex_);
+    linking_ = found;
+  }
+  close(fd);
+  return found == Linking::kNone ? -1 : open(directory.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
+}
+
+int HostFileSystem::CreateReplacement(std::string_view name, FileHandle& handle, bool by_name, std::string& host_path) {
   handle = -1;
   host_path.clear();
   const Looked look = Look(name);
@@ -354,7 +399,12 @@ int HostFileSystem::CreateReplacement(std::string_view name, FileHandle& handle,
   RemoveLeftoversFor(path);
   int fd = -1;
   std::string temporary;
-  if (const int code = CreateBeside(path, fd, temporary); code != kIoOk) return code;
+  // Nameless where nothing is replaced: a new file costs one directory
+  // entry, as writing it under its name would.
+  if (!by_name && !look.found) fd = CreateNameless(ParentOf(path));
+  if (fd < 0) {
+    if (const int code = CreateBeside(path, fd, temporary); code != kIoOk) return code;
+  }
   if (look.found) {
     // The new file keeps the old one's owner and permissions where it may;
     // failing to keep them is no reason to keep the old bytes.
@@ -392,11 +442,26 @@ int HostFileSystem::EndReplacement(FileHandle handle, bool keep, bool sync) {
   // On the disk before the rename where asked, so that a crash of the
   // machine leaves the old file or the whole new one.
   if (keep && sync && fsync(handle) != 0) code = IoResultForTransfer(errno, kIoWriteError);
+  if (keep && code == kIoOk && replacement.temporary.empty()) {
+    // A nameless file is linked in; where a file has come under the name
+    // meanwhile (another run), it is replaced as a named one would be.
+    int error = LinkNameless(handle, replacement.path);
+    if (error == EEXIST) {
+      for (int tries = 0; tries < 100; ++tries) {
+        replacement.temporary = ReplacementName(replacement.path, temporary_count_.fetch_add(1));
+        error = LinkNameless(handle, replacement.temporary);
+        if (error != EEXIST) break;
+      }
+      if (error != 0) replacement.temporary.clear();
+    }
+    if (error != 0) code = IoResultForOpen(error, replacement.path);
+  }
   if (close(handle) != 0 && errno != EINTR && code == kIoOk) code = IoResultForTransfer(errno, kIoWriteError);
-  if (keep && code == kIoOk && rename(replacement.temporary.c_str(), replacement.path.c_str()) != 0)
+  if (keep && code == kIoOk && !replacement.temporary.empty() &&
+      rename(replacement.temporary.c_str(), replacement.path.c_str()) != 0)
     code = IoResultForOpen(errno, replacement.path);
   if (!keep || code != kIoOk) {
-    unlink(replacement.temporary.c_str());
+    if (!replacement.temporary.empty()) unlink(replacement.temporary.c_str());
     return keep ? code : kIoOk;
   }
   std::lock_guard lock(names_mutex_);

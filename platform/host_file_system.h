@@ -31,12 +31,15 @@ class HostFileSystem final : public FileSystem {
   int OpenReadStamped(std::string_view name, FileHandle& handle, FileStamp& stamp) override;
   int StampOf(FileHandle handle, FileStamp& stamp) override;
   int Create(std::string_view name, FileHandle& handle) override;
-  // The new file is `.NAME.talmo-PID-N` beside the file a link leads to,
-  // with the old file's owner and permissions where it may. Before the
-  // first one in a directory, the directory is read once for leftovers of
+  // The new file is made beside the file a link leads to. For a name that
+  // holds no file yet it is nameless (O_TMPFILE) and linked in under the
+  // name when kept, so that not even a run killed outright leaves anything;
+  // otherwise, or `by_name`, it is `.NAME.talmo-PID-N`, with the old file's
+  // owner and permissions where it may, renamed over NAME. Before the first
+  // named one in a directory, the directory is read once for leftovers of
   // that form whose process is gone (a run killed outright); creating a
   // replacement for NAME removes those left for NAME, and nothing else.
-  int CreateReplacement(std::string_view name, FileHandle& handle, std::string& host_path) override;
+  int CreateReplacement(std::string_view name, FileHandle& handle, bool by_name, std::string& host_path) override;
   int EndReplacement(FileHandle handle, bool keep, bool sync) override;
   int ReplaceWhole(std::string_view name, std::string_view bytes) override;
   int Read(FileHandle handle, char* buffer, std::size_t capacity, std::size_t& got) override;
@@ -90,9 +93,18 @@ class HostFileSystem final : public FileSystem {
 
   // What a replacement being written will replace.
   struct Replacement {
-    std::string temporary;
+    std::string temporary;  // empty for a nameless file
     std::string path;
   };
+  // How a nameless file is given a name: not tried yet, by its descriptor
+  // (AT_EMPTY_PATH), through /proc/self/fd, or not at all (named files
+  // only).
+  enum class Linking { kUnknown, kEmptyPath, kProc, kNone };
+  // Links the nameless file `fd` in as `path`; answers 0 or an errno.
+  int LinkNameless(int fd, const std::string& path);
+  // A nameless file for writing in `directory`, or -1 where there can be
+  // none that can be linked in.
+  int CreateNameless(const std::string& directory);
 
   DriveMap drives_;
   std::atomic<unsigned> temporary_count_ = 0;  // makes the names of new files' temporaries unique
@@ -103,6 +115,7 @@ class HostFileSystem final : public FileSystem {
   // name of the file meant to be replaced -> the leftovers' names.
   std::unordered_map<std::string, std::unordered_multimap<std::string, std::string>> leftovers_;
   std::unordered_map<FileHandle, Replacement> replacements_;
+  Linking linking_ = Linking::kUnknown;
 };
 
 // Maps an errno of an open or create to an I/O result code; `path` is the

@@ -92,8 +92,8 @@ class TurnsFileSystem final : public FileSystem {
   }
 
   int Create(std::string_view name, FileHandle& handle) override { return inner_.Create(name, handle); }
-  int CreateReplacement(std::string_view name, FileHandle& handle, std::string& host_path) override {
-    return inner_.CreateReplacement(name, handle, host_path);
+  int CreateReplacement(std::string_view name, FileHandle& handle, bool by_name, std::string& host_path) override {
+    return inner_.CreateReplacement(name, handle, by_name, host_path);
   }
   int EndReplacement(FileHandle handle, bool keep, bool sync) override {
     return inner_.EndReplacement(handle, keep, sync);

@@ -70,7 +70,7 @@ TEST(HostReplacement, TakesTheOutputsPlaceOnlyWhenKeptWithItsPermissionsAndLinks
     SCOPED_TRACE(keep ? "kept" : "abandoned");
     FileHandle handle = -1;
     std::string host_path;
-    ASSERT_EQ(fs.CreateReplacement("A:link.txt", handle, host_path), kIoOk);
+    ASSERT_EQ(fs.CreateReplacement("A:link.txt", handle, true, host_path), kIoOk);
     EXPECT_EQ(std::filesystem::path(host_path).parent_path(), dir.Path());
     EXPECT_TRUE(std::filesystem::path(host_path).filename().string().starts_with(".REAL.TXT.talmo-"));
     ASSERT_EQ(fs.Write(handle, "new", 3), kIoOk);
@@ -112,7 +112,7 @@ TEST(HostReplacement, RemovesOnlyLeftoversOfGoneRunsForTheSameOutput) {
   HostFileSystem fs([&dir](char) { return dir.Path(); });
   FileHandle handle = -1;
   std::string host_path;
-  ASSERT_EQ(fs.CreateReplacement("A:OUT.TXT", handle, host_path), kIoOk);
+  ASSERT_EQ(fs.CreateReplacement("A:OUT.TXT", handle, false, host_path), kIoOk);
   ASSERT_EQ(fs.EndReplacement(handle, true, false), kIoOk);
   std::vector<std::string> left = test::NamesIn(dir.Path());
   std::vector<std::string> want = kept;

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "config/settings.h"
+#include "platform/file_system.h"
 #include "platform/io_check.h"
 #include "platform/io_result.h"
 #include "writers/csv_writer.h"
@@ -85,8 +86,8 @@ void LoadLibraryFor(int output_type, std::ostream* notes) {
   ReportIoError(code, {"load", name, nullptr});
 }
 
-std::string OthersWorkIn(int output_type, const std::string& host_path) {
-  return output_type == kOutputSqlite ? OthersInDatabase(host_path) : std::string();
+std::string OthersWorkIn(int output_type, FileSystem& fs, std::string_view output_name) {
+  return output_type == kOutputSqlite ? OthersInDatabase(fs.HostName(output_name)) : std::string();
 }
 
 std::unique_ptr<IgiWriter> MakeIgiWriter(const WriterContext& c) {

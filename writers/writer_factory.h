@@ -38,10 +38,11 @@ struct WriterContext {
 // with the failure to load it. Nothing for the other types.
 void LoadLibraryFor(int output_type, std::ostream* notes);
 
-// What replacing the existing output at `host_path` would lose that this
-// program did not make (a database's other tables, as OthersInDatabase
-// says); empty when nothing or for a type whose files hold no such thing.
-std::string OthersWorkIn(int output_type, const std::string& host_path);
+// What replacing the existing output `output_name` of `fs` would lose that
+// this program did not make (a database's other tables, as
+// OthersInDatabase says); empty when nothing or for a type whose files
+// hold no such thing.
+std::string OthersWorkIn(int output_type, FileSystem& fs, std::string_view output_name);
 
 std::unique_ptr<IgiWriter> MakeIgiWriter(const WriterContext& context);
 

@@ -47,13 +47,17 @@ made_size() {
 hold_midway() {
   local waited=0
   while [ "$(made_size)" -lt 4000000 ]; do
-    kill -0 "$pid" 2>/dev/null || fail "the run ended before the output grew"
+    kill -0 "$pid" 2>/dev/null || fail "the run ended before the output grew: $(cat "$work/err.txt")"
     waited=$((waited + 1))
     [ "$waited" -lt 200000 ] || fail "the output never grew"
   done
   kill -STOP "$pid"
 }
 
+# An earlier file of the output's name, so that the new one is made under
+# a hidden name of its own beside it (where it can be watched growing).
+printf 'the earlier table' >"$work/EARLIER.DBF"
+cp "$work/EARLIER.DBF" "$work/BIG.DBF"
 # The reference: SIGHUP ignored from the start, as under nohup.
 (
   trap '' HUP
@@ -66,7 +70,6 @@ hold_midway() {
 )
 mv "$work/BIG.DBF" "$work/WHOLE.DBF"
 
-printf 'the earlier table' >"$work/EARLIER.DBF"
 for signal in TERM INT HUP; do
   number=$(kill -l "$signal")
   cp "$work/EARLIER.DBF" "$work/BIG.DBF"

@@ -93,13 +93,13 @@ int FaultyFileSystem::Create(std::string_view name, FileHandle& handle) {
   return Record(FileOp::kCreate, file, code);
 }
 
-int FaultyFileSystem::CreateReplacement(std::string_view name, FileHandle& handle, std::string& host_path) {
+int FaultyFileSystem::CreateReplacement(std::string_view name, FileHandle& handle, bool by_name, std::string& host_path) {
   std::lock_guard lock(mutex_);
   std::string file(name);
   handle = -1;
   host_path.clear();
   if (int code = Injected(FileOp::kCreate, file)) return Record(FileOp::kCreate, file, code);
-  int code = inner_.CreateReplacement(name, handle, host_path);
+  int code = inner_.CreateReplacement(name, handle, by_name, host_path);
   if (code == kIoOk) names_[handle] = file;
   return Record(FileOp::kCreate, file, code);
 }

@@ -55,7 +55,7 @@ class FaultyFileSystem final : public FileSystem {
 
   int OpenRead(std::string_view name, FileHandle& handle) override;
   int Create(std::string_view name, FileHandle& handle) override;
-  int CreateReplacement(std::string_view name, FileHandle& handle, std::string& host_path) override;
+  int CreateReplacement(std::string_view name, FileHandle& handle, bool by_name, std::string& host_path) override;
   int EndReplacement(FileHandle handle, bool keep, bool sync) override;
   int ReplaceWhole(std::string_view name, std::string_view bytes) override;
   int Read(FileHandle handle, char* buffer, std::size_t capacity, std::size_t& got) override;

@@ -202,7 +202,7 @@ int MemoryFileSystem::Create(std::string_view name, FileHandle& handle) {
   return kIoOk;
 }
 
-int MemoryFileSystem::CreateReplacement(std::string_view name, FileHandle& handle, std::string& host_path) {
+int MemoryFileSystem::CreateReplacement(std::string_view name, FileHandle& handle, bool, std::string& host_path) {
   std::lock_guard lock(mutex_);
   handle = -1;
   host_path.clear();
