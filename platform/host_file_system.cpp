@@ -14,6 +14,7 @@
 #include <ostream>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/dos_name.h"
@@ -382,7 +383,16 @@ int HostFileSystem::CreateNameless(const std::string& directory) {
 int HostFileSystem::CreateReplacement(std::string_view name, FileHandle& handle, bool by_name, std::string& host_path) {
   handle = -1;
   host_path.clear();
-  const Looked look = Look(name);
+  Looked look;
+  {
+    std::lock_guard lock(names_mutex_);
+    if (missing_.name == name && missing_.thread == std::this_thread::get_id()) look.path = missing_.path;
+    missing_ = {};
+  }
+  // Nothing is risked on a name found missing just before: a file that
+  // has come under it since is found when the new one is linked in, and
+  // replaced then as one found here would be.
+  if (look.path.empty()) look = Look(name);
   std::string path = look.path;
   if (path.empty()) return kIoPathNotFound;
   if (look.found && IsSpecial(look.st)) return RefuseSpecialFile(name);
@@ -570,7 +580,12 @@ bool HostFileSystem::IsPlainFile(std::string_view name) {
 
 std::string HostFileSystem::FileIdentity(std::string_view name) {
   const Looked look = Look(name);
-  if (!look.found) return {};
+  if (!look.found) {
+    // A pass asks this of an output just before it makes it.
+    std::lock_guard lock(names_mutex_);
+    missing_ = {std::string(name), look.path, std::this_thread::get_id()};
+    return {};
+  }
   return std::to_string(look.st.st_dev) + ":" + std::to_string(look.st.st_ino);
 }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -116,6 +117,14 @@ class HostFileSystem final : public FileSystem {
   std::unordered_map<std::string, std::unordered_multimap<std::string, std::string>> leftovers_;
   std::unordered_map<FileHandle, Replacement> replacements_;
   Linking linking_ = Linking::kUnknown;
+  // The name FileIdentity last found missing, and where it looked, which
+  // CreateReplacement on the same thread takes instead of looking again.
+  struct Missing {
+    std::string name;
+    std::string path;
+    std::thread::id thread;
+  };
+  Missing missing_;
 };
 
 // Maps an errno of an open or create to an I/O result code; `path` is the

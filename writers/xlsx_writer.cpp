@@ -1,6 +1,7 @@
 #include "writers/xlsx_writer.h"
 
 #include <cctype>
+#include <cerrno>
 #include <ostream>
 #include <string_view>
 
@@ -35,8 +36,18 @@ void SetCellText(std::string& cell, std::string_view value) {
   }
 }
 
-// The I/O result code a failed library call stands for.
-int IoResultFor(lxw_error error) {
+// The I/O result code a failed library call stands for. The library says
+// "memory" also when it could not make a temporary file, and "creating"
+// for any failure to open one: the errno it leaves tells those apart.
+int IoResultFor(lxw_error error, int error_number) {
+  switch (error_number) {
+    case EMFILE:
+    case ENFILE: return kIoTooManyOpenFiles;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return kIoWriteError;
+    default: break;
+  }
   return error == LXW_ERROR_MEMORY_MALLOC_FAILED ? kIoNotEnoughMemory : kIoWriteError;
 }
 
@@ -61,10 +72,11 @@ XlsxWriter::~XlsxWriter() {
 }
 
 void XlsxWriter::Fail(lxw_error error) {
+  const int error_number = errno;
   if (workbook_ != nullptr) library_.workbook_free(workbook_);
   workbook_ = nullptr;
   file_.Remove();
-  ReportIoError(IoResultFor(error), {"write", output_name_.empty() ? std::string_view("the workbook") : output_name_, fs_});
+  ReportIoError(IoResultFor(error, error_number), {"write", output_name_.empty() ? std::string_view("the workbook") : output_name_, fs_});
 }
 
 void XlsxWriter::WriteHeader() {
@@ -85,6 +97,7 @@ void XlsxWriter::WriteHeader() {
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
   options.tmpdir = tmpdir.data();
+  errno = 0;
   workbook_ = library_.workbook_new_opt(path.c_str(), &options);
   if (workbook_ == nullptr) Fail(LXW_ERROR_MEMORY_MALLOC_FAILED);
   bold_ = library_.workbook_add_format(workbook_);
@@ -148,6 +161,7 @@ void XlsxWriter::Finish() {
   EndSheet();
   lxw_workbook* const workbook = workbook_;
   workbook_ = nullptr;
+  errno = 0;
   Check(library_.workbook_close(workbook));
   // On this machine the workbook is the output channel's file already.
   if (!host_path_.empty()) return;
