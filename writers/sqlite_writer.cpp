@@ -127,7 +127,7 @@ void SqliteWriter::Begin() {
     ReportIoError(code, {"load", SqliteLibraryName(), nullptr});
   }
   // On this machine the output channel's file, made empty, is the database.
-  if (host_path_.empty()) CheckIo(file_.Create(""), {"create", output_name_, fs_});
+  if (host_path_.empty()) CheckIo(file_.Create(), {"create", output_name_, fs_});
   const std::string& path = host_path_.empty() ? file_.Path() : host_path_;
   Check(sqlite_.open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr), SQLITE_OK,
         "create");

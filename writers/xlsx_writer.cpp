@@ -88,7 +88,7 @@ void XlsxWriter::WriteHeader() {
   }
   std::string path = host_path_;
   if (path.empty()) {
-    CheckIo(file_.Create(""), {"create", "a temporary workbook", nullptr});
+    CheckIo(file_.Create(), {"create", "a temporary workbook", nullptr});
     path = file_.Path();
   }
   // The library's own temporary files go beside the workbook.

@@ -187,12 +187,15 @@ try:
                 fail("%s: standard error: %r" % (what, r.stderr))
             if " -> " + name in r.stderr:
                 fail("%s: a success line: %r" % (what, r.stderr))
+            for line in r.stderr.splitlines():
+                if line.startswith("talmo: ") and (".talmo-" in line or "B:\\" + name not in line):
+                    fail("%s: a failure that does not name the output: %r" % (what, line))
             check_earlier(what, os.path.join(mount, name), earlier, output_type)
             check_nothing_beside(what, mount, {name})
             os.unlink(os.path.join(mount, name))
 
     # Two runs writing the same outputs at once: each leaves a whole file.
-    for output_type in (1, 6, 8):
+    for output_type in (1, 6, 7, 8):
         name = "BIG." + EXT[output_type]
         what = "type %d, two runs at once" % output_type
         runs = [subprocess.Popen(command(work, output_type), cwd=work, env=environment(work),
@@ -203,7 +206,13 @@ try:
             if process.returncode != 0:
                 fail("%s: a run ended %d: %s" % (what, process.returncode, err))
         got = open(os.path.join(work, name), "rb").read()
-        if output_type == 8:
+        if output_type == 7:
+            import zipfile
+            with zipfile.ZipFile(os.path.join(work, name)) as book, \
+                    zipfile.ZipFile(os.path.join(work, "WHOLE7")) as reference:
+                if book.testzip() is not None or book.namelist() != reference.namelist():
+                    fail(what + ": the workbook is damaged")
+        elif output_type == 8:
             with sqlite3.connect(os.path.join(work, name)) as db:
                 if db.execute("PRAGMA integrity_check").fetchone() != ("ok",):
                     fail(what + ": the database fails its integrity check")
