@@ -5,7 +5,6 @@
 
 #include "platform/io_check.h"
 #include "platform/io_result.h"
-#include "platform/signal_guard.h"
 
 namespace talmo {
 
@@ -26,7 +25,6 @@ int OutputChannel::Create(std::string_view name, bool by_name) {
     host_path_.clear();
     return code;
   }
-  if (!host_path_.empty()) SetUnfinishedFile(host_path_);
   return code;
 }
 
@@ -41,7 +39,6 @@ void OutputChannel::Abandon() {
   fs_.EndReplacement(handle_, false, false);
   handle_ = -1;
   used_ = 0;
-  if (!host_path_.empty()) ClearUnfinishedFile();
   host_path_.clear();
 }
 
@@ -137,7 +134,6 @@ int OutputChannel::Close(bool sync) {
   StopWriter();
   int end_code = fs_.EndReplacement(handle_, code == kIoOk, sync);
   handle_ = -1;
-  if (!host_path_.empty()) ClearUnfinishedFile();
   host_path_.clear();
   return code != kIoOk ? code : end_code;
 }

@@ -29,8 +29,8 @@
 // (FileSystem::CreateReplacement) and takes the output's place only at a
 // Close that finds every write done: until then an earlier file of that
 // name is left as it was. A channel that ends otherwise (a failure, the
-// program ended early, Abandon) removes it, and so does a signal
-// (signal_guard.h).
+// program ended early, Abandon) removes it, and so does a signal (the file
+// system names it to signal_guard.h).
 //
 // The file system is used from two threads at once (the writer on this
 // file, the caller on others): it must allow that.

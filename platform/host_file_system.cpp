@@ -20,6 +20,7 @@
 #include "platform/dos_name.h"
 #include "platform/host_names.h"
 #include "platform/io_result.h"
+#include "platform/signal_guard.h"
 
 namespace talmo {
 
@@ -298,9 +299,17 @@ int HostFileSystem::CreateBeside(const std::string& path, int& fd, std::string& 
   fd = -1;
   for (int tries = 0; fd < 0 && tries < 100; ++tries) {
     temporary = ReplacementName(path, temporary_count_.fetch_add(1));
+    // Named to the signal guard before it exists, so that no signal finds
+    // it made and not yet known.
+    SetUnfinishedFile(temporary);
     fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return IoResultForOpen(errno, path);
+    if (fd < 0 && errno != EEXIST) {
+      const int error = errno;
+      ClearUnfinishedFile();
+      return IoResultForOpen(error, path);
+    }
   }
+  if (fd < 0) ClearUnfinishedFile();
   return fd < 0 ? kIoAccessDenied : kIoOk;
 }
 
@@ -459,6 +468,7 @@ int HostFileSystem::EndReplacement(FileHandle handle, bool keep, bool sync) {
     if (error == EEXIST) {
       for (int tries = 0; tries < 100; ++tries) {
         replacement.temporary = ReplacementName(replacement.path, temporary_count_.fetch_add(1));
+        SetUnfinishedFile(replacement.temporary);
         error = LinkNameless(handle, replacement.temporary);
         if (error != EEXIST) break;
       }
@@ -470,10 +480,9 @@ int HostFileSystem::EndReplacement(FileHandle handle, bool keep, bool sync) {
   if (keep && code == kIoOk && !replacement.temporary.empty() &&
       rename(replacement.temporary.c_str(), replacement.path.c_str()) != 0)
     code = IoResultForOpen(errno, replacement.path);
-  if (!keep || code != kIoOk) {
-    if (!replacement.temporary.empty()) unlink(replacement.temporary.c_str());
-    return keep ? code : kIoOk;
-  }
+  if ((!keep || code != kIoOk) && !replacement.temporary.empty()) unlink(replacement.temporary.c_str());
+  if (!replacement.temporary.empty()) ClearUnfinishedFile();
+  if (!keep || code != kIoOk) return keep ? code : kIoOk;
   std::lock_guard lock(names_mutex_);
   listings_.NoteCreated(replacement.path);
   return kIoOk;
@@ -513,10 +522,9 @@ int HostFileSystem::ReplaceWhole(std::string_view name, std::string_view bytes) 
   if (code == kIoOk && fsync(fd) != 0) code = IoResultForTransfer(errno, kIoWriteError);
   if (close(fd) != 0 && code == kIoOk && errno != EINTR) code = IoResultForTransfer(errno, kIoWriteError);
   if (code == kIoOk && rename(temporary.c_str(), path.c_str()) != 0) code = IoResultForOpen(errno, path);
-  if (code != kIoOk) {
-    unlink(temporary.c_str());
-    return code;
-  }
+  if (code != kIoOk) unlink(temporary.c_str());
+  ClearUnfinishedFile();
+  if (code != kIoOk) return code;
   std::lock_guard lock(names_mutex_);
   listings_.NoteCreated(path);
   return kIoOk;

@@ -39,7 +39,9 @@ class HostFileSystem final : public FileSystem {
   // owner and permissions where it may, renamed over NAME. Before the first
   // named one in a directory, the directory is read once for leftovers of
   // that form whose process is gone (a run killed outright); creating a
-  // replacement for NAME removes those left for NAME, and nothing else.
+  // replacement for NAME removes those left for NAME, and nothing else. A
+  // named one is the signal guard's unfinished file (signal_guard.h) from
+  // before it exists until it is renamed or removed.
   int CreateReplacement(std::string_view name, FileHandle& handle, bool by_name, std::string& host_path) override;
   int EndReplacement(FileHandle handle, bool keep, bool sync) override;
   int ReplaceWhole(std::string_view name, std::string_view bytes) override;
