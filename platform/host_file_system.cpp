@@ -355,7 +355,8 @@ int HostFileSystem::LinkNameless(int fd, const std::string& path) {
   return linkat(AT_FDCWD, through.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
-int HostFileSystem::CreateNameless(const std::string& directory) {
+int HostFileSystem::CreateNameless(const std::string& path) {
+  const std::string directory = ParentOf(path);
   Linking linking;
   {
     std::lock_guard lock(names_mutex_);
@@ -371,7 +372,9 @@ int HostFileSystem::CreateNameless(const std::string& directory) {
   Linking found = Linking::kNone;
   std::string probe;
   for (int tries = 0; found == Linking::kNone && tries < 10; ++tries) {
-    probe = ReplacementName(directory + "/probe", temporary_count_.fetch_add(1));
+    // Named as a replacement of the output, so that even a run killed
+    // here leaves nothing the next run over that output does not remove.
+    probe = ReplacementName(path, temporary_count_.fetch_add(1));
     if (linkat(fd, "", AT_FDCWD, probe.c_str(), AT_EMPTY_PATH) == 0) {
       found = Linking::kEmptyPath;
     } else if (errno != EEXIST) {
@@ -420,7 +423,7 @@ int HostFileSystem::CreateReplacement(std::string_view name, FileHandle& handle,
   std::string temporary;
   // Nameless where nothing is replaced: a new file costs one directory
   // entry, as writing it under its name would.
-  if (!by_name && !look.found) fd = CreateNameless(ParentOf(path));
+  if (!by_name && !look.found) fd = CreateNameless(path);
   if (fd < 0) {
     if (const int code = CreateBeside(path, fd, temporary); code != kIoOk) return code;
   }
@@ -472,7 +475,10 @@ int HostFileSystem::EndReplacement(FileHandle handle, bool keep, bool sync) {
         error = LinkNameless(handle, replacement.temporary);
         if (error != EEXIST) break;
       }
-      if (error != 0) replacement.temporary.clear();
+      if (error != 0) {
+        replacement.temporary.clear();
+        ClearUnfinishedFile();
+      }
     }
     if (error != 0) code = IoResultForOpen(error, replacement.path);
   }

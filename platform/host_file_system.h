@@ -105,9 +105,9 @@ class HostFileSystem final : public FileSystem {
   enum class Linking { kUnknown, kEmptyPath, kProc, kNone };
   // Links the nameless file `fd` in as `path`; answers 0 or an errno.
   int LinkNameless(int fd, const std::string& path);
-  // A nameless file for writing in `directory`, or -1 where there can be
+  // A nameless file for writing beside `path`, or -1 where there can be
   // none that can be linked in.
-  int CreateNameless(const std::string& directory);
+  int CreateNameless(const std::string& path);
 
   DriveMap drives_;
   std::atomic<unsigned> temporary_count_ = 0;  // makes the names of new files' temporaries unique
