@@ -19,7 +19,9 @@
 //
 // A change by another program moves the directory's modification time, so
 // the next lookup lists it again. Only a change made within the same tick
-// of the file system's clock as this program's last look goes unseen; a
+// of the file system's clock as this program's last look, or while an
+// output was being made there (its file is linked or renamed in at the
+// end, and the listing takes the directory's time then), goes unseen; a
 // name made in another case then is not reused, and the file is made under
 // the name as given beside it. Nothing is ever overwritten on the strength
 // of the cache: an exact name is always looked up on the disk itself. A
