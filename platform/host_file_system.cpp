@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <ostream>
@@ -451,6 +452,20 @@ int HostFileSystem::CreateReplacement(std::string_view name, FileHandle& handle,
   return kIoOk;
 }
 
+int HostFileSystem::PutInPlace(const std::string& temporary, const std::string& path, bool synced) {
+  // Renamed over a file, an unsynced one is written out by ext4 inside the
+  // rename, which has the pass wait for the disk file after file; the two
+  // names exchanged and the old file then removed give a reader the same
+  // (the old file or the whole new one) without that wait.
+  if (!synced && renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
+    if (unlink(temporary.c_str()) == 0 || errno != EISDIR) return kIoOk;
+    // A directory came under the output's name meanwhile: it goes back.
+    renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE);
+    return kIoAccessDenied;
+  }
+  return rename(temporary.c_str(), path.c_str()) == 0 ? kIoOk : IoResultForOpen(errno, path);
+}
+
 int HostFileSystem::EndReplacement(FileHandle handle, bool keep, bool sync) {
   Replacement replacement;
   {
@@ -483,9 +498,8 @@ int HostFileSystem::EndReplacement(FileHandle handle, bool keep, bool sync) {
     if (error != 0) code = IoResultForOpen(error, replacement.path);
   }
   if (close(handle) != 0 && errno != EINTR && code == kIoOk) code = IoResultForTransfer(errno, kIoWriteError);
-  if (keep && code == kIoOk && !replacement.temporary.empty() &&
-      rename(replacement.temporary.c_str(), replacement.path.c_str()) != 0)
-    code = IoResultForOpen(errno, replacement.path);
+  if (keep && code == kIoOk && !replacement.temporary.empty())
+    code = PutInPlace(replacement.temporary, replacement.path, sync);
   if ((!keep || code != kIoOk) && !replacement.temporary.empty()) unlink(replacement.temporary.c_str());
   if (!replacement.temporary.empty()) ClearUnfinishedFile();
   if (!keep || code != kIoOk) return keep ? code : kIoOk;

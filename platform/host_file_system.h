@@ -91,6 +91,9 @@ class HostFileSystem final : public FileSystem {
   // A file of our own beside `path`, created for writing under the hidden
   // name of a replacement; answers an I/O result code.
   int CreateBeside(const std::string& path, int& fd, std::string& temporary);
+  // Puts the named file `temporary` in the place of `path` (synced
+  // already, or not); answers an I/O result code.
+  int PutInPlace(const std::string& temporary, const std::string& path, bool synced);
   // Removes the leftovers of killed runs meant to replace `path`.
   void RemoveLeftoversFor(const std::string& path);
 
