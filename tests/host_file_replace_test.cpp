@@ -66,8 +66,15 @@ TEST(HostReplacement, TakesTheOutputsPlaceOnlyWhenKeptWithItsPermissionsAndLinks
   WriteFile(dir / "REAL.TXT", "earlier");
   chmod((dir / "REAL.TXT").c_str(), 0640);
   std::filesystem::create_symlink("REAL.TXT", dir / "LINK.TXT");
-  for (const bool keep : {false, true}) {
-    SCOPED_TRACE(keep ? "kept" : "abandoned");
+  // Abandoned; kept (the names exchanged, the old file removed); kept
+  // after a sync (renamed over the old file).
+  const struct {
+    bool keep;
+    bool sync;
+  } ends[] = {{false, false}, {true, false}, {true, true}};
+  for (const auto [keep, sync] : ends) {
+    SCOPED_TRACE(keep ? (sync ? "kept, synced" : "kept") : "abandoned");
+    if (keep) WriteFile(dir / "REAL.TXT", "earlier");
     FileHandle handle = -1;
     std::string host_path;
     ASSERT_EQ(fs.CreateReplacement("A:link.txt", handle, true, host_path), kIoOk);
@@ -75,7 +82,7 @@ TEST(HostReplacement, TakesTheOutputsPlaceOnlyWhenKeptWithItsPermissionsAndLinks
     EXPECT_TRUE(std::filesystem::path(host_path).filename().string().starts_with(".REAL.TXT.talmo-"));
     ASSERT_EQ(fs.Write(handle, "new", 3), kIoOk);
     EXPECT_EQ(ReadFile(dir / "REAL.TXT"), "earlier");
-    EXPECT_EQ(fs.EndReplacement(handle, keep, keep), kIoOk);
+    EXPECT_EQ(fs.EndReplacement(handle, keep, sync), kIoOk);
     EXPECT_EQ(ReadFile(dir / "REAL.TXT"), keep ? "new" : "earlier");
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "LINK.TXT"));
     EXPECT_EQ(test::NamesIn(dir.Path()).size(), 2u) << "a temporary is left";
