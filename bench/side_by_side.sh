@@ -2,12 +2,14 @@
 # Two talmo binaries side by side: every output type 1..8 on one generated
 # extract of SIZE MB (IGI for all, and SSDI too), and a pass over many
 # small files (COUNT files of 50 KB, types 1 and 6; then again over the
-# outputs of the run before, which each run replaces), each time the median
+# outputs of a run of the same build before, which each run replaces),
+# each time the median
 # of RUNS runs taken in turn (reference, new, reference, ...), with the
 # peak resident memory of the last run of each. Prints a markdown table
 # with the ratio new / reference.
 #
 #   bench/side_by_side.sh REFERENCE_TALMO NEW_TALMO [--size MB] [--runs N] [--files COUNT] [--cpus LIST]
+#                         [--small-only]
 #
 # Work files go to bench/out/ (git-ignored): the extracts are those
 # bench/run.sh makes, the small files bench/out/side-small-COUNT/.
@@ -22,12 +24,14 @@ size_mb=100
 runs=5
 files=4000
 cpus=""
+small_only=0
 while [ $# -gt 0 ]; do
   case $1 in
     --size) size_mb=$2; shift ;;
     --runs) runs=$2; shift ;;
     --files) files=$2; shift ;;
     --cpus) cpus=$2; shift ;;
+    --small-only) small_only=1 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -60,9 +64,12 @@ run_once() {
 # Prints a table row: what, then the medians and the ratio.
 measure() {
   local what=$1 dir=$2 type=$3 i ref_times=() new_times=() ref_rss new_rss r n
-  [ "$keep" = 0 ] || run_once "$new" "$dir" "$type" >/dev/null
   for ((i = 0; i < runs; i++)); do
+    # Replacing, each build replaces the outputs of a run of its own, as a
+    # user running it again does.
+    [ "$keep" = 0 ] || run_once "$ref" "$dir" "$type" >/dev/null
     ref_times+=("$(run_once "$ref" "$dir" "$type")")
+    [ "$keep" = 0 ] || run_once "$new" "$dir" "$type" >/dev/null
     ref_rss=$(cat "$dir/.rss")
     new_times+=("$(run_once "$new" "$dir" "$type")")
     new_rss=$(cat "$dir/.rss")
@@ -79,8 +86,10 @@ echo "|---|---|---|---|---|---|---|"
 bytes=$((size_mb * 1000000))
 igi=$(input_dir igi "$bytes" 1)
 ssdi=$(input_dir ssdi "$bytes" 1)
-for type in 1 2 3 4 5 6 7 8; do measure "IGI $size_mb MB" "$igi" "$type"; done
-for type in 1 6 8; do measure "SSDI $size_mb MB" "$ssdi" "$type"; done
+if [ "$small_only" = 0 ]; then
+  for type in 1 2 3 4 5 6 7 8; do measure "IGI $size_mb MB" "$igi" "$type"; done
+  for type in 1 6 8; do measure "SSDI $size_mb MB" "$ssdi" "$type"; done
+fi
 small=$out/side-small-$files
 if [ ! -f "$small/F$files.GED" ]; then
   rm -rf "$small"
