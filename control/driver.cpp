@@ -13,6 +13,8 @@
 #include "control/usage.h"
 #include "conversion/channels.h"
 #include "conversion/kind_detection.h"
+#include "conversion/thread_plan.h"
+#include "writers/writer_factory.h"
 #include "platform/host_names.h"
 #include "platform/path_rules.h"
 #include "platform/program_exit.h"
@@ -249,6 +251,7 @@ void Driver::ConvertFiles() {
     if (notes_ != nullptr) *notes_ << HostFormOf(line) + "\n";  // names in UTF-8
   };
   passed_over_.clear();
+  bool library_loaded = false;
   auto pass_over = [&](const std::string& line) {
     note(line);
     passed_over_.push_back(line);
@@ -279,9 +282,35 @@ void Driver::ConvertFiles() {
                 made->second);
       continue;
     }
-    {
+    // Nor over a file that holds another's work, such as a database with
+    // tables of the user's own.
+    if (!output_identity.empty()) {
+      const std::string others = OthersWorkIn(settings_.OutputType, host_.fs, output_name);
+      if (!others.empty()) {
+        pass_over(Shown(entry.name) + " skipped: its output " + output_name + " holds what TALMO did not make (" +
+                  Shown(others) + ")");
+        continue;
+      }
+    }
+    // A library the files are made with is loaded before the first of them
+    // is, so that one that cannot be loaded changes no file.
+    if (!library_loaded) {
+      LoadLibraryFor(settings_.OutputType, notes_);
+      library_loaded = true;
+    }
+    output_begun_ = false;
+    try {
       IncompleteOutputScope incomplete(output_name);
       ConvertOneFile(input_name, output_name, channels, ahead ? &*ahead : nullptr, ahead_index[i]);
+    } catch (ProgramExit& exit) {
+      // The file made for the output goes as the channels do: the output
+      // is left as it was, which the run says after the failure.
+      channels.output.Abandon();
+      if (!output_begun_) throw;
+      const std::string host = host_.fs.HostName(output_name);
+      exit.errors += "talmo: " + HostFormOf(output_name) + (host.empty() ? std::string() : " (" + host + ")") +
+                     " is not written\n";
+      throw;
     }
     std::string made = host_.fs.FileIdentity(output_name);
     if (!made.empty()) written.emplace(std::move(made), input_name);
@@ -292,15 +321,17 @@ void Driver::ConvertOneFile(const std::string& input_name, const std::string& ou
                             FilesAhead* ahead, std::size_t index) {
   ProgressWindow window(host_.screen, palette_, keys_);
   window.Open();
-  channels.Open(input_name, output_name);
+  channels.Open(input_name, output_name, MakesItsOwnFile(settings_.OutputType));
+  output_begun_ = true;
   const ExtractHeader header = ReadExtractHeader(channels.input);
   IndexKind kind = header.kind;
   if (kind == IndexKind::Unknown) {
     // The question may wait for minutes: neither file is held open
-    // meanwhile. Both are opened again after it, the output emptied.
-    channels.Close();
+    // meanwhile, and the output is left as it was. Both are opened again
+    // after it.
+    channels.CloseWithoutOutput();
     kind = AskIndexKind(input_name);
-    channels.Open(input_name, output_name);
+    channels.Open(input_name, output_name, MakesItsOwnFile(settings_.OutputType));
   } else {
     // The same as closing and opening both again, without the system calls:
     // the input starts again at its first line, and nothing has been
@@ -319,12 +350,12 @@ void Driver::ConvertOneFile(const std::string& input_name, const std::string& ou
                           "' is not known; each value read as UTF-8 where valid, else code page 437") +
                    "\n";
   }
+  ConversionResult result;
   if (kind != IndexKind::Unknown) {
     ChoiceBox box(host_.screen, *keys_, palette_, notes_);
     StopPrompt stop(*keys_, box);
     std::unique_ptr<ConvertedAhead> done;
     if (ahead != nullptr) done = ahead->Take(index, channels.input.Stamp(), kind);
-    ConversionResult result;
     if (done) {
       // What converting here would have shown and written.
       ++files_converted_ahead_;
@@ -335,22 +366,24 @@ void Driver::ConvertOneFile(const std::string& input_name, const std::string& ou
       result.counts = done->counts;
     } else {
       result = ConvertFile({kind, settings_, channels.input, channels.output, window, stop, host_.clock, notes_,
-                            file_name, output_name, host_.threads, characters, host_.writers, &host_.fs});
-    }
-    if (notes_ != nullptr) {
-      // One line, written at once (standard error writes every piece).
-      const std::int64_t records = result.counts.records;
-      *notes_ << HostFormOf(file_name + (kind == IndexKind::IGI ? " (IGI) -> " : " (SSDI) -> ") +
-                            FileNamePart(output_name)) +
-                     ": " + std::to_string(records) + (records == 1 ? " record" : " records") +
-                     (result.stopped ? ", stopped" : "") + "\n";
-      if (const std::int64_t cut = result.counts.lines_cut; cut > 0)
-        *notes_ << HostFormOf(file_name) + ": " + std::to_string(cut) +
-                       (cut == 1 ? " line longer than 255 characters was cut\n"
-                                 : " lines longer than 255 characters were cut\n");
+                            file_name, output_name, host_.threads, characters, host_.writers, &host_.fs,
+                            channels.output.HostPath()});
     }
   }
-  channels.Close();
+  // The output takes its name's place here; only then is it said to be made.
+  channels.Close(MakesItsOwnFile(settings_.OutputType));
+  if (kind != IndexKind::Unknown && notes_ != nullptr) {
+    // One line, written at once (standard error writes every piece).
+    const std::int64_t records = result.counts.records;
+    *notes_ << HostFormOf(file_name + (kind == IndexKind::IGI ? " (IGI) -> " : " (SSDI) -> ") +
+                          FileNamePart(output_name)) +
+                   ": " + std::to_string(records) + (records == 1 ? " record" : " records") +
+                   (result.stopped ? ", stopped" : "") + "\n";
+    if (const std::int64_t cut = result.counts.lines_cut; cut > 0)
+      *notes_ << HostFormOf(file_name) + ": " + std::to_string(cut) +
+                     (cut == 1 ? " line longer than 255 characters was cut\n"
+                               : " lines longer than 255 characters were cut\n");
+  }
   window.Erase();
 }
 

@@ -127,6 +127,7 @@ class Driver {
   bool no_input_file_ = false;      // the last pass's mask matched no file
   std::vector<std::string> passed_over_;  // the last pass's lines saying which, and why
   int files_converted_ahead_ = 0;
+  bool output_begun_ = false;  // the file in hand has had its output made
 };
 
 }  // namespace talmo

@@ -47,10 +47,7 @@ ConversionResult Convert(const FileToConvert& file, typename Kind::Writer& write
 template <typename Kind>
 ConversionResult ConvertWithItsWriter(const FileToConvert& file) {
   WriterContext context{file.output, file.settings, file.clock, file.notes, file.characters};
-  const std::string host_path = file.fs != nullptr && MakesItsOwnFile(file.settings.OutputType)
-                                    ? file.fs->HostName(file.output_name)
-                                    : std::string();
-  context.host_path = host_path;
+  context.host_path = MakesItsOwnFile(file.settings.OutputType) ? file.output_host_path : std::string_view();
   context.output_name = file.output_name;
   context.fs = file.fs;
   std::unique_ptr<typename Kind::Writer> writer = Kind::MakeWriter(file.writers, context);

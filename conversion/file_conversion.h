@@ -45,6 +45,10 @@ struct FileToConvert {
   // Where `output` is the file `output_name` of this file system; null
   // when it is memory of the caller's.
   FileSystem* fs = nullptr;
+  // Where the file that is to become the output is on this machine
+  // (OutputChannel::HostPath), for a writer whose library writes it by
+  // name; empty when it is in memory.
+  std::string_view output_host_path = {};
 };
 
 struct ConversionResult {

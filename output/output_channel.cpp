@@ -10,28 +10,36 @@ namespace talmo {
 
 OutputChannel::OutputChannel(FileSystem& fs) : fs_(fs), buffer_(new char[kBufferSize]) {}
 
-OutputChannel::~OutputChannel() {
-  // Only reached when the program ends early; what was buffered is written
-  // (unless a write has failed) so the file keeps everything put into it.
-  if (handle_ >= 0) {
-    WriteOut();
-    StopWriter();
-    fs_.Close(handle_);
-  }
-}
+// Only reached open when the program ends early: the file never became
+// the output.
+OutputChannel::~OutputChannel() { Abandon(); }
 
-int OutputChannel::Create(std::string_view name) {
-  if (handle_ >= 0) {
-    StopWriter();
-    fs_.Close(handle_);
-  }
-  handle_ = -1;
+int OutputChannel::Create(std::string_view name, bool by_name) {
+  Abandon();
   used_ = 0;
   failure_ = kIoOk;  // no writer runs now
   name_ = name;
-  int code = fs_.Create(name, handle_);
-  if (code != kIoOk) handle_ = -1;
+  int code = fs_.CreateReplacement(name, handle_, by_name, host_path_);
+  if (code != kIoOk) {
+    handle_ = -1;
+    host_path_.clear();
+    return code;
+  }
   return code;
+}
+
+void OutputChannel::Abandon() {
+  if (handle_ < 0) return;
+  {
+    // The writer lets go of what it has not written yet.
+    std::lock_guard lock(mutex_);
+    if (failure_ == kIoOk) failure_ = kIoWriteError;
+  }
+  StopWriter();
+  fs_.EndReplacement(handle_, false, false);
+  handle_ = -1;
+  used_ = 0;
+  host_path_.clear();
 }
 
 int OutputChannel::Drain() {
@@ -120,13 +128,14 @@ void OutputChannel::WriterLoop() {
   }
 }
 
-int OutputChannel::Close() {
+int OutputChannel::Close(bool sync) {
   if (handle_ < 0) return kIoOk;
   int code = WriteOut();
   StopWriter();
-  int close_code = fs_.Close(handle_);
+  int end_code = fs_.EndReplacement(handle_, code == kIoOk, sync);
   handle_ = -1;
-  return code != kIoOk ? code : close_code;
+  host_path_.clear();
+  return code != kIoOk ? code : end_code;
 }
 
 void OutputChannel::Put(std::string_view bytes) {

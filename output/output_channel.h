@@ -25,6 +25,13 @@
 // program goes on to any other file. After a failure nothing more is
 // written.
 //
+// The file is made under a name of its own beside the output
+// (FileSystem::CreateReplacement) and takes the output's place only at a
+// Close that finds every write done: until then an earlier file of that
+// name is left as it was. A channel that ends otherwise (a failure, the
+// program ended early, Abandon) removes it, and so does a signal (the file
+// system names it to signal_guard.h).
+//
 // The file system is used from two threads at once (the writer on this
 // file, the caller on others): it must allow that.
 namespace talmo {
@@ -41,12 +48,22 @@ class OutputChannel final : public ByteSink {
   OutputChannel(const OutputChannel&) = delete;
   OutputChannel& operator=(const OutputChannel&) = delete;
 
-  // Creates (or empties) the file; answers an I/O result code.
-  int Create(std::string_view name);
-  // Writes out what is buffered, waits for the writer and closes; answers
-  // the code of the first failed write, else that of the close.
-  int Close();
+  // Creates the file that is to become `name`, with a name of its own
+  // when a library is to write it `by_name`; answers an I/O result code.
+  int Create(std::string_view name, bool by_name = false);
+  // Writes out what is buffered, waits for the writer, closes and puts the
+  // file in the output's place (synced first when `sync`); answers the code
+  // of the first failed write, else that of the close or the rename. On a
+  // failure the file is removed and the output left as it was.
+  int Close(bool sync = false);
+  // Closes and removes the file, leaving the output as it was; what was
+  // put is let go.
+  void Abandon();
   bool IsOpen() const { return handle_ >= 0; }
+  // Where the file being made is on this machine, for a library that writes
+  // it by its own name; empty when it has no name (none was asked for, it
+  // is in memory) or none is open.
+  const std::string& HostPath() const { return host_path_; }
   // The file as last created, for naming it when an operation on it fails.
   IoSubject Subject(std::string_view operation) { return {operation, name_, &fs_}; }
   // What a failed Close failed at: a write of what was put, or the close.
@@ -84,6 +101,7 @@ class OutputChannel final : public ByteSink {
   FileSystem& fs_;
   FileHandle handle_ = -1;          // changed only while no writer runs
   std::string name_;
+  std::string host_path_;
   std::unique_ptr<char[]> buffer_;  // the one being filled, the caller's own
   std::size_t used_ = 0;
 

@@ -165,9 +165,8 @@ void DirectoryListings::NoteCreated(const std::string& path) {
   if (known == listings_.end()) return;
   const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
   const char* held = known->second.Find(name);
-  if (held != nullptr && name == held) return;
   Stamp now;
-  if (!StampOf(dir, now) || !known->second.Add(name, most_names_kept_)) {
+  if (!StampOf(dir, now) || (!(held != nullptr && name == held) && !known->second.Add(name, most_names_kept_))) {
     listings_.erase(known);
     return;
   }

@@ -19,7 +19,9 @@
 //
 // A change by another program moves the directory's modification time, so
 // the next lookup lists it again. Only a change made within the same tick
-// of the file system's clock as this program's last look goes unseen; a
+// of the file system's clock as this program's last look, or while an
+// output was being made there (its file is linked or renamed in at the
+// end, and the listing takes the directory's time then), goes unseen; a
 // name made in another case then is not reused, and the file is made under
 // the name as given beside it. Nothing is ever overwritten on the strength
 // of the cache: an exact name is always looked up on the disk itself. A
@@ -40,11 +42,10 @@ class DirectoryListings {
   // nullopt when `dir` is no directory that can be listed.
   std::optional<std::string> FindInOtherCase(const std::string& dir, const std::string& name);
 
-  // This program has just made `path`; a listing of its directory learns
-  // the name and the directory's new modification time, so the create
-  // costs no new listing. A directory not listed yet is left so, and so is
-  // one that holds the name already (opening a file that exists changes
-  // nothing in its directory).
+  // This program has just made `path` (or renamed a file of its own over
+  // it); a listing of its directory learns the name and the directory's
+  // new modification time, so the create costs no new listing. A directory
+  // not listed yet is left so.
   void NoteCreated(const std::string& path);
 
   // How many times a directory was read (for tests).

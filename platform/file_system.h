@@ -47,6 +47,19 @@ class FileSystem {
   virtual int OpenRead(std::string_view name, FileHandle& handle) = 0;
   // Creates a file for writing, emptying an existing one.
   virtual int Create(std::string_view name, FileHandle& handle) = 0;
+  // Creates an empty file that is to take the place of `name` once it is
+  // whole (EndReplacement): a new file of its own beside `name`, nameless
+  // or under a hidden name, so that `name` stays as it was, or absent,
+  // until then. Refused as Create refuses `name` itself. With `by_name` it
+  // has a name, for a library that writes it by its own name. `host_path`
+  // is set to that name on this machine; empty for a nameless file or
+  // where the file system has no such place.
+  virtual int CreateReplacement(std::string_view name, FileHandle& handle, bool by_name, std::string& host_path) = 0;
+  // Closes a file made by CreateReplacement. With `keep` it then takes its
+  // name's place, put on the disk first when `sync`; on any failure, and
+  // without `keep`, it is removed and the file under the name is left as
+  // it was. Answers the code of the first step that failed.
+  virtual int EndReplacement(FileHandle handle, bool keep, bool sync) = 0;
   // Replaces the whole file `name` with `bytes`, or creates it, so that a
   // reader at any moment finds either the old file or the whole new one.
   // On failure the old file (or its absence) is left as it was.

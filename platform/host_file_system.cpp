@@ -1,6 +1,7 @@
 #include "platform/host_file_system.h"
 
 #include <dirent.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
@@ -8,16 +9,19 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <ostream>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/dos_name.h"
 #include "platform/host_names.h"
 #include "platform/io_result.h"
+#include "platform/signal_guard.h"
 
 namespace talmo {
 
@@ -70,6 +74,43 @@ FileStamp StampFrom(const struct stat& st) {
   stamp.size = static_cast<std::int64_t>(st.st_size);
   stamp.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   return stamp;
+}
+
+// The hidden name of a file of ours that is to replace `path`:
+// ".NAME.talmo-PID-N" in the same directory. The process's id in it tells
+// a later run whether the file is a leftover of a run that is gone.
+constexpr std::string_view kOurMark = ".talmo-";
+std::string ReplacementName(const std::string& path, unsigned count) {
+  const std::size_t slash = path.find_last_of('/');
+  std::string name = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  name += '.';
+  name += std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+  name += kOurMark;
+  name += std::to_string(getpid());
+  name += '-';
+  name += std::to_string(count);
+  return name;
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// For a name of the form ReplacementName makes whose process no longer
+// runs, the name of the file it was to replace; empty for any other name.
+std::string LeftoverTarget(std::string_view name) {
+  if (name.size() < 2 || name[0] != '.') return {};
+  const std::size_t mark = name.rfind(kOurMark);
+  if (mark == std::string_view::npos || mark < 2) return {};
+  const std::string_view rest = name.substr(mark + kOurMark.size());
+  const std::size_t dash = rest.find('-');
+  if (dash == std::string_view::npos || !AllDigits(rest.substr(0, dash)) || !AllDigits(rest.substr(dash + 1)) ||
+      dash > 9)
+    return {};
+  const long pid = std::stol(std::string(rest.substr(0, dash)));
+  // A process that runs (or that we may not signal) may still be writing it.
+  if (pid <= 0 || pid == getpid() || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) return {};
+  return std::string(name.substr(1, mark - 1));
 }
 
 int IoResultForTransfer(int error, int fallback) {
@@ -150,7 +191,8 @@ HostFileSystem::Looked HostFileSystem::Look(std::string_view name) {
   // (a link is followed to what it leads to).
   if (lstat(given.c_str(), &look.st) == 0) {
     look.path = given;
-    look.found = !S_ISLNK(look.st.st_mode) || stat(given.c_str(), &look.st) == 0;
+    look.link = S_ISLNK(look.st.st_mode);
+    look.found = !look.link || stat(given.c_str(), &look.st) == 0;
     return look;
   }
   {
@@ -158,6 +200,8 @@ HostFileSystem::Looked HostFileSystem::Look(std::string_view name) {
     look.path = MatchExistingCase(given, listings_, true);
   }
   look.found = look.path != given && stat(look.path.c_str(), &look.st) == 0;
+  struct stat own {};
+  look.link = look.found && lstat(look.path.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
   return look;
 }
 
@@ -252,6 +296,218 @@ int HostFileSystem::Create(std::string_view name, FileHandle& handle) {
   return kIoOk;
 }
 
+int HostFileSystem::CreateBeside(const std::string& path, int& fd, std::string& temporary) {
+  fd = -1;
+  for (int tries = 0; fd < 0 && tries < 100; ++tries) {
+    temporary = ReplacementName(path, temporary_count_.fetch_add(1));
+    // Named to the signal guard before it exists, so that no signal finds
+    // it made and not yet known.
+    SetUnfinishedFile(temporary);
+    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) {
+      const int error = errno;
+      ClearUnfinishedFile();
+      return IoResultForOpen(error, path);
+    }
+  }
+  if (fd < 0) ClearUnfinishedFile();
+  return fd < 0 ? kIoAccessDenied : kIoOk;
+}
+
+void HostFileSystem::RemoveLeftoversFor(const std::string& path) {
+  const std::string directory = ParentOf(path);
+  const std::string name = path.substr(path.find_last_of('/') + 1);
+  std::vector<std::string> gone;
+  {
+    std::lock_guard lock(names_mutex_);
+    auto known = leftovers_.find(directory);
+    if (known == leftovers_.end()) {
+      // Read once a run: a pass over many files writes them all here.
+      known = leftovers_.emplace(directory, std::unordered_multimap<std::string, std::string>()).first;
+      if (DIR* d = opendir(directory.c_str())) {
+        while (const dirent* e = readdir(d)) {
+          if (e->d_type != DT_REG && e->d_type != DT_UNKNOWN) continue;
+          std::string target = LeftoverTarget(e->d_name);
+          if (!target.empty()) known->second.emplace(std::move(target), e->d_name);
+        }
+        closedir(d);
+      }
+    }
+    if (known->second.empty()) return;
+    const auto [first, last] = known->second.equal_range(name);
+    for (auto it = first; it != last; ++it) gone.push_back(it->second);
+    known->second.erase(first, last);
+  }
+  for (const std::string& leftover : gone) {
+    const std::string leftover_path = directory + "/" + leftover;
+    struct stat st {};
+    if (lstat(leftover_path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(leftover_path.c_str());
+  }
+}
+
+int HostFileSystem::LinkNameless(int fd, const std::string& path) {
+  Linking linking;
+  {
+    std::lock_guard lock(names_mutex_);
+    linking = linking_;
+  }
+  if (linking == Linking::kEmptyPath) return linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+  const std::string through = "/proc/self/fd/" + std::to_string(fd);
+  return linkat(AT_FDCWD, through.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+int HostFileSystem::CreateNameless(const std::string& path) {
+  const std::string directory = ParentOf(path);
+  Linking linking;
+  {
+    std::lock_guard lock(names_mutex_);
+    linking = linking_;
+  }
+  if (linking == Linking::kNone) return -1;
+  int fd = open(directory.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
+  if (fd < 0 || linking != Linking::kUnknown) return fd;
+  // The first one tells how this process can give such a file a name, by a
+  // link under a hidden name of ours that is removed at once; where it
+  // cannot, every replacement is made under a name. A file once linked
+  // and unlinked can be linked no more, so the real one comes after.
+  Linking found = Linking::kNone;
+  std::string probe;
+  for (int tries = 0; found == Linking::kNone && tries < 10; ++tries) {
+    // Named as a replacement of the output, so that even a run killed
+    // here leaves nothing the next run over that output does not remove.
+    probe = ReplacementName(path, temporary_count_.fetch_add(1));
+    if (linkat(fd, "", AT_FDCWD, probe.c_str(), AT_EMPTY_PATH) == 0) {
+      found = Linking::kEmptyPath;
+    } else if (errno != EEXIST) {
+      const std::string through = "/proc/self/fd/" + std::to_string(fd);
+      if (linkat(AT_FDCWD, through.c_str(), AT_FDCWD, probe.c_str(), AT_SYMLINK_FOLLOW) == 0) found = Linking::kProc;
+      else if (errno != EEXIST) break;
+    }
+  }
+  if (found != Linking::kNone) unlink(probe.c_str());
+  {
+    std::lock_guard lock(names_mutex_);
+    linking_ = found;
+  }
+  close(fd);
+  return found == Linking::kNone ? -1 : open(directory.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
+}
+
+int HostFileSystem::CreateReplacement(std::string_view name, FileHandle& handle, bool by_name, std::string& host_path) {
+  handle = -1;
+  host_path.clear();
+  Looked look;
+  {
+    std::lock_guard lock(names_mutex_);
+    if (missing_.name == name && missing_.thread == std::this_thread::get_id()) look.path = missing_.path;
+    missing_ = {};
+  }
+  // Nothing is risked on a name found missing just before: a file that
+  // has come under it since is found when the new one is linked in, and
+  // replaced then as one found here would be.
+  if (look.path.empty()) look = Look(name);
+  std::string path = look.path;
+  if (path.empty()) return kIoPathNotFound;
+  if (look.found && IsSpecial(look.st)) return RefuseSpecialFile(name);
+  if (look.found && S_ISDIR(look.st.st_mode)) return kIoAccessDenied;
+  // A link is followed, as writing into the file would: the file it leads
+  // to is replaced, and the link stays.
+  if (look.link) {
+    if (char* real = realpath(path.c_str(), nullptr)) {
+      path = real;
+      std::free(real);
+    }
+  }
+  if (OnKernelFileSystem(path)) return kIoWriteProtected;
+  RemoveLeftoversFor(path);
+  int fd = -1;
+  std::string temporary;
+  // Nameless where nothing is replaced: a new file costs one directory
+  // entry, as writing it under its name would.
+  if (!by_name && !look.found) fd = CreateNameless(path);
+  if (fd < 0) {
+    if (const int code = CreateBeside(path, fd, temporary); code != kIoOk) return code;
+  }
+  if (look.found) {
+    // The new file keeps the old one's owner and permissions where it may;
+    // failing to keep them is no reason to keep the old bytes.
+    struct stat made {};
+    if (fstat(fd, &made) == 0) {
+      if (made.st_uid != look.st.st_uid || made.st_gid != look.st.st_gid) {
+        const int owner_kept = fchown(fd, look.st.st_uid, look.st.st_gid);
+        (void)owner_kept;
+      }
+      if ((made.st_mode & 07777) != (look.st.st_mode & 07777)) {
+        const int mode_kept = fchmod(fd, look.st.st_mode & 07777);
+        (void)mode_kept;
+      }
+    }
+  }
+  {
+    std::lock_guard lock(names_mutex_);
+    replacements_[fd] = {temporary, path};
+  }
+  host_path = temporary;
+  handle = fd;
+  return kIoOk;
+}
+
+int HostFileSystem::PutInPlace(const std::string& temporary, const std::string& path, bool synced) {
+  // Renamed over a file, an unsynced one is written out by ext4 inside the
+  // rename, which has the pass wait for the disk file after file; the two
+  // names exchanged and the old file then removed give a reader the same
+  // (the old file or the whole new one) without that wait.
+  if (!synced && renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
+    if (unlink(temporary.c_str()) == 0 || errno != EISDIR) return kIoOk;
+    // A directory came under the output's name meanwhile: it goes back.
+    renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE);
+    return kIoAccessDenied;
+  }
+  return rename(temporary.c_str(), path.c_str()) == 0 ? kIoOk : IoResultForOpen(errno, path);
+}
+
+int HostFileSystem::EndReplacement(FileHandle handle, bool keep, bool sync) {
+  Replacement replacement;
+  {
+    std::lock_guard lock(names_mutex_);
+    auto known = replacements_.find(handle);
+    if (known == replacements_.end()) return Close(handle);
+    replacement = std::move(known->second);
+    replacements_.erase(known);
+  }
+  int code = kIoOk;
+  // On the disk before the rename where asked, so that a crash of the
+  // machine leaves the old file or the whole new one.
+  if (keep && sync && fsync(handle) != 0) code = IoResultForTransfer(errno, kIoWriteError);
+  if (keep && code == kIoOk && replacement.temporary.empty()) {
+    // A nameless file is linked in; where a file has come under the name
+    // meanwhile (another run), it is replaced as a named one would be.
+    int error = LinkNameless(handle, replacement.path);
+    if (error == EEXIST) {
+      for (int tries = 0; tries < 100; ++tries) {
+        replacement.temporary = ReplacementName(replacement.path, temporary_count_.fetch_add(1));
+        SetUnfinishedFile(replacement.temporary);
+        error = LinkNameless(handle, replacement.temporary);
+        if (error != EEXIST) break;
+      }
+      if (error != 0) {
+        replacement.temporary.clear();
+        ClearUnfinishedFile();
+      }
+    }
+    if (error != 0) code = IoResultForOpen(error, replacement.path);
+  }
+  if (close(handle) != 0 && errno != EINTR && code == kIoOk) code = IoResultForTransfer(errno, kIoWriteError);
+  if (keep && code == kIoOk && !replacement.temporary.empty())
+    code = PutInPlace(replacement.temporary, replacement.path, sync);
+  if ((!keep || code != kIoOk) && !replacement.temporary.empty()) unlink(replacement.temporary.c_str());
+  if (!replacement.temporary.empty()) ClearUnfinishedFile();
+  if (!keep || code != kIoOk) return keep ? code : kIoOk;
+  std::lock_guard lock(names_mutex_);
+  listings_.NoteCreated(replacement.path);
+  return kIoOk;
+}
+
 int HostFileSystem::ReplaceWhole(std::string_view name, std::string_view bytes) {
   std::string path = Resolve(name);
   if (path.empty()) return kIoPathNotFound;
@@ -272,13 +528,8 @@ int HostFileSystem::ReplaceWhole(std::string_view name, std::string_view bytes) 
   // renamed over the old name only once they are all on the disk.
   std::string temporary;
   int fd = -1;
-  for (int tries = 0; fd < 0 && tries < 100; ++tries) {
-    temporary = ParentOf(path) + "/." + path.substr(path.find_last_of('/') + 1) + ".new-" +
-                std::to_string(getpid()) + "-" + std::to_string(temporary_count_.fetch_add(1));
-    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return IoResultForOpen(errno, path);
-  }
-  if (fd < 0) return kIoAccessDenied;
+  RemoveLeftoversFor(path);
+  if (const int code = CreateBeside(path, fd, temporary); code != kIoOk) return code;
   if (replacing) {
     // The new file keeps the old one's owner and permissions where it may.
     // Failing to keep them is no reason to keep the old bytes.
@@ -291,10 +542,9 @@ int HostFileSystem::ReplaceWhole(std::string_view name, std::string_view bytes) 
   if (code == kIoOk && fsync(fd) != 0) code = IoResultForTransfer(errno, kIoWriteError);
   if (close(fd) != 0 && code == kIoOk && errno != EINTR) code = IoResultForTransfer(errno, kIoWriteError);
   if (code == kIoOk && rename(temporary.c_str(), path.c_str()) != 0) code = IoResultForOpen(errno, path);
-  if (code != kIoOk) {
-    unlink(temporary.c_str());
-    return code;
-  }
+  if (code != kIoOk) unlink(temporary.c_str());
+  ClearUnfinishedFile();
+  if (code != kIoOk) return code;
   std::lock_guard lock(names_mutex_);
   listings_.NoteCreated(path);
   return kIoOk;
@@ -358,7 +608,12 @@ bool HostFileSystem::IsPlainFile(std::string_view name) {
 
 std::string HostFileSystem::FileIdentity(std::string_view name) {
   const Looked look = Look(name);
-  if (!look.found) return {};
+  if (!look.found) {
+    // A pass asks this of an output just before it makes it.
+    std::lock_guard lock(names_mutex_);
+    missing_ = {std::string(name), look.path, std::this_thread::get_id()};
+    return {};
+  }
   return std::to_string(look.st.st_dev) + ":" + std::to_string(look.st.st_ino);
 }
 

@@ -11,6 +11,10 @@ class SharedLibrary {
  public:
   // False, with the loader's reason in `why`, when it cannot be loaded.
   bool Open(const char* file_name, std::string& why);
+  // The I/O result code a failed Open stands for: "Error #4" when no file
+  // descriptor was free, "Error #8" when memory ran out, else "File not
+  // found".
+  int FailureCode() const { return failure_code_; }
 
   // Sets `function` to the library's `name`; false, with a reason in `why`,
   // when it has none.
@@ -30,6 +34,7 @@ class SharedLibrary {
 
   void* handle_ = nullptr;
   std::string file_name_;
+  int failure_code_ = 0;
 };
 
 }  // namespace talmo

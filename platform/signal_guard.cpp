@@ -67,7 +67,7 @@ void OnSignal(int signal_number) {
   if (const NameBuffer* name = g_current.load()) {
     WriteText(": ");
     WriteAll(name->bytes, name->size);
-    WriteText(" is incomplete");
+    WriteText(" is not written");
   }
   WriteText("\n");
   errno = saved_errno;

@@ -5,11 +5,10 @@
 // What the program does when SIGINT, SIGQUIT, SIGTERM or SIGHUP arrives: it
 // gives the terminal back (modes, cursor, alternate screen, mouse reports;
 // a terminal without an alternate screen is cleared), says on standard
-// error which output file is left incomplete, and ends with status 128 +
-// the signal number (no core file for SIGQUIT). The file is
-// neither deleted nor finished: it keeps what had been written, as a file
-// stopped from the keyboard does. A database still being built beside its
-// output is removed, so the output stays the empty file it was.
+// error which output file is not written, and ends with status 128 + the
+// signal number (no core file for SIGQUIT). The file being made to take
+// that output's place (output_channel.h) is removed, so an earlier file of
+// the output's name stays as it was, or there is none.
 //
 // This is the one process-wide piece of the program: a signal handler can
 // reach nothing else. It holds only what the handler needs, ready to be
@@ -26,15 +25,17 @@ void InstallSignalGuard();
 // called from the signal handler, so it must be async-signal-safe.
 void SetTerminalRestore(void (*restore)());
 
-// The output file being written, named in the line the handler writes;
+// The output being made, named in the line the handler writes;
 // cleared when the file is closed. Names are cut to fit a fixed buffer.
 void SetIncompleteOutput(std::string_view name);
 void ClearIncompleteOutput();
 
 // A file of the program's that is no output yet and that a signal removes
-// (unlink(2) only): a database being built beside its output. One at a
-// time; cleared when the file takes its place or is removed. A path longer
-// than PATH_MAX is not kept (the file then stays, under its hidden name).
+// (unlink(2) only): the file being made to take an output's place, or a
+// temporary a writer makes for an output in memory. One at a time; cleared
+// when the file takes its place or is removed. A path longer than PATH_MAX
+// is not kept (the file then stays, under its hidden name, until a later
+// run over the same output removes it).
 void SetUnfinishedFile(std::string_view path);
 void ClearUnfinishedFile();
 

@@ -49,6 +49,7 @@ TEST(FailingDisk, FailedBackgroundWriteEndsTheRunBeforeTheNextFile) {
 
   MemoryFileSystem disk;
   PutFiles(disk, config, large);
+  disk.SetFile("A:\\BIG.TXT", "the earlier output");
   FaultyFileSystem fs(disk);
   fs.Add({FileOp::kWrite, 2, kIoWriteError, "BIG.TXT"});
   BatchOutcome outcome = RunBatchOn(fs);
@@ -61,14 +62,13 @@ TEST(FailingDisk, FailedBackgroundWriteEndsTheRunBeforeTheNextFile) {
   EXPECT_EQ(fs.CallsOn("KOWALSKI"), 0);
   for (std::size_t i = static_cast<std::size_t>(fs.FirstFailureAt()) + 1; i < fs.Log().size(); ++i) {
     const FileCall& call = fs.Log()[i];
-    EXPECT_TRUE(call.op == FileOp::kClose || (call.op == FileOp::kRead && call.name.find("BIG.GED") != std::string::npos))
+    EXPECT_TRUE(call.op == FileOp::kClose || call.op == FileOp::kRemove ||
+                (call.op == FileOp::kRead && call.name.find("BIG.GED") != std::string::npos))
         << "call " << i << " on " << call.name;
   }
-  // The output keeps the first buffer, and the inputs are as they were.
-  const std::string* kept = disk.Find("A:BIG.TXT");
-  ASSERT_NE(kept, nullptr);
-  EXPECT_FALSE(kept->empty());
-  EXPECT_TRUE(full.starts_with(*kept));
+  // The earlier output is left as it was, and so are the inputs.
+  EXPECT_EQ(*disk.Find("A:BIG.TXT"), "the earlier output");
+  EXPECT_EQ(disk.FileNames().size(), 4u) << "a temporary is left";
   EXPECT_TRUE(*disk.Find("A:BIG.GED") == large);
   EXPECT_EQ(*disk.Find("A:TALMO.CFG"), config);
   EXPECT_EQ(disk.OpenHandles(), 0u);

@@ -44,6 +44,7 @@ struct Outcome {
   int status = -1;
   std::string output;
   std::string errors;
+  std::string notes = {};  // what the run said before it ended
 };
 
 // `threads` chooses how files are converted (null: by the machine and the
@@ -56,9 +57,10 @@ Outcome RunBatch(FileSystem& fs, const ThreadPlan* threads = nullptr) {
   Driver driver({fs, screen, keys, clock, &notes, false, nullptr, threads});
   std::vector<std::string> parameters = {"/GO"};
   try {
-    return {driver.Run(parameters), "", ""};
+    const int status = driver.Run(parameters);
+    return {status, "", "", notes.str()};
   } catch (const ProgramExit& exit) {
-    return {exit.status, exit.output, exit.errors};
+    return {exit.status, exit.output, exit.errors, notes.str()};
   }
 }
 
@@ -113,12 +115,18 @@ const FaultCase kFaultCases[] = {
      "talmo: cannot write A:SMITH.TXT: Error writing file\n"},
     {"close output", kOutputDelimitedText, true, {FileOp::kClose, 1, 101, "SMITH.TXT"}, "Error writing file\n\n", 101,
      "talmo: cannot close A:SMITH.TXT: Error writing file\n"},
+    {"rename output over its name", kOutputDelimitedText, true, {FileOp::kRename, 1, 5, "SMITH.TXT"},
+     "File access denied\n\n", 5, "talmo: cannot close A:SMITH.TXT: File access denied\n"},
     // A file of unknown kind: both files are closed before the question and
     // opened again after it (the run's default answer skips the file).
     {"close input before the question", kOutputDelimitedText, true, {FileOp::kClose, 1, 152, "ODD.GED"},
      "Drive not ready\n\n", 152, "talmo: cannot close A:ODD.GED: Drive not ready\n"},
-    {"close empty output before the question", kOutputDelimitedText, true, {FileOp::kClose, 1, 101, "ODD.TXT"},
+    // The output made before the question is removed unwritten, so the
+    // first close of ODD.TXT is that of the skipped file's empty output.
+    {"close the skipped file's empty output", kOutputDelimitedText, true, {FileOp::kClose, 1, 101, "ODD.TXT"},
      "Error writing file\n\n", 101, "talmo: cannot close A:ODD.TXT: Error writing file\n"},
+    {"rename the skipped file's empty output", kOutputDelimitedText, true, {FileOp::kRename, 1, 5, "ODD.TXT"},
+     "File access denied\n\n", 5, "talmo: cannot close A:ODD.TXT: File access denied\n"},
     {"reopen input after the question", kOutputDelimitedText, true, {FileOp::kOpenRead, 2, 3, "ODD.GED"},
      "Path not found\n\n", 3, "talmo: cannot open A:ODD.GED: Path not found\n"},
     {"recreate output after the question", kOutputDelimitedText, true, {FileOp::kCreate, 2, 150, "ODD.TXT"},
@@ -162,7 +170,20 @@ void ExpectEveryFaultEndsTheRun(const ThreadPlan* threads) {
     Outcome outcome = RunBatch(fs, threads);
     EXPECT_EQ(outcome.output, c.output);
     EXPECT_EQ(outcome.status, c.status);
-    EXPECT_EQ(outcome.errors, c.errors);
+    // A failure in a file's conversion says that its output is not written,
+    // and it is not: there was none before.
+    std::string errors = c.errors;
+    const std::string_view what = c.what;
+    const bool in_a_file = c.status != 0 && c.fault.name.find(".CFG") == std::string::npos &&
+                           what != "open input" && what != "create output" && what != "open second input";
+    const std::string output =
+        "A:" + c.fault.name.substr(0, c.fault.name.find('.') + 1) + std::string(OutputExtension(c.output_type));
+    if (in_a_file) {
+      errors += "talmo: " + output + " is not written\n";
+      EXPECT_EQ(disk.Find(output), nullptr);
+    }
+    EXPECT_EQ(outcome.errors, errors);
+    for (const std::string& name : disk.FileNames()) EXPECT_EQ(name.find(".TALMO-"), std::string::npos) << name;
     EXPECT_EQ(fs.FaultsFired(), 1) << "the chosen call was never made";
     if (c.status != 0) {
       // The run ends at once: nothing is retried and nothing else is opened,
@@ -176,7 +197,8 @@ void ExpectEveryFaultEndsTheRun(const ThreadPlan* threads) {
         // Converting on several threads, the input may have been read
         // further ahead by the time a failure elsewhere ends the run.
         const bool read_ahead = threads != nullptr && call.op == FileOp::kRead && call.name == "A:\\SMITH.GED";
-        EXPECT_TRUE(call.op == FileOp::kClose || (call.op == FileOp::kWrite && to_output) || read_ahead)
+        EXPECT_TRUE(call.op == FileOp::kClose || call.op == FileOp::kRemove ||
+                    (call.op == FileOp::kWrite && to_output) || read_ahead)
             << "call " << i << " on " << call.name;
       }
     }
@@ -224,6 +246,50 @@ TEST(FailingDisk, UntouchedRunMakesEveryOutput) {
   EXPECT_EQ(fs.Calls(FileOp::kCreate, "ODD.TXT"), 2);
 }
 
+// Every type, a disk failing at the start, in the middle and at the end of
+// its output: the run ends with the failure's status and says the output
+// is not written, the earlier file of that name is left byte for byte, and
+// nothing of the new one is left. The extract makes an output of several
+// buffers in every type (a workbook's too), written as they fill; a
+// workbook or a database is made whole first and its bytes written at its
+// end.
+TEST(FailingDisk, AFailedOutputLeavesTheEarlierFileOfEveryType) {
+  const std::string extract = test::Grown(Sample("SMITH.GED"), 3000000);
+  const std::string earlier = "the earlier output, which a reader still needs";
+  struct Point {
+    const char* what;
+    Fault fault;
+  };
+  const Point points[] = {
+      {"full disk at the first write", {FileOp::kWrite, 1, kIoWriteError, "BIG."}},
+      {"full disk at the second write", {FileOp::kWrite, 2, kIoWriteError, "BIG."}},
+      {"I/O error at the first write", {FileOp::kWrite, 1, kIoDriveNotReady, "BIG."}},
+      {"I/O error at the second write", {FileOp::kWrite, 2, kIoDriveNotReady, "BIG."}},
+      {"failed close at the end", {FileOp::kClose, 1, kIoWriteError, "BIG."}},
+      {"failed rename at the end", {FileOp::kRename, 1, kIoAccessDenied, "BIG."}},
+  };
+  for (int type = 1; type <= kOutputTypeCount; ++type) {
+    const std::string output = "A:BIG." + std::string(OutputExtension(type));
+    for (const Point& point : points) {
+      SCOPED_TRACE(output + ", " + point.what);
+      MemoryFileSystem disk;
+      disk.SetFile("A:\\TALMO.CFG", ConfigBytes(type, "A:BIG.GED"));
+      disk.SetFile("A:\\BIG.GED", extract);
+      disk.SetFile(output, earlier);
+      FaultyFileSystem fs(disk);
+      fs.Add(point.fault);
+      const Outcome outcome = RunBatch(fs);
+      EXPECT_EQ(fs.FaultsFired(), 1) << "the chosen call was never made";
+      EXPECT_EQ(outcome.status, point.fault.code);
+      EXPECT_TRUE(outcome.errors.ends_with("talmo: " + output + " is not written\n")) << outcome.errors;
+      EXPECT_EQ(outcome.notes.find("records"), std::string::npos) << "a success line: " << outcome.notes;
+      EXPECT_EQ(*disk.Find(output), earlier);
+      EXPECT_EQ(disk.FileNames(), (std::vector<std::string>{"A:\\TALMO.CFG", "A:\\BIG.GED", MemoryFileSystem::Canonical(output)}));
+      EXPECT_EQ(disk.OpenHandles(), 0u);
+    }
+  }
+}
+
 // Real conditions, met by the real program. The tests run as root in CI,
 // and root writes into any directory whatever its mode, so the read-only
 // directory is /proc, which refuses new files to root as well.
@@ -255,11 +321,12 @@ TEST(FailingDisk, RealConditionsOfTheRealProgram) {
       {"device as the configuration", "", {}, {"/GO", "C=/dev/full"}, -1, "File access denied\n\n", 5,
        "talmo: cannot write /DEV/FULL (/dev/full): File access denied\n", {}},
       {"file-size limit on the output", ConfigBytes(kOutputDbase), {}, go, 300, "Error writing file\n\n", 101,
-       "talmo: cannot write A:SMITH.DBF ({dir}/SMITH.DBF): Error writing file\n", {"SMITH.DBF"}},
-      // The database is built beside the output, which stays empty, and
-      // the unfinished database is removed.
+       "talmo: cannot write A:SMITH.DBF ({dir}/SMITH.DBF): Error writing file\n"
+       "talmo: A:SMITH.DBF ({dir}/SMITH.DBF) is not written\n", {}},
+      // The database is built beside the output and removed unfinished.
       {"file-size limit on a database", ConfigBytes(kOutputSqlite), {}, go, 3000, "Error writing file\n\n", 101,
-       "talmo: cannot write A:SMITH.DB ({dir}/SMITH.DB): Error writing file\n", {"SMITH.DB"}},
+       "talmo: cannot write A:SMITH.DB ({dir}/SMITH.DB): Error writing file\n"
+       "talmo: A:SMITH.DB ({dir}/SMITH.DB) is not written\n", {}},
       {"read-only directory for a database", ConfigBytes(kOutputSqlite, "A:*.GED", "C:\\"), {{"C", "/proc"}}, go,
        -1, "Disk is write protected\n\n", 150,
        "talmo: cannot create C:\\SMITH.DB (/proc/SMITH.DB): Disk is write protected\n", {}},
@@ -268,8 +335,9 @@ TEST(FailingDisk, RealConditionsOfTheRealProgram) {
       {"missing input path", ConfigBytes(kOutputDelimitedText, "A:\\NOSUCH\\*.GED"), {}, go, -1, "", kExitNoInputFile,
        "No input file matches A:\\NOSUCH\\*.GED (looked in {dir}/NOSUCH)\n", {}},
       {"unreadable input", ConfigBytes(kOutputDelimitedText, "C:MEM", "A:"), {{"C", "/proc/self"}}, go, -1,
-       "Error reading file\n\n", 100, "talmo: cannot read C:mem (/proc/self/mem): Error reading file\n",
-       {"mem.TXT"}},
+       "Error reading file\n\n", 100,
+       "talmo: cannot read C:mem (/proc/self/mem): Error reading file\ntalmo: A:mem.TXT ({dir}/mem.TXT) is not written\n",
+       {}},
   };
   for (const RealCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -287,7 +355,8 @@ TEST(FailingDisk, RealConditionsOfTheRealProgram) {
     RunResult r = RunTalmo(c.parameters, options);
     EXPECT_EQ(r.out, c.output) << r.err;
     std::string errors = c.errors;
-    if (std::size_t at = errors.find("{dir}"); at != std::string::npos) errors.replace(at, 5, dir.Path());
+    for (std::size_t at = errors.find("{dir}"); at != std::string::npos; at = errors.find("{dir}"))
+      errors.replace(at, 5, dir.Path());
     EXPECT_EQ(r.err, errors);
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_EQ(ReadFile(dir / "SMITH.GED"), Sample("SMITH.GED"));

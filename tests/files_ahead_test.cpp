@@ -93,6 +93,12 @@ class TurnsFileSystem final : public FileSystem {
   }
 
   int Create(std::string_view name, FileHandle& handle) override { return inner_.Create(name, handle); }
+  int CreateReplacement(std::string_view name, FileHandle& handle, bool by_name, std::string& host_path) override {
+    return inner_.CreateReplacement(name, handle, by_name, host_path);
+  }
+  int EndReplacement(FileHandle handle, bool keep, bool sync) override {
+    return inner_.EndReplacement(handle, keep, sync);
+  }
   int ReplaceWhole(std::string_view name, std::string_view bytes) override { return inner_.ReplaceWhole(name, bytes); }
   int Write(FileHandle handle, const char* data, std::size_t size) override { return inner_.Write(handle, data, size); }
   int Seek(FileHandle handle, std::int64_t offset) override { return inner_.Seek(handle, offset); }

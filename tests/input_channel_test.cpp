@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -545,7 +548,7 @@ TEST(Channels, OpenReportsTheFirstFailureAndDoesNotCreateTheOutputThen) {
   }
 }
 
-TEST(Channels, OpenEmptiesTheOutputAndCloseLeavesBothClosed) {
+TEST(Channels, TheOutputIsReplacedOnlyAtCloseAndCloseLeavesBothClosed) {
   test::TempDir dir;
   test::WriteFile(dir / "IN.GED", "0 HEAD\r\n");
   test::WriteFile(dir / "IN.DBF", "old contents");
@@ -554,13 +557,14 @@ TEST(Channels, OpenEmptiesTheOutputAndCloseLeavesBothClosed) {
   channels.Open("A:IN.GED", "A:IN.DBF");
   EXPECT_TRUE(channels.input.IsOpen());
   EXPECT_TRUE(channels.output.IsOpen());
-  EXPECT_EQ(test::ReadFile(dir / "IN.DBF"), "");
+  EXPECT_EQ(test::ReadFile(dir / "IN.DBF"), "old contents");
   EXPECT_EQ(channels.input.QuietLine(), "0 HEAD");
   channels.output.Put("new");
   channels.Close();
   EXPECT_FALSE(channels.input.IsOpen());
   EXPECT_FALSE(channels.output.IsOpen());
   EXPECT_EQ(test::ReadFile(dir / "IN.DBF"), "new");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2) << "a temporary is left";
 }
 
 }  // namespace

@@ -436,8 +436,6 @@ TEST_F(InteractiveFlow, AnOutputPathThatDoesNotExistIsToldAndTheSessionGoesOn) {
   EXPECT_EQ(notes_.str().find("talmo: cannot create A:\\NOWHERE\\SMITH.DBF"), 0u) << notes_.str();
 }
 
-// A write that fails half-way through a table: the file keeps what was
-// written before, as a stopped file does, and the main screen comes back.
 // A workbook takes a while to close: after "Next file" the box is gone at
 // once and the progress window says what it is doing; the keys typed
 // meanwhile are the next file's, so an Esc and a second "Next file" stop it.
@@ -469,8 +467,11 @@ TEST_F(InteractiveFlow, NextFileClosesTheBoxAndTellsTheClosingAndKeepsTheKeysTyp
   EXPECT_EQ(keys_.ReadsPastScript(), 0);
 }
 
-TEST_F(InteractiveFlow, AWriteThatFailsMidFileLeavesItAsAStoppedFileIs) {
+// A write that fails half-way through a table: the earlier file of that
+// name is left as it was, and the main screen comes back.
+TEST_F(InteractiveFlow, AWriteThatFailsMidFileLeavesTheEarlierFile) {
   Put("A:BIG.GED", IgiOfEntries(3000));
+  Put("A:BIG.DBF", "the earlier table");
   SaveSettings();
   FaultyFileSystem faulty(fs_);
   faulty.Add({FileOp::kWrite, 2, kIoWriteError, "BIG.DBF"});
@@ -487,13 +488,8 @@ TEST_F(InteractiveFlow, AWriteThatFailsMidFileLeavesItAsAStoppedFileIs) {
   EXPECT_TRUE(Shows(keys_.Waits()[2], " Error writing file "));
   EXPECT_TRUE(Shows(keys_.Waits()[2], " Cannot write A:BIG.DBF "));
   EXPECT_TRUE(ShowsMainScreen(keys_.Waits()[3]));
-  const std::string full = BatchOutput(settings_, "A:BIG.DBF");
-  std::string got = Output("A:BIG.DBF");
-  ASSERT_GE(got.size(), 8u);
-  ASSERT_LT(got.size(), full.size());
-  EXPECT_EQ(got.substr(4, 4), std::string(4, '\0'));  // the count never filled in
-  got.replace(4, 4, full.substr(4, 4));
-  EXPECT_EQ(HexDiff(full.substr(0, got.size()), got), "");
+  EXPECT_EQ(Output("A:BIG.DBF"), "the earlier table");
+  EXPECT_EQ(fs_.FileNames().size(), 3u) << "a temporary is left";  // the extract, the table, the configuration
 }
 
 }  // namespace

@@ -219,6 +219,7 @@ TEST(OutputChannel, FailedBackgroundWriteIsReportedOnceAndNothingMoreIsWritten) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MemoryFileSystem disk;
+    disk.SetFile("A:OUT.DBF", "earlier");
     FaultyFileSystem fs(disk);
     fs.Add({FileOp::kWrite, c.failing_write, 101, "OUT"});
     {
@@ -250,20 +251,20 @@ TEST(OutputChannel, FailedBackgroundWriteIsReportedOnceAndNothingMoreIsWritten) 
       EXPECT_EQ(exit.status, 101);
       EXPECT_EQ(out.Close(), c.then == Then::kClose ? 0 : 101);
     }
-    // No retry and no later write, not even by the destructor; the file
-    // keeps the buffers written before the failure.
+    // No retry and no later write, not even by the destructor; the new
+    // file is removed once, and the earlier one is left as it was.
     EXPECT_EQ(fs.Calls(FileOp::kWrite), c.failing_write);
-    EXPECT_EQ(fs.Calls(FileOp::kClose), 1);
-    std::string before;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(c.failing_write - 1) * per_buffer; ++i) before += piece;
-    EXPECT_TRUE(*disk.Find("A:OUT.DBF") == before);
+    EXPECT_EQ(fs.Calls(FileOp::kRemove), 1);
+    EXPECT_EQ(fs.Calls(FileOp::kRename), 0);
+    EXPECT_EQ(*disk.Find("A:OUT.DBF"), "earlier");
+    EXPECT_EQ(disk.FileNames(), std::vector<std::string>{"A:\\OUT.DBF"});
     EXPECT_EQ(disk.OpenHandles(), 0u);
   }
 }
 
-TEST(OutputChannel, ChannelEndingEarlyKeepsEverythingPut) {
+TEST(OutputChannel, ChannelEndingEarlyLeavesTheEarlierFile) {
   // The destructor runs when the program ends through an exception; it
-  // waits for the writer, writes the rest and closes.
+  // waits for the writer and removes the new file, unfinished.
   struct Case {
     const char* what;
     std::vector<Step> steps;
@@ -275,6 +276,7 @@ TEST(OutputChannel, ChannelEndingEarlyKeepsEverythingPut) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MemoryFileSystem disk;
+    disk.SetFile("A:OUT.DAT", "earlier");
     try {
       OutputChannel out(disk);
       ASSERT_EQ(out.Create("A:OUT.DAT"), 0);
@@ -286,10 +288,8 @@ TEST(OutputChannel, ChannelEndingEarlyKeepsEverythingPut) {
       throw ProgramExit{3, "elsewhere\n", ""};
     } catch (const ProgramExit&) {
     }
-    MemorySink memory;
-    Play(memory, c.steps);
-    ASSERT_NE(disk.Find("A:OUT.DAT"), nullptr);
-    EXPECT_TRUE(*disk.Find("A:OUT.DAT") == memory.Bytes()) << "the file differs from what was put";
+    EXPECT_EQ(*disk.Find("A:OUT.DAT"), "earlier");
+    EXPECT_EQ(disk.FileNames(), std::vector<std::string>{"A:\\OUT.DAT"});
     EXPECT_EQ(disk.OpenHandles(), 0u);
   }
 }

@@ -1,8 +1,13 @@
 #include "platform/shared_library.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <string>
+
+#include "platform/io_result.h"
 
 namespace talmo {
 namespace {
@@ -29,6 +34,36 @@ TEST(SharedLibrary, AMissingLibraryOrFunctionFailsWithAReason) {
   EXPECT_FALSE(c.Find("talmo_no_such_function", none, why));
   EXPECT_EQ(none, nullptr);
   EXPECT_NE(why.find("talmo_no_such_function"), std::string::npos) << why;
+  EXPECT_EQ(missing.FailureCode(), kIoFileNotFound);
+}
+
+// A library that is there but cannot be loaded because no file descriptor
+// is free says so ("Error #4"), not "File not found".
+TEST(SharedLibrary, ALoadWithoutAFreeDescriptorSaysSo) {
+  const char* library = nullptr;
+  for (const char* name : {"libsqlite3.so.0", "libxlsxwriter.so.4", "libz.so.1"}) {
+    if (void* loaded = dlopen(name, RTLD_LAZY | RTLD_NOLOAD)) {
+      dlclose(loaded);
+      continue;
+    }
+    library = name;
+    break;
+  }
+  if (library == nullptr) GTEST_SKIP() << "every library tried is loaded already";
+  rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+  const int lowest_free = dup(0);
+  ASSERT_GE(lowest_free, 0);
+  close(lowest_free);
+  rlimit none = old;
+  none.rlim_cur = static_cast<rlim_t>(lowest_free);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+  SharedLibrary shared;
+  std::string why;
+  const bool opened = shared.Open(library, why);
+  setrlimit(RLIMIT_NOFILE, &old);
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(shared.FailureCode(), kIoTooManyOpenFiles) << why;
 }
 
 }  // namespace

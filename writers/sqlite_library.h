@@ -20,13 +20,15 @@ struct SqliteLibrary {
   decltype(&::sqlite3_reset) reset = nullptr;
   decltype(&::sqlite3_finalize) finalize = nullptr;
   decltype(&::sqlite3_close) close = nullptr;
+  decltype(&::sqlite3_column_text) column_text = nullptr;
 };
 
 // The library's file name, as the program loads it.
 const char* SqliteLibraryName();
 
-// Fills `library`; false, with the loader's reason in `why`, when the
-// library or one of its functions cannot be found.
-bool LoadSqliteLibrary(SqliteLibrary& library, std::string& why);
+// Fills `library`; answers an I/O result code, not 0 with the loader's
+// reason in `why` when the library or one of its functions cannot be had
+// (SharedLibrary::FailureCode).
+int LoadSqliteLibrary(SqliteLibrary& library, std::string& why);
 
 }  // namespace talmo

@@ -22,7 +22,7 @@ int IoResultFor(int result) {
     case SQLITE_PERM:
     case SQLITE_CANTOPEN:
     case SQLITE_AUTH: return kIoAccessDenied;
-    case SQLITE_NOMEM: return 8;  // "Error #8", as DOS says for memory
+    case SQLITE_NOMEM: return kIoNotEnoughMemory;
     default: return kIoWriteError;  // a full disk (SQLITE_FULL), a failed write, a damaged file
   }
 }
@@ -51,6 +51,33 @@ constexpr const char* kSettings =
     "PRAGMA locking_mode = EXCLUSIVE;";
 
 }  // namespace
+
+std::string OthersInDatabase(const std::string& host_path) {
+  SqliteLibrary sqlite;
+  std::string why;
+  if (host_path.empty() || LoadSqliteLibrary(sqlite, why) != kIoOk) return {};
+  sqlite3* db = nullptr;
+  std::string others;
+  if (sqlite.open_v2(host_path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* query = nullptr;
+    if (sqlite.prepare_v3(db, "SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'", -1,
+                          0, &query, nullptr) == SQLITE_OK) {
+      while (sqlite.step(query) == SQLITE_ROW) {
+        const auto* type = reinterpret_cast<const char*>(sqlite.column_text(query, 0));
+        const auto* name = reinterpret_cast<const char*>(sqlite.column_text(query, 1));
+        if (type == nullptr || name == nullptr) continue;
+        bool ours = false;
+        for (std::string_view own : kOurDatabaseObjects) ours = ours || own == name;
+        if (ours) continue;
+        if (!others.empty()) others += ", ";
+        others += std::string(type) + " " + name;
+      }
+      sqlite.finalize(query);
+    }
+  }
+  if (db != nullptr) sqlite.close(db);
+  return others;
+}
 
 SqliteWriter::SqliteWriter(const WriterContext& context, const FieldSet& fields, std::string_view table)
     : sink_(context.sink),
@@ -95,14 +122,16 @@ void SqliteWriter::Begin() {
   if (begun_) return;
   begun_ = true;
   std::string why;
-  if (!LoadSqliteLibrary(sqlite_, why)) {
+  if (const int code = LoadSqliteLibrary(sqlite_, why); code != kIoOk) {
     if (notes_ != nullptr) *notes_ << why << '\n';
-    ReportIoError(kIoFileNotFound, {"load", SqliteLibraryName(), nullptr});
+    ReportIoError(code, {"load", SqliteLibraryName(), nullptr});
   }
-  CheckIo(file_.Create(host_path_), {"create", output_name_, fs_});
-  Check(sqlite_.open_v2(file_.Path().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
-        SQLITE_OK, "create");
-  sqlite_.extended_result_codes(db_, 1);
+  // On this machine the output channel's file, made empty, is the database.
+  if (host_path_.empty()) CheckIo(file_.Create(), {"create", output_name_, fs_});
+  const std::string& path = host_path_.empty() ? file_.Path() : host_path_;
+  Check(sqlite_.open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr), SQLITE_OK,
+        "create");
+  Check(sqlite_.extended_result_codes(db_, 1), SQLITE_OK, "create");
   Run(kSettings, "create");
   Run("BEGIN", "write");
   if (columns_.empty()) {
@@ -147,15 +176,18 @@ void SqliteWriter::Finish() {
   if (finished_) return;
   Begin();
   finished_ = true;
-  if (insert_ != nullptr) sqlite_.finalize(insert_);
-  insert_ = nullptr;
+  if (insert_ != nullptr) {
+    sqlite3_stmt* const insert = insert_;
+    insert_ = nullptr;
+    Check(sqlite_.finalize(insert), SQLITE_OK, "write");
+  }
   Run("COMMIT", "write");
   const int closed = sqlite_.close(db_);
   db_ = nullptr;
   Check(closed, SQLITE_OK, "write");
-  const int code =
-      host_path_.empty() ? file_.ReadBack([this](std::string_view bytes) { sink_.Put(bytes); }) : file_.TakeOutputsPlace();
-  CheckIo(code, {"write", output_name_, fs_});
+  // On this machine the output channel puts the database in its place.
+  if (!host_path_.empty()) return;
+  CheckIo(file_.ReadBack([this](std::string_view bytes) { sink_.Put(bytes); }), {"write", output_name_, fs_});
 }
 
 }  // namespace talmo

@@ -15,15 +15,24 @@
 // wanted field in field order, named as the dBase table names it; a row per
 // record, each value decoded into UTF-8 and trimmed, an empty one NULL.
 //
-// SQLite makes the file itself, so the database is built in a file of its
-// own (unfinished_file.h) in one transaction, and takes the output's place
-// whole when the file ends (Finish, also after a stop): beside a host
-// output it is renamed over it, in memory its bytes go into the sink. Until
-// then the output is the empty file the channel made, which every reader
-// opens as an empty database. A signal or an I/O error removes the
-// unfinished database; an error then ends the program as every file
-// failure does.
+// SQLite makes the file itself, by name, in one transaction. For an output
+// on this machine that is the file the output channel made to take the
+// output's place (WriterContext::host_path), which the channel renames over
+// the output once the database is closed; for an output in memory it is a
+// file of its own in $TMPDIR (unfinished_file.h) whose bytes go into the
+// sink when the file ends (Finish, also after a stop). A signal or an I/O
+// error removes the unfinished database and leaves the output as it was;
+// an error then ends the program as every file failure does.
 namespace talmo {
+
+// The names of the tables (and, later, views) this program makes in a
+// database; anything else in an existing database is another's work.
+inline constexpr std::string_view kOurDatabaseObjects[] = {"igi", "ssdi"};
+
+// What an existing database at `host_path` holds besides kOurDatabaseObjects
+// (and SQLite's own), as "table research, view notes"; empty when it holds
+// nothing else, is empty or is no database that can be read.
+std::string OthersInDatabase(const std::string& host_path);
 
 class SqliteWriter final : public RowWriter {
  public:

@@ -1,9 +1,13 @@
 #include "writers/writer_factory.h"
 
 #include <iterator>
+#include <ostream>
 
 #include "config/output_formats.h"
 #include "config/settings.h"
+#include "platform/file_system.h"
+#include "platform/io_check.h"
+#include "platform/io_result.h"
 #include "writers/csv_writer.h"
 #include "writers/dbase_writer.h"
 #include "writers/delimited_text_writer.h"
@@ -88,7 +92,8 @@ std::unique_ptr<RowWriter> Csv(const WriterContext& c, const FieldSet& fields, s
   return std::make_unique<CsvWriter>(c.sink, fields, c.settings.WantHeaders, c.characters);
 }
 std::unique_ptr<RowWriter> Xlsx(const WriterContext& c, const FieldSet& fields, std::string_view) {
-  return std::make_unique<XlsxWriter>(c.sink, fields, c.settings.WantHeaders, c.characters, c.notes);
+  return std::make_unique<XlsxWriter>(c.sink, fields, c.settings.WantHeaders, c.characters, c.notes,
+                                      XlsxWriter::kSheetRows, &c);
 }
 std::unique_ptr<RowWriter> Sqlite(const WriterContext& c, const FieldSet& fields, std::string_view table) {
   return std::make_unique<SqliteWriter>(c, fields, table);
@@ -123,6 +128,28 @@ consteval bool MakersFollowTheTable() {
 static_assert(MakersFollowTheTable(), "a writer maker for each output format, in the table's order");
 
 }  // namespace
+
+void LoadLibraryFor(int output_type, std::ostream* notes) {
+  std::string why;
+  int code = kIoOk;
+  const char* name = nullptr;
+  if (output_type == kOutputXlsx) {
+    XlsxLibrary library;
+    code = LoadXlsxLibrary(library, why);
+    name = XlsxLibraryName();
+  } else if (output_type == kOutputSqlite) {
+    SqliteLibrary library;
+    code = LoadSqliteLibrary(library, why);
+    name = SqliteLibraryName();
+  }
+  if (code == kIoOk) return;
+  if (notes != nullptr) *notes << why << '\n';
+  ReportIoError(code, {"load", name, nullptr});
+}
+
+std::string OthersWorkIn(int output_type, FileSystem& fs, std::string_view output_name) {
+  return output_type == kOutputSqlite ? OthersInDatabase(fs.HostName(output_name)) : std::string();
+}
 
 std::unique_ptr<IgiWriter> MakeIgiWriter(const WriterContext& c) {
   // A type outside the table writes nothing.

@@ -2,6 +2,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <string>
 
 #include "text/character_set.h"
 #include "writers/record_writer.h"
@@ -30,6 +31,18 @@ struct WriterContext {
   std::string_view output_name = {};
   FileSystem* fs = nullptr;
 };
+
+// Loads the library whose files an output type is (a workbook's, a
+// database's), so that one that cannot be loaded ends the run before any
+// file is made: its loader's reason goes to `notes`, and the program ends
+// with the failure to load it. Nothing for the other types.
+void LoadLibraryFor(int output_type, std::ostream* notes);
+
+// What replacing the existing output `output_name` of `fs` would lose that
+// this program did not make (a database's other tables, as
+// OthersInDatabase says); empty when nothing or for a type whose files
+// hold no such thing.
+std::string OthersWorkIn(int output_type, FileSystem& fs, std::string_view output_name);
 
 std::unique_ptr<IgiWriter> MakeIgiWriter(const WriterContext& context);
 

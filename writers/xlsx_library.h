@@ -15,6 +15,7 @@ struct XlsxLibrary {
   decltype(&::workbook_add_format) workbook_add_format = nullptr;
   decltype(&::workbook_add_worksheet) workbook_add_worksheet = nullptr;
   decltype(&::workbook_close) workbook_close = nullptr;
+  decltype(&::lxw_workbook_free) workbook_free = nullptr;  // lets go of a workbook without writing it
   decltype(&::format_set_bold) format_set_bold = nullptr;
   decltype(&::worksheet_set_column) worksheet_set_column = nullptr;
   decltype(&::worksheet_write_string) worksheet_write_string = nullptr;
@@ -25,8 +26,9 @@ struct XlsxLibrary {
 // The library's file name, as the program loads it.
 const char* XlsxLibraryName();
 
-// Fills `library`; false, with the loader's reason in `why`, when the
-// library or one of its functions cannot be found.
-bool LoadXlsxLibrary(XlsxLibrary& library, std::string& why);
+// Fills `library`; answers an I/O result code, not 0 with the loader's
+// reason in `why` when the library or one of its functions cannot be had
+// (SharedLibrary::FailureCode).
+int LoadXlsxLibrary(XlsxLibrary& library, std::string& why);
 
 }  // namespace talmo

@@ -1,6 +1,7 @@
 #include "writers/xlsx_writer.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <ostream>
 #include <string_view>
@@ -74,56 +75,90 @@ void SetCellText(std::string& cell, std::string_view value) {
   }
 }
 
+// The I/O result code a failed library call stands for. The library says
+// "memory" also when it could not make a temporary file, and "creating"
+// for any failure to open one: the errno it leaves tells those apart.
+int IoResultFor(lxw_error error, int error_number) {
+  switch (error_number) {
+    case EMFILE:
+    case ENFILE: return kIoTooManyOpenFiles;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return kIoWriteError;
+    default: break;
+  }
+  return error == LXW_ERROR_MEMORY_MALLOC_FAILED ? kIoNotEnoughMemory : kIoWriteError;
+}
+
 }  // namespace
 
 XlsxWriter::XlsxWriter(ByteSink& sink, const FieldSet& fields, bool titles, CharacterSet characters,
-                       std::ostream* notes, std::int64_t sheet_rows)
+                       std::ostream* notes, std::int64_t sheet_rows, const WriterContext* place)
     : sink_(sink), fields_(fields), titles_(titles), unicode_(characters), notes_(notes), sheet_rows_(sheet_rows) {
+  if (place != nullptr) {
+    host_path_ = place->host_path;
+    output_name_ = place->output_name;
+    fs_ = place->fs;
+  }
   for (int i = 0; i < fields_.count; ++i)
     if (fields_.Wanted(i)) columns_.push_back(i);
 }
 
-// A workbook never finished (the program ends on an error) is closed only
-// to free it; its file is removed with file_.
+// A workbook never finished (the program ends on an error) is let go
+// unwritten; its file is removed with file_ or by the output channel.
 XlsxWriter::~XlsxWriter() {
-  if (workbook_ != nullptr) library_.workbook_close(workbook_);
+  if (workbook_ != nullptr) library_.workbook_free(workbook_);
 }
 
-void XlsxWriter::Fail() const { ReportIoError(kIoWriteError, {"write", file_.Path(), nullptr}); }
+void XlsxWriter::Fail(lxw_error error) {
+  const int error_number = errno;
+  if (workbook_ != nullptr) library_.workbook_free(workbook_);
+  workbook_ = nullptr;
+  file_.Remove();
+  ReportIoError(IoResultFor(error, error_number), {"write", output_name_.empty() ? std::string_view("the workbook") : output_name_, fs_});
+}
 
 void XlsxWriter::WriteHeader() {
   if (workbook_ != nullptr || finished_) return;
   std::string why;
-  if (!LoadXlsxLibrary(library_, why)) {
+  if (const int code = LoadXlsxLibrary(library_, why); code != kIoOk) {
     if (notes_ != nullptr) *notes_ << why << '\n';
-    ReportIoError(kIoFileNotFound, {"load", XlsxLibraryName(), nullptr});
+    ReportIoError(code, {"load", XlsxLibraryName(), nullptr});
   }
-  CheckIo(file_.Create(""), {"create", "a temporary workbook", nullptr});
-  // The library's own temporary files (one per sheet) go beside it.
-  std::string tmpdir = file_.Path().substr(0, file_.Path().find_last_of('/') + 1);
+  std::string path = host_path_;
+  if (path.empty()) {
+    CheckIo(file_.Create(), {"create", "a temporary workbook", nullptr});
+    path = file_.Path();
+  }
+  // The library's own temporary files go beside the workbook.
+  std::string tmpdir = path.substr(0, path.find_last_of('/') + 1);
+  if (tmpdir.empty()) tmpdir = "./";
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
   options.tmpdir = tmpdir.data();
-  workbook_ = library_.workbook_new_opt(file_.Path().c_str(), &options);
-  if (workbook_ == nullptr) Fail();
+  errno = 0;
+  workbook_ = library_.workbook_new_opt(path.c_str(), &options);
+  if (workbook_ == nullptr) Fail(LXW_ERROR_MEMORY_MALLOC_FAILED);
   bold_ = library_.workbook_add_format(workbook_);
+  if (bold_ == nullptr) Fail(LXW_ERROR_MEMORY_MALLOC_FAILED);
   library_.format_set_bold(bold_);
   AddSheet();
 }
 
 void XlsxWriter::AddSheet() {
   sheet_ = library_.workbook_add_worksheet(workbook_, nullptr);
-  if (sheet_ == nullptr) Fail();
+  if (sheet_ == nullptr) Fail(LXW_ERROR_MEMORY_MALLOC_FAILED);
   ++sheets_;
   next_row_ = 0;
   for (std::size_t c = 0; c < columns_.size(); ++c) {
     const auto column = static_cast<lxw_col_t>(c);
-    library_.worksheet_set_column(sheet_, column, column, fields_.Width(columns_[c]), nullptr);
+    Check(library_.worksheet_set_column(sheet_, column, column, fields_.Width(columns_[c]), nullptr));
   }
   if (!titles_ || columns_.empty()) return;
   for (std::size_t c = 0; c < columns_.size(); ++c)
-    library_.worksheet_write_string(sheet_, 0, static_cast<lxw_col_t>(c),
-                           std::string(fields_.titles[static_cast<std::size_t>(columns_[c])]).c_str(), bold_);
+    Check(library_.worksheet_write_string(sheet_, 0, static_cast<lxw_col_t>(c),
+                                          std::string(fields_.titles[static_cast<std::size_t>(columns_[c])]).c_str(),
+                                          bold_));
   library_.worksheet_freeze_panes(sheet_, 1, 0);
   next_row_ = 1;
 }
@@ -132,8 +167,8 @@ void XlsxWriter::AddSheet() {
 // once the sheet's last row is known.
 void XlsxWriter::EndSheet() {
   if (!titles_ || columns_.empty()) return;
-  library_.worksheet_autofilter(sheet_, 0, 0, static_cast<lxw_row_t>(next_row_ - 1),
-                       static_cast<lxw_col_t>(columns_.size() - 1));
+  Check(library_.worksheet_autofilter(sheet_, 0, 0, static_cast<lxw_row_t>(next_row_ - 1),
+                                      static_cast<lxw_col_t>(columns_.size() - 1)));
 }
 
 void XlsxWriter::WriteRow(const FieldValues& values, RecordPlace) {
@@ -152,8 +187,7 @@ void XlsxWriter::WriteRow(const FieldValues& values, RecordPlace) {
     std::string_view value = unicode_.Decode(values[columns_[c]]);
     if (value.empty()) continue;
     SetCellText(cell_, value);
-    if (library_.worksheet_write_string(sheet_, row, static_cast<lxw_col_t>(c), cell_.c_str(), nullptr) != LXW_NO_ERROR)
-      Fail();
+    Check(library_.worksheet_write_string(sheet_, row, static_cast<lxw_col_t>(c), cell_.c_str(), nullptr));
   }
 }
 
@@ -166,7 +200,10 @@ void XlsxWriter::Finish() {
   EndSheet();
   lxw_workbook* const workbook = workbook_;
   workbook_ = nullptr;
-  if (library_.workbook_close(workbook) != LXW_NO_ERROR) Fail();
+  errno = 0;
+  Check(library_.workbook_close(workbook));
+  // On this machine the workbook is the output channel's file already.
+  if (!host_path_.empty()) return;
   const std::string path = file_.Path();
   CheckIo(file_.ReadBack([this](std::string_view bytes) { sink_.Put(bytes); }), {"read", path, nullptr});
 }

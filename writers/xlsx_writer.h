@@ -9,6 +9,7 @@
 #include "platform/unfinished_file.h"
 #include "text/unicode_values.h"
 #include "writers/row_writer.h"
+#include "writers/writer_factory.h"
 #include "writers/xlsx_library.h"
 
 // An Excel workbook made by libxlsxwriter in its constant-memory mode: a
@@ -21,11 +22,18 @@
 // the next one, the titles again at its top, which is said on the notes
 // stream.
 //
-// The library writes a file of its own, so the workbook is made in a
-// temporary file ($TMPDIR or /tmp), whose bytes go into the sink when the
-// file ends, also when it was stopped (it keeps the rows written before
-// the stop); the temporary is removed whatever happens, a signal included.
-// Rows are made in order on one thread.
+// The library writes a file of its own by name. For an output on this
+// machine that is the file the output channel made to take the output's
+// place (WriterContext::host_path), and the library's temporary files (one
+// per sheet, about 13 times the workbook) go in the same directory, not in
+// $TMPDIR: they are open files already removed, so nothing of them stays
+// whatever ends the program. For an output in memory the workbook is made
+// in a temporary file ($TMPDIR or /tmp) whose bytes go into the sink when
+// the file ends. Either way it ends at Finish, also when it was stopped
+// (it keeps the rows written before the stop). Every call of the library
+// that can fail is checked; a failure ends the program as a failed write
+// of the output does, naming the output. Rows are made in order on one
+// thread.
 namespace talmo {
 
 class XlsxWriter final : public RowWriter {
@@ -33,8 +41,10 @@ class XlsxWriter final : public RowWriter {
   // Rows a sheet holds, titles included.
   static constexpr std::int64_t kSheetRows = 1048576;
 
+  // `place`: the output's host_path, output_name and fs (writer_factory.h);
+  // null for an output in memory that no failure names.
   XlsxWriter(ByteSink& sink, const FieldSet& fields, bool titles, CharacterSet characters, std::ostream* notes,
-             std::int64_t sheet_rows = kSheetRows);
+             std::int64_t sheet_rows = kSheetRows, const WriterContext* place = nullptr);
   ~XlsxWriter() override;
   XlsxWriter(const XlsxWriter&) = delete;
   XlsxWriter& operator=(const XlsxWriter&) = delete;
@@ -49,7 +59,11 @@ class XlsxWriter final : public RowWriter {
  private:
   void AddSheet();
   void EndSheet();
-  [[noreturn]] void Fail() const;
+  // Ends the program for a library call that answered `error`.
+  [[noreturn]] void Fail(lxw_error error);
+  void Check(lxw_error error) {
+    if (error != LXW_NO_ERROR) Fail(error);
+  }
 
   ByteSink& sink_;
   FieldSet fields_;
@@ -57,6 +71,9 @@ class XlsxWriter final : public RowWriter {
   UnicodeValues unicode_;
   std::ostream* notes_;
   std::int64_t sheet_rows_;
+  std::string host_path_;     // where the library writes the workbook; empty: file_
+  std::string output_name_;   // the output, as a failure names it
+  FileSystem* fs_ = nullptr;
   std::vector<int> columns_;  // the wanted fields' indexes, a column each
   XlsxLibrary library_;       // loaded when the workbook is made
   UnfinishedFile file_;       // the workbook until its bytes are in the sink

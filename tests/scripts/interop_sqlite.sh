@@ -2,9 +2,11 @@
 # SQLite databases made by the real program, opened with the sqlite3 shell
 # and Python's sqlite3: the schema, the rows and their values (NULL for an
 # empty one, UTF-8 as written); existing files in their place, one of them
-# no database and one a database of its own, leave only the new table; a
-# SIGTERM in the middle of a large extract leaves a database that passes
-# the integrity check, and nothing beside it.
+# no database and one an earlier output, leave only the new table, while a
+# database that holds a table of the user's own is passed over, kept
+# byte for byte, with status 99 and a line naming what it holds; a
+# SIGTERM in the middle of a large extract leaves
+# the earlier database of that name as it was, and nothing beside it.
 set -euo pipefail
 : "${TALMO_BINARY:?}" "${TALMO_SOURCE_DIR:?}"
 gen="$(dirname "$TALMO_BINARY")/talmo_gen"
@@ -19,10 +21,20 @@ sed -e 's/^1 CHAR ANSEL/1 CHAR UTF-8/' -e 's|^1 NAME John /Smith/|1 NAME Dolorè
 # One in ANSEL, where a combining mark comes before its letter (E1 grave).
 LC_ALL=C sed -e 's|^1 NAME John /Smith/|1 NAME Dolor\xE1es /Smith/|' "$work/SMITH.GED" > "$work/ANSEL.GED"
 printf 'not a database, and longer than one page of it%.0s' {1..2000} > "$work/SMITH.DB"
-sqlite3 "$work/KOWALSKI.DB" "CREATE TABLE people (name TEXT); INSERT INTO people VALUES ('left over');"
+sqlite3 "$work/KOWALSKI.DB" "CREATE TABLE ssdi (name TEXT); INSERT INTO ssdi VALUES ('left over');"
+cp "$work/KOWALSKI.GED" "$work/NOVAK.GED"
+sqlite3 "$work/NOVAK.DB" "CREATE TABLE ssdi (name TEXT); CREATE TABLE research (note TEXT);
+  INSERT INTO research VALUES ('my own work');"
+novak=$(sha256sum <"$work/NOVAK.DB")
 /usr/bin/python3 "$TALMO_SOURCE_DIR/tools/make_config.py" "$work/TALMO.CFG" 8
+status=0
 (cd "$work" && TALMO_DRIVE_A="$work" timeout 120 "$TALMO_BINARY" /GO "C=$work/TALMO.CFG" 2>"$work/err.txt") ||
-  fail "the run failed: $(cat "$work/err.txt")"
+  status=$?
+[ "$status" -eq 99 ] || fail "the run ended $status: $(cat "$work/err.txt")"
+grep -qx 'NOVAK.GED skipped: its output A:NOVAK.DB holds what TALMO did not make (table research)' "$work/err.txt" ||
+  fail "no line for NOVAK.DB: $(cat "$work/err.txt")"
+[ "$(sha256sum <"$work/NOVAK.DB")" = "$novak" ] || fail "NOVAK.DB was changed"
+rm "$work/NOVAK.GED" "$work/NOVAK.DB"
 
 for db in SMITH KOWALSKI UTF ANSEL; do
   [ "$(sqlite3 "$work/$db.DB" 'PRAGMA integrity_check')" = ok ] || fail "$db.DB: integrity check"
@@ -75,6 +87,8 @@ echo "sqlite3 and Python read the databases as written"
 mkdir "$work/big"
 "$gen" igi 100000000 3 > "$work/big/BIG.GED"
 cp "$work/TALMO.CFG" "$work/big/"
+# An earlier database of that name, which must come through whole.
+cp "$work/SMITH.DB" "$work/big/BIG.DB"
 (cd "$work/big" && exec env TALMO_DRIVE_A="$work/big" "$TALMO_BINARY" /GO C=TALMO.CFG </dev/null \
    >"$work/big/out.txt" 2>"$work/big/err.txt") &
 pid=$!
@@ -90,11 +104,11 @@ kill -TERM "$pid"
 status=0
 wait "$pid" || status=$?
 [ "$status" -eq 143 ] || fail "SIGTERM: status $status: $(cat "$work/big/err.txt")"
-grep -qx "Stopped by signal 15: A:BIG.DB is incomplete" "$work/big/err.txt" ||
+grep -qx "Stopped by signal 15: A:BIG.DB is not written" "$work/big/err.txt" ||
   fail "SIGTERM: standard error: $(cat "$work/big/err.txt")"
-[ "$(sqlite3 "$work/big/BIG.DB" 'PRAGMA integrity_check')" = ok ] || fail "BIG.DB after SIGTERM: integrity check"
+cmp -s "$work/SMITH.DB" "$work/big/BIG.DB" || fail "BIG.DB after SIGTERM is not the earlier database"
 /usr/bin/python3 -c 'import sqlite3, sys; db = sqlite3.connect(sys.argv[1]); assert db.execute("PRAGMA integrity_check").fetchone() == ("ok",)' \
   "$work/big/BIG.DB" || fail "BIG.DB after SIGTERM: Python"
 left=$(ls -A "$work/big" | grep -v -x -e BIG.GED -e BIG.DB -e TALMO.CFG -e out.txt -e err.txt || true)
 [ -z "$left" ] || fail "left after SIGTERM: $left"
-echo "SIGTERM left a database that passes the integrity check, and nothing beside it"
+echo "SIGTERM left the earlier database as it was, and nothing beside it"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# SIGTERM, SIGINT, SIGQUIT and SIGHUP in the middle of converting a large extract:
-# the program says on standard error which output is incomplete and ends
-# with 128 + the signal number. The output is left as it was: an exact
-# prefix of the whole conversion, its dBase record count not filled in and
-# no end mark. A signal ignored at the start (nohup) stays ignored.
+# SIGTERM, SIGINT, SIGQUIT and SIGHUP in the middle of converting a large
+# extract: the program says on standard error which output is not written
+# and ends with 128 + the signal number. The earlier file of the output's
+# name is left byte for byte as it was, and the file that was being made
+# beside it is gone. A signal ignored at the start (nohup) stays ignored.
 set -euo pipefail
 set -m  # background runs keep SIGINT, as from a terminal
 : "${TALMO_BINARY:?}" "${TALMO_SOURCE_DIR:?}"
@@ -34,18 +34,30 @@ wait_end() {
     wait "$pid" || status=$?
   done
 }
-# Waits until the output holds a few megabytes, then holds the run still,
-# so the signal surely arrives in the middle of the file.
+# Waits until the file being made beside the output holds a few
+# megabytes, then holds the run still, so the signal surely arrives in the
+# middle of the file.
+made_size() {
+  local f
+  for f in "$work"/.BIG.DBF.talmo-*; do
+    [ -e "$f" ] && { stat -c %s "$f" 2>/dev/null || echo 0; return; }
+  done
+  echo 0
+}
 hold_midway() {
   local waited=0
-  while [ "$(stat -c %s "$work/BIG.DBF" 2>/dev/null || echo 0)" -lt 4000000 ]; do
-    kill -0 "$pid" 2>/dev/null || fail "the run ended before the output grew"
+  while [ "$(made_size)" -lt 4000000 ]; do
+    kill -0 "$pid" 2>/dev/null || fail "the run ended before the output grew: $(cat "$work/err.txt")"
     waited=$((waited + 1))
     [ "$waited" -lt 200000 ] || fail "the output never grew"
   done
   kill -STOP "$pid"
 }
 
+# An earlier file of the output's name, so that the new one is made under
+# a hidden name of its own beside it (where it can be watched growing).
+printf 'the earlier table' >"$work/EARLIER.DBF"
+cp "$work/EARLIER.DBF" "$work/BIG.DBF"
 # The reference: SIGHUP ignored from the start, as under nohup.
 (
   trap '' HUP
@@ -60,34 +72,19 @@ mv "$work/BIG.DBF" "$work/WHOLE.DBF"
 
 for signal in TERM INT QUIT HUP; do
   number=$(kill -l "$signal")
-  rm -f "$work/BIG.DBF"
+  cp "$work/EARLIER.DBF" "$work/BIG.DBF"
   start
   hold_midway
   kill "-$signal" "$pid"
   kill -CONT "$pid"
   wait_end
   [ "$status" -eq $((128 + number)) ] || fail "SIG$signal: status $status, want $((128 + number))"
-  grep -qx "Stopped by signal $number: A:BIG.DBF is incomplete" "$work/err.txt" ||
+  grep -qx "Stopped by signal $number: A:BIG.DBF is not written" "$work/err.txt" ||
     fail "SIG$signal: standard error: $(cat "$work/err.txt")"
   [ ! -s "$work/out.txt" ] || fail "SIG$signal: standard output: $(cat "$work/out.txt")"
-  /usr/bin/python3 - "$work/BIG.DBF" "$work/WHOLE.DBF" "$signal" <<'PY' || exit 1
-import struct, sys
-stopped, whole = (open(p, "rb").read() for p in sys.argv[1:3])
-what = "SIG" + sys.argv[3]
-problems = []
-if not 0 < len(stopped) < len(whole):
-    problems.append(f"{len(stopped)} bytes of {len(whole)}")
-if struct.unpack_from("<I", stopped, 4)[0] != 0:
-    problems.append("the record count was filled in")
-if stopped[-1:] == b"\x1a":
-    problems.append("it ends with the end mark")
-# Apart from the count, what was written is what the whole run writes.
-if stopped[:4] != whole[:4] or stopped[8:] != whole[8:len(stopped)]:
-    problems.append("it is not a prefix of the whole conversion")
-if problems:
-    print(f"FAIL: {what}: BIG.DBF: " + "; ".join(problems))
-    sys.exit(1)
-PY
+  cmp -s "$work/BIG.DBF" "$work/EARLIER.DBF" || fail "SIG$signal: the earlier BIG.DBF was changed"
+  left=$(ls -A "$work" | grep '^\.' || true)
+  [ -z "$left" ] || fail "SIG$signal: left beside the output: $left"
 done
 # A database is built under a hidden name beside its output: SIGQUIT, as
 # every other signal, removes it, and leaves no core file of its own.
@@ -104,6 +101,6 @@ wait_end
 [ "$status" -eq $((128 + $(kill -l QUIT))) ] || fail "SIGQUIT on a database run: status $status"
 leftover=$(find "$work" -maxdepth 1 -name '.BIG*' -o -maxdepth 1 -name 'core*' | head -1)
 [ -z "$leftover" ] || fail "SIGQUIT left $leftover behind"
-[ ! -s "$work/BIG.DB" ] || fail "SIGQUIT: the database output is not the empty file it was"
+[ ! -e "$work/BIG.DB" ] || fail "SIGQUIT: a database output was left where there was none"
 
-echo "signals: each run ended with 128 + the signal and named its incomplete output"
+echo "signals: each run ended with 128 + the signal, named its output as not written and kept the earlier file"

@@ -93,6 +93,35 @@ int FaultyFileSystem::Create(std::string_view name, FileHandle& handle) {
   return Record(FileOp::kCreate, file, code);
 }
 
+int FaultyFileSystem::CreateReplacement(std::string_view name, FileHandle& handle, bool by_name, std::string& host_path) {
+  std::lock_guard lock(mutex_);
+  std::string file(name);
+  handle = -1;
+  host_path.clear();
+  if (int code = Injected(FileOp::kCreate, file)) return Record(FileOp::kCreate, file, code);
+  int code = inner_.CreateReplacement(name, handle, by_name, host_path);
+  if (code == kIoOk) names_[handle] = file;
+  return Record(FileOp::kCreate, file, code);
+}
+
+int FaultyFileSystem::EndReplacement(FileHandle handle, bool keep, bool sync) {
+  std::lock_guard lock(mutex_);
+  std::string file = NameOf(handle);
+  names_.erase(handle);
+  if (!keep) return Record(FileOp::kRemove, file, inner_.EndReplacement(handle, false, sync));
+  // A failed close or rename leaves the file below unfinished: it is removed.
+  if (int code = Injected(FileOp::kClose, file)) {
+    inner_.EndReplacement(handle, false, sync);
+    return Record(FileOp::kClose, file, code);
+  }
+  Record(FileOp::kClose, file, kIoOk);
+  if (int code = Injected(FileOp::kRename, file)) {
+    inner_.EndReplacement(handle, false, sync);
+    return Record(FileOp::kRename, file, code);
+  }
+  return Record(FileOp::kRename, file, inner_.EndReplacement(handle, true, sync));
+}
+
 int FaultyFileSystem::ReplaceWhole(std::string_view name, std::string_view bytes) {
   std::lock_guard lock(mutex_);
   std::string file(name);

@@ -18,7 +18,9 @@
 // writer thread of an output channel) are logged in the order they are made.
 namespace talmo {
 
-enum class FileOp { kOpenRead, kCreate, kRead, kWrite, kSeek, kSize, kClose, kReplaceWhole };
+// A replacement (CreateReplacement) is created as kCreate; its end is
+// kClose then kRename when it is kept, kRemove when it is not.
+enum class FileOp { kOpenRead, kCreate, kRead, kWrite, kSeek, kSize, kClose, kReplaceWhole, kRename, kRemove };
 
 struct Fault {
   FileOp op = FileOp::kWrite;
@@ -53,6 +55,8 @@ class FaultyFileSystem final : public FileSystem {
 
   int OpenRead(std::string_view name, FileHandle& handle) override;
   int Create(std::string_view name, FileHandle& handle) override;
+  int CreateReplacement(std::string_view name, FileHandle& handle, bool by_name, std::string& host_path) override;
+  int EndReplacement(FileHandle handle, bool keep, bool sync) override;
   int ReplaceWhole(std::string_view name, std::string_view bytes) override;
   int Read(FileHandle handle, char* buffer, std::size_t capacity, std::size_t& got) override;
   int Write(FileHandle handle, const char* data, std::size_t size) override;

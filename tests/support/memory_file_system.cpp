@@ -161,7 +161,7 @@ std::vector<std::string> MemoryFileSystem::FileNames() const {
 
 FileHandle MemoryFileSystem::Add(std::string key, bool writable) {
   FileHandle handle = next_handle_++;
-  open_[handle] = {std::move(key), 0, writable};
+  open_[handle] = {std::move(key), 0, writable, {}};
   return handle;
 }
 
@@ -199,6 +199,48 @@ int MemoryFileSystem::Create(std::string_view name, FileHandle& handle) {
   const int code = Store(name, {}, key);
   if (code != kIoOk) return code;
   handle = Add(std::move(key), true);
+  return kIoOk;
+}
+
+int MemoryFileSystem::CreateReplacement(std::string_view name, FileHandle& handle, bool, std::string& host_path) {
+  std::lock_guard lock(mutex_);
+  handle = -1;
+  host_path.clear();
+  const std::string key = Canonical(name);
+  if (key.empty() || !DirectoryExists(ParentKey(key))) return kIoPathNotFound;
+  auto it = nodes_.find(key);
+  if (key.size() == 3 || (it != nodes_.end() && it->second.directory)) return kIoAccessDenied;
+  std::string temporary = ParentKey(key);
+  if (temporary.size() > 3) temporary += '\\';
+  temporary += "." + std::string(LastComponent(key)) + ".TALMO-" + std::to_string(next_order_);
+  nodes_[temporary] = {false, next_order_++, {}, next_change_++};
+  handle = Add(std::move(temporary), true);
+  open_[handle].replaces = key;
+  return kIoOk;
+}
+
+int MemoryFileSystem::EndReplacement(FileHandle handle, bool keep, bool) {
+  std::lock_guard lock(mutex_);
+  auto open = open_.find(handle);
+  if (open == open_.end()) return kIoInvalidHandle;
+  const std::string temporary = open->second.key;
+  const std::string target = open->second.replaces;
+  open_.erase(open);
+  auto made = nodes_.find(temporary);
+  if (made == nodes_.end()) return keep ? kIoWriteError : kIoOk;  // removed while open
+  if (keep && !target.empty()) {
+    auto old = nodes_.find(target);
+    if (old != nodes_.end() && old->second.directory) {
+      nodes_.erase(made);
+      return kIoAccessDenied;
+    }
+    Node node = std::move(made->second);
+    node.changes = next_change_++;
+    nodes_.erase(made);
+    nodes_[target] = std::move(node);
+    return kIoOk;
+  }
+  nodes_.erase(made);
   return kIoOk;
 }
 

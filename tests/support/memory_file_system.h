@@ -55,6 +55,9 @@ class MemoryFileSystem final : public FileSystem {
 
   int OpenRead(std::string_view name, FileHandle& handle) override;
   int Create(std::string_view name, FileHandle& handle) override;
+  // The new file is ".NAME.TALMO-N" beside NAME until it takes its place.
+  int CreateReplacement(std::string_view name, FileHandle& handle, bool by_name, std::string& host_path) override;
+  int EndReplacement(FileHandle handle, bool keep, bool sync) override;
   int ReplaceWhole(std::string_view name, std::string_view bytes) override;
   int Read(FileHandle handle, char* buffer, std::size_t capacity, std::size_t& got) override;
   int Write(FileHandle handle, const char* data, std::size_t size) override;
@@ -83,6 +86,7 @@ class MemoryFileSystem final : public FileSystem {
     std::string key;
     std::size_t position = 0;
     bool writable = false;
+    std::string replaces;  // for a replacement, the file whose place it takes
   };
 
   // The helpers below are called with mutex_ held.
