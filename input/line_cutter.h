@@ -204,7 +204,9 @@ class LineCutter {
         continue;
       }
       if (next == at + 2) return next;  // the run ends in a pair
-      return at > run ? at : next;      // a lone last byte goes to what follows, unless the run is only it
+      if (at > run) return at;          // a lone last byte goes to what follows
+      // The run is only that byte: the line it ends is not whole.
+      return run == 0 ? 0 : WholeLinesEnd(bytes, run);
     }
   }
 
