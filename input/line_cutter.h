@@ -14,7 +14,8 @@
 #endif
 
 // How the input's bytes are cut into lines, for every reader of them (the
-// input channel, and whoever reads the file in larger pieces). A line ends at
+// input channel, the chunk reader and the threads that cut the chunks'
+// lines); the rules are written here and nowhere else. A line ends at
 // CR, at LF, or at a CR LF or LF CR pair; the pair is one line end, taken
 // from the left (so CR LF CR LF is two line ends, and CR CR or LF LF is two
 // as well, with an empty line between). A line yields at most kMaxText
