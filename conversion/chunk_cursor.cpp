@@ -5,13 +5,13 @@
 namespace talmo {
 
 ChunkCursor::ChunkCursor(ChunkWindow& window) : window_(window), releases_(true) {
-  cut_.long_lines = window.LongLines();
+  cut_.SetLongLines(window.LongLines());
 }
 
 ChunkCursor::ChunkCursor(ChunkWindow& window, std::int64_t index, std::shared_ptr<const LineChunk> chunk,
                          std::int64_t last_index)
     : window_(window), releases_(false), last_index_(last_index), index_(index - 1) {
-  cut_.long_lines = window.LongLines();
+  cut_.SetLongLines(window.LongLines());
   Enter(std::move(chunk));
 }
 
@@ -20,7 +20,7 @@ void ChunkCursor::Enter(std::shared_ptr<const LineChunk> chunk) {
   chunk_ = std::move(chunk);
   bytes_ = chunk_->bytes.data();
   size_ = chunk_->size;
-  cut_.Aim(bytes_, 0);
+  cut_.Aim(bytes_, 0, size_);
   if (releases_) window_.ReleaseBefore(index_);
 }
 
@@ -70,24 +70,21 @@ void ChunkCursor::Gone() {
 }
 
 std::string_view ChunkCursor::EndOfChunk() {
-  if (cut_.pos >= size_) {
+  if (cut_.Pos() >= size_) {
     // Reading past the end gives empty lines.
     if (!Advance()) return {};
     return UncountedLine();
   }
-  const std::size_t start = cut_.pos;
-  std::size_t length = size_ - start;
-  if (length > kMaxText) length = cut_.long_lines.Cut(bytes_ + start);
-  cut_.pos = size_;
-  cut_.bits = 0;
-  return {bytes_ + start, length};
+  const std::string_view line = cut_.CutCarefully(bytes_, size_, true);
+  cut_.Aim(bytes_, size_, size_);
+  return line;
 }
 
 void ChunkCursor::MoveTo(LinePlace place, IndexLine& line) {
   while (index_ < place.chunk) {
     if (!Advance()) return;  // not reached for a place inside the file
   }
-  cut_.Aim(bytes_, place.offset);
+  cut_.Aim(bytes_, place.offset, size_);
   line = SplitLine(CutLine());
 }
 

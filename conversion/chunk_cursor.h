@@ -29,7 +29,7 @@ class ChunkCursor {
     line = SplitLine(CutLine());
     return true;
   }
-  bool AtEnd() { return cut_.pos >= size_ && NothingFollows(); }
+  bool AtEnd() { return cut_.Pos() >= size_ && NothingFollows(); }
   // True once a line was wanted past `last_index`, or from a chunk let go
   // already: the lines read since are empty, and the walk cannot go on.
   bool CutOff() const { return cut_off_; }
@@ -40,16 +40,16 @@ class ChunkCursor {
   std::int64_t LinesRead() const { return lines_read_; }
   std::int64_t BytesRead() const { return bytes_read_; }
   // The lines read that were longer than kMaxText characters.
-  std::int64_t LinesCut() const { return cut_.long_lines.lines_cut; }
+  std::int64_t LinesCut() const { return cut_.LinesCut(); }
   // Whether the current line was.
-  bool LineWasCut() const { return cut_.long_lines.lines_cut != cut_before_line_; }
+  bool LineWasCut() const { return cut_.LinesCut() != cut_before_line_; }
   // The bytes counted for the current line.
   std::int64_t LineBytes() const { return line_bytes_; }
   // Counts lines read by another cursor, `cut` of them longer than kMaxText.
   void CountRead(std::int64_t lines, std::int64_t bytes, std::int64_t cut) {
     lines_read_ += lines;
     bytes_read_ += bytes;
-    cut_.long_lines.lines_cut += cut;
+    cut_.CountCuts(cut);
   }
   // Makes the line at `place` (a line start at or after the current line)
   // the current one, reading and counting it; the lines before it are
@@ -63,19 +63,18 @@ class ChunkCursor {
   // end found is always inside the chunk, and a chunk never ends inside a
   // pair, so the byte after it can always be looked at.
   [[gnu::always_inline]] std::string_view CutLine() {
-    cut_before_line_ = cut_.long_lines.lines_cut;
+    cut_before_line_ = cut_.LinesCut();
     const std::string_view line = UncountedLine();
     Count(line.size());
     return line;
   }
   [[gnu::always_inline]] std::string_view UncountedLine() {
-    line_start_ = static_cast<std::uint32_t>(cut_.pos);
-    return cut_.Cut(
-        bytes_, [this](std::size_t scan) { return scan >= size_; },
-        [this](std::size_t, std::size_t) { return EndOfChunk(); });
+    line_start_ = static_cast<std::uint32_t>(cut_.Pos());
+    return cut_.Cut(bytes_, size_, [this](std::size_t) { return EndOfChunk(); });
   }
-  // No line end after the line start in this chunk: its last line, which has none and
-  // runs to the end of the file, or the first line of the next chunk.
+  // No line end after the line start in this chunk: its last line, which
+  // has none and runs to the end of the file (cut carefully), or the first
+  // line of the next chunk.
   [[gnu::noinline]] std::string_view EndOfChunk();
   [[gnu::always_inline]] void Count(std::size_t length) {
     line_bytes_ = static_cast<std::int64_t>(length) + 2;

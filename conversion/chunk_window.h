@@ -7,7 +7,7 @@
 #include <memory>
 #include <mutex>
 
-#include "conversion/line_chunk.h"
+#include "input/line_chunk.h"
 #include "conversion/recycler.h"
 #include "input/line_cutter.h"
 
@@ -66,10 +66,10 @@ class ChunkWindow {
 };
 
 // Reads the open input, before any line of it is read, into chunks of about
-// `chunk_bytes` and publishes them, then finishes the window. A character
-// 26 ends the input, as it does for the line reading. A reading failure (the
-// program's end with an I/O message) is handed to the window, after the
-// chunks read before it. Chunks come from `chunks`.
+// `chunk_bytes` (chunk_reader.h) and publishes them, then finishes the
+// window. A reading failure (the program's end with an I/O message) is
+// handed to the window, after the chunks read before it. Chunks come from
+// `chunks`.
 void ReadChunks(InputChannel& input, ChunkWindow& window, std::size_t chunk_bytes, Recycler<LineChunk>& chunks);
 
 }  // namespace talmo

@@ -53,13 +53,13 @@ class InputChannel {
   // True when nothing is left before the physical end or a character 26.
   bool AtEnd() { return Available() == 0 && NothingLeft(); }
 
-  // The file's bytes (a UTF-16 file's in UTF-8), for a reader that cuts the
-  // lines itself; only while no line has been read (since the open or a
-  // restart). Answers an I/O result code.
-  int ReadRaw(char* into, std::size_t capacity, std::size_t& got) {
-    if (cut_.pos < end_) return TakeBuffered(into, capacity, got);
-    return reader_.Read(fs_, handle_, into, capacity, got);
-  }
+  // The file's bytes (a UTF-16 file's in UTF-8), none from a character 26
+  // on, for a reader that cuts the lines itself (chunk_reader.h); only
+  // while no line has been read (since the open or a restart). Answers an
+  // I/O result code.
+  int ReadRaw(char* into, std::size_t capacity, std::size_t& got);
+  // True once a raw read gave nothing, or met a character 26.
+  bool RawEnded() const { return raw_ended_; }
   // The file is UTF-16, read as UTF-8; known once its first line was read.
   bool FromUtf16() const { return reader_.FromUtf16(); }
 
@@ -67,15 +67,14 @@ class InputChannel {
   // the count of them kept: at kMaxText bytes, or at the last whole
   // character of `set` when `whole_characters`. Open sets kMaxText bytes.
   void CutLongLines(bool whole_characters, CharacterSet set) {
-    cut_.long_lines.whole_characters = whole_characters;
-    cut_.long_lines.set = set;
+    cut_.SetLongLines({whole_characters, set, cut_.LinesCut()});
   }
-  const LongLineCut& LongLines() const { return cut_.long_lines; }
+  const LongLineCut& LongLines() const { return cut_.LongLines(); }
 
   std::int64_t LinesRead() const { return lines_read_; }
   // The lines read that were longer than kMaxText characters, quiet ones
   // included.
-  std::int64_t LinesCut() const { return cut_.long_lines.lines_cut; }
+  std::int64_t LinesCut() const { return cut_.LinesCut(); }
   std::int64_t BytesRead() const { return text_read_ + 2 * lines_read_; }
   // The file's size; for a UTF-16 file, half of it once that is known: the
   // measure BytesRead is taken against, and the text of an extract, tags and
@@ -85,35 +84,20 @@ class InputChannel {
   }
 
  private:
-  static constexpr std::size_t kScanBytes = kLineEndScanBytes;
-
   // A line whose line end is in the block with two more bytes after its
   // first byte is handed out where it lies: the byte after it (its pair or
   // not) can be looked at, and one byte is still left after the line end, so
   // the end test (AtEnd) never refills the block under the caller's text.
-  // Everything else goes the careful way. The cutter's usable line ends
-  // are only such line ends (see FastEndBits), so the common line costs no
-  // test of the block's end.
+  // Everything else goes the careful way: those are the cutter's usable
+  // line ends, so the common line costs no test of the block's end.
   [[gnu::always_inline]] std::string_view ReadLine() {
-    return cut_.Cut(
-        buffer_.get(), [this](std::size_t scan) { return scan + kScanBytes + 2 > end_; },
-        [this](std::size_t pos, std::size_t scan) { return LineNearBlockEnd(pos, scan); });
+    return cut_.Cut(buffer_.get(), UsableEnd(), [this](std::size_t) { return CarefulLine(); });
   }
-  // The bits of the 64 bytes from `scan_at` that a line handed out where it
-  // lies may end at: those two bytes or more before the block's end.
-  std::uint64_t FastEndBits(std::size_t scan_at) const {
-    if (end_ < scan_at + 3) return 0;
-    const std::size_t room = end_ - 2 - scan_at;
-    return room >= kScanBytes ? ~std::uint64_t{0} : (std::uint64_t{1} << room) - 1;
-  }
-  // ReadLine from the 64 bytes at `scan_at` on, where the block ends within
-  // them or the next.
-  std::string_view LineNearBlockEnd(std::size_t pos, std::size_t scan_at);
-  // One line read byte by byte through the buffer, copied out; used near the
-  // end of a block, where the block may be refilled before the caller is
-  // done with the text.
+  std::size_t UsableEnd() const { return end_ < 2 ? 0 : end_ - 2; }
+  // One line cut through the buffer, copied out; used near the end of a
+  // block, where the block may be refilled before the caller is done with
+  // the text.
   std::string_view CarefulLine();
-  std::string_view CopyLine();
   // The end test once the block is used up: reads on to find out.
   bool NothingLeft();
   // Aims the cutter at its line start again after the block has changed.
@@ -121,20 +105,20 @@ class InputChannel {
   // Makes at least `wanted` bytes available unless the file ends first;
   // answers an I/O result code.
   int Fill(std::size_t wanted);
-  std::size_t Available() const { return end_ - cut_.pos; }
-  // ReadRaw from the bytes a restart left in the buffer.
-  int TakeBuffered(char* into, std::size_t capacity, std::size_t& got);
+  std::size_t Available() const { return end_ - cut_.Pos(); }
+  // Reads up to `room` bytes of the file into `into`; a character 26 ends
+  // the file, and nothing after it is ever read.
+  int ReadFile(char* into, std::size_t room, std::size_t& got);
 
   FileSystem& fs_;
   FileHandle handle_ = -1;
   std::string name_;
   TranscodingReader reader_;
   std::unique_ptr<char[]> buffer_;
-  // Its usable line ends leave out those in the block's last two bytes
-  // (FastEndBits).
   LineCutter cut_;
   std::size_t end_ = 0;
   bool file_ended_ = false;  // physical end reached, or a character 26 seen
+  bool raw_ended_ = false;
   bool first_read_ = true;   // the next read is the file's first
   // The buffer holds the file's bytes from its start, as read: nothing was
   // moved out of it and no character 26 cut it short.

@@ -233,7 +233,8 @@ TEST(InputChannel, ReopeningStartsAgainFromTheFirstLineWithFreshCounts) {
 TEST(InputChannel, RestartReadsAgainFromTheFirstByteWithFreshCounts) {
   // After the kind is told from the first lines, the conversion starts again
   // at the first line, whether those lines are still in the buffer or have
-  // been moved out of it; a reader of raw bytes gets the whole file too.
+  // been moved out of it; a reader of raw bytes gets the whole file too, up
+  // to a character 26.
   const std::string header = Crlf("0 HEAD\n1 SOUR IGI\n");
   const struct {
     const char* what;
@@ -273,7 +274,8 @@ TEST(InputChannel, RestartReadsAgainFromTheFirstByteWithFreshCounts) {
       taken += got;
     } while (got > 0 && taken < raw.size());
     raw.resize(taken);
-    EXPECT_EQ(raw, c.bytes);
+    EXPECT_EQ(raw, c.bytes.substr(0, c.bytes.find('\x1A')));
+    EXPECT_TRUE(input.RawEnded());
     EXPECT_EQ(fs.Calls(FileOp::kSeek), 2 * c.seeks);
     EXPECT_EQ(fs.Calls(FileOp::kOpenRead), 2);
   }
