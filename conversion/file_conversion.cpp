@@ -53,6 +53,7 @@ ConversionResult ConvertWithItsWriter(const FileToConvert& file) {
   context.host_path = host_path;
   context.output_name = file.output_name;
   context.fs = file.fs;
+  context.source = file.input_file_name;
   std::unique_ptr<typename Kind::Writer> writer = Kind::MakeWriter(file.writers, context);
   const ConversionResult result = Convert<Kind>(file, *writer, &context);
   // The file ends here, also when it was stopped before its trailer; a

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace talmo {
@@ -161,9 +162,81 @@ void PutDigits(char* at, int value, int count) {
   }
 }
 
+// 1 to 12 for three letters naming a month in any case; 0 for anything else.
+int MonthOfLetters(const char* at) {
+  const auto letter = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c) | 0x20u) - 'a' < 26u; };
+  if (!letter(at[0]) || !letter(at[1]) || !letter(at[2])) return 0;
+  const auto upper = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c) & 0xDFu); };
+  switch (upper(at[0]) << 16 | upper(at[1]) << 8 | upper(at[2])) {
+    case 'J' << 16 | 'A' << 8 | 'N': return 1;
+    case 'F' << 16 | 'E' << 8 | 'B': return 2;
+    case 'M' << 16 | 'A' << 8 | 'R': return 3;
+    case 'A' << 16 | 'P' << 8 | 'R': return 4;
+    case 'M' << 16 | 'A' << 8 | 'Y': return 5;
+    case 'J' << 16 | 'U' << 8 | 'N': return 6;
+    case 'J' << 16 | 'U' << 8 | 'L': return 7;
+    case 'A' << 16 | 'U' << 8 | 'G': return 8;
+    case 'S' << 16 | 'E' << 8 | 'P': return 9;
+    case 'O' << 16 | 'C' << 8 | 'T': return 10;
+    case 'N' << 16 | 'O' << 8 | 'V': return 11;
+    case 'D' << 16 | 'E' << 8 | 'C': return 12;
+    default: return 0;
+  }
+}
+
+bool IsQualifier(std::string_view word) {
+  return IsWord(word, "ABT") || IsWord(word, "BEF") || IsWord(word, "AFT") || IsWord(word, "EST") ||
+         IsWord(word, "CAL");
+}
+
+// The shapes nearly every extract's dates take, "12 MAR 1850", "2 MAR 1850",
+// "MAR 1850" and "1850" with single blanks, read without cutting them into
+// words, their digits copied as they stand: the ISO text into `text` and
+// its size answered; 0 for any other text, which the full reading takes.
+std::size_t PutCommonShape(std::string_view date, char* text) {
+  const std::size_t n = date.size();
+  if (n < 4) return 0;
+  const char* const y = date.data() + n - 4;
+  if (!IsDigit(y[0]) || !IsDigit(y[1]) || !IsDigit(y[2]) || !IsDigit(y[3])) return 0;
+  if (y[0] == '0' && y[1] == '0' && y[2] == '0' && y[3] == '0') return 0;
+  std::memcpy(text, y, 4);
+  if (n == 4) return 4;
+  if (n < 8 || date[n - 5] != ' ') return 0;
+  const int month = MonthOfLetters(date.data() + n - 8);
+  if (month == 0) return 0;
+  text[4] = '-';
+  text[5] = static_cast<char>('0' + month / 10);
+  text[6] = static_cast<char>('0' + month % 10);
+  if (n == 8) return 7;
+  if (date[n - 9] != ' ') return 0;
+  char tens = '0';
+  char ones;
+  if (n == 10 && IsDigit(date[0])) {
+    ones = date[0];
+  } else if (n == 11 && IsDigit(date[0]) && IsDigit(date[1])) {
+    tens = date[0];
+    ones = date[1];
+  } else {
+    return 0;
+  }
+  const int day = (tens - '0') * 10 + (ones - '0');
+  if (day < 1 || day > 31) return 0;
+  text[7] = '-';
+  text[8] = tens;
+  text[9] = ones;
+  return 10;
+}
+
 }  // namespace
 
 IsoDate IsoDateOf(std::string_view date) {
+  if (date.empty()) return IsoDate();
+  IsoDate iso;
+  if ((iso.size_ = PutCommonShape(date, iso.text_.data())) != 0) return iso;
+  // The same after a qualifier of three letters and a blank ("ABT 1850").
+  if (date.size() > 4 && date[3] == ' ' && IsQualifier(date.substr(0, 3)) &&
+      (iso.size_ = PutCommonShape(date.substr(4), iso.text_.data())) != 0)
+    return iso;
   // Trim, and read a date in angle brackets inside them.
   std::size_t start = 0;
   std::size_t end = date.size();
@@ -174,23 +247,25 @@ IsoDate IsoDateOf(std::string_view date) {
     --end;
   }
   Words words(date.substr(start, end - start));
-  IsoDate iso;
   const auto found = ReadDateValue(words);
-  if (!found) return iso;
-  char* text = iso.text_.data();
-  PutDigits(text, found->year, 4);
-  iso.size_ = 4;
-  if (found->month != 0) {
+  if (!found) return IsoDate();
+  return IsoDate(found->year, found->month, found->day);
+}
+
+IsoDate::IsoDate(int year, int month, int day) {
+  char* text = text_.data();
+  PutDigits(text, year, 4);
+  size_ = 4;
+  if (month != 0) {
     text[4] = '-';
-    PutDigits(text + 5, found->month, 2);
-    iso.size_ = 7;
+    PutDigits(text + 5, month, 2);
+    size_ = 7;
   }
-  if (found->day != 0) {
+  if (day != 0) {
     text[7] = '-';
-    PutDigits(text + 8, found->day, 2);
-    iso.size_ = 10;
+    PutDigits(text + 8, day, 2);
+    size_ = 10;
   }
-  return iso;
 }
 
 }  // namespace talmo

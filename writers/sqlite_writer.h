@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,11 +10,16 @@
 #include "text/unicode_values.h"
 #include "writers/row_writer.h"
 #include "writers/sqlite_library.h"
+#include "writers/unicode_columns.h"
 #include "writers/writer_factory.h"
 
 // A SQLite database: one table, `igi` or `ssdi`, with a TEXT column per
-// wanted field in field order, named as the dBase table names it; a row per
-// record, each value decoded into UTF-8 and trimmed, an empty one NULL.
+// column of the Unicode outputs (unicode_columns.h), named as the dBase
+// table names its field (the ISO dates EVENT_ISO, BIRTH_ISO, DEATH_ISO); a
+// row per record, each value decoded into UTF-8 and trimmed, an empty one
+// NULL. Beside the table a view, `igi_titled` or `ssdi_titled`, shows the
+// same columns under the titles the CSV and the workbook give them, for a
+// database browser.
 //
 // SQLite makes the file itself, so the database is built in a file of its
 // own (unfinished_file.h) in one transaction, and takes the output's place
@@ -27,6 +33,11 @@ namespace talmo {
 
 class SqliteWriter final : public RowWriter {
  public:
+  // Every table and view the program makes in a database.
+  static constexpr std::array<std::string_view, 4> kOurNames{"igi", "igi_titled", "ssdi", "ssdi_titled"};
+  // The view of `table`'s titles.
+  static std::string_view TitledViewOf(std::string_view table);
+
   SqliteWriter(const WriterContext& context, const FieldSet& fields, std::string_view table);
   ~SqliteWriter() override;
   SqliteWriter(const SqliteWriter&) = delete;
@@ -48,15 +59,15 @@ class SqliteWriter final : public RowWriter {
   void Close();
 
   ByteSink& sink_;
-  FieldSet fields_;
   std::string table_;
   std::string host_path_;
   std::string output_name_;
   FileSystem* fs_;
   std::ostream* notes_;
-  // The wanted fields, each with a decoder of its own, so that a row's
-  // decoded values all stay in place until it is inserted.
-  std::vector<int> columns_;
+  // The columns, each with a decoder of its own, so that a row's decoded
+  // values all stay in place until it is inserted.
+  std::vector<UnicodeColumn> columns_;
+  ColumnValues column_values_;
   std::vector<UnicodeValues> decoders_;
   SqliteLibrary sqlite_;  // loaded when the database is begun
   UnfinishedFile file_;

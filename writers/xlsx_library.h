@@ -15,6 +15,7 @@ struct XlsxLibrary {
   decltype(&::workbook_add_format) workbook_add_format = nullptr;
   decltype(&::workbook_add_worksheet) workbook_add_worksheet = nullptr;
   decltype(&::workbook_close) workbook_close = nullptr;
+  decltype(&::workbook_set_properties) workbook_set_properties = nullptr;
   decltype(&::format_set_bold) format_set_bold = nullptr;
   decltype(&::worksheet_set_column) worksheet_set_column = nullptr;
   decltype(&::worksheet_write_string) worksheet_write_string = nullptr;

@@ -3,16 +3,19 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "output/byte_sink.h"
 #include "platform/unfinished_file.h"
 #include "text/unicode_values.h"
 #include "writers/row_writer.h"
+#include "writers/unicode_columns.h"
 #include "writers/xlsx_library.h"
 
 // An Excel workbook made by libxlsxwriter in its constant-memory mode: a
-// row per record, every value a text cell decoded from the extract's
+// row per record of the Unicode outputs' columns (unicode_columns.h), in a
+// sheet named after the kind ("IGI", "SSDI"); every value a text cell decoded from the extract's
 // character set (numbers, ZIP codes and dates stay as written), an empty
 // value no cell (text that Excel would read as its _xHHHH_ escape of a
 // character is written escaped, so it shows as written); each wanted field's width is its column's width. With
@@ -33,8 +36,10 @@ class XlsxWriter final : public RowWriter {
   // Rows a sheet holds, titles included.
   static constexpr std::int64_t kSheetRows = 1048576;
 
+  // `source`: what the rows come from, as the properties name it (the
+  // input's file name); none when empty.
   XlsxWriter(ByteSink& sink, const FieldSet& fields, bool titles, CharacterSet characters, std::ostream* notes,
-             std::int64_t sheet_rows = kSheetRows);
+             std::string_view source = {}, std::int64_t sheet_rows = kSheetRows);
   ~XlsxWriter() override;
   XlsxWriter(const XlsxWriter&) = delete;
   XlsxWriter& operator=(const XlsxWriter&) = delete;
@@ -48,16 +53,21 @@ class XlsxWriter final : public RowWriter {
 
  private:
   void AddSheet();
+  void SetProperties();
+  // The name of sheet number `number` from 1.
+  std::string SheetName(int number) const;
   void EndSheet();
   [[noreturn]] void Fail() const;
 
   ByteSink& sink_;
-  FieldSet fields_;
+  std::string kind_;    // "IGI" or "SSDI"
+  std::string source_;
   bool titles_;
   UnicodeValues unicode_;
   std::ostream* notes_;
   std::int64_t sheet_rows_;
-  std::vector<int> columns_;  // the wanted fields' indexes, a column each
+  std::vector<UnicodeColumn> columns_;
+  ColumnValues column_values_;
   XlsxLibrary library_;       // loaded when the workbook is made
   UnfinishedFile file_;       // the workbook until its bytes are in the sink
   lxw_workbook* workbook_ = nullptr;
