@@ -162,65 +162,81 @@ void PutDigits(char* at, int value, int count) {
   }
 }
 
-// 1 to 12 for three letters naming a month in any case; 0 for anything else.
-int MonthOfLetters(const char* at) {
-  const auto letter = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c) | 0x20u) - 'a' < 26u; };
-  if (!letter(at[0]) || !letter(at[1]) || !letter(at[2])) return 0;
-  const auto upper = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c) & 0xDFu); };
-  switch (upper(at[0]) << 16 | upper(at[1]) << 8 | upper(at[2])) {
-    case 'J' << 16 | 'A' << 8 | 'N': return 1;
-    case 'F' << 16 | 'E' << 8 | 'B': return 2;
-    case 'M' << 16 | 'A' << 8 | 'R': return 3;
-    case 'A' << 16 | 'P' << 8 | 'R': return 4;
-    case 'M' << 16 | 'A' << 8 | 'Y': return 5;
-    case 'J' << 16 | 'U' << 8 | 'N': return 6;
-    case 'J' << 16 | 'U' << 8 | 'L': return 7;
-    case 'A' << 16 | 'U' << 8 | 'G': return 8;
-    case 'S' << 16 | 'E' << 8 | 'P': return 9;
-    case 'O' << 16 | 'C' << 8 | 'T': return 10;
-    case 'N' << 16 | 'O' << 8 | 'V': return 11;
-    case 'D' << 16 | 'E' << 8 | 'C': return 12;
-    default: return 0;
-  }
-}
-
 bool IsQualifier(std::string_view word) {
   return IsWord(word, "ABT") || IsWord(word, "BEF") || IsWord(word, "AFT") || IsWord(word, "EST") ||
          IsWord(word, "CAL");
 }
 
+// True when each of the four bytes is a digit: a byte below '0' sets its
+// high bit less 30 hex, one above '9' plus 46 hex, one of 80 hex or more
+// its own (a borrow or carry into the next byte comes only from a byte
+// that fails already).
+bool FourDigits(std::uint32_t word) {
+  return ((word - 0x30303030u) | (word + 0x46464646u) | word) & 0x80808080u ? false : true;
+}
+
+// A month's three letters in lower case as a little-endian word, by a hash
+// that gives each its own slot of 16: (word * 67E4 hex) >> 28.
+struct MonthSlot {
+  std::uint32_t letters;
+  char digits[2];
+};
+constexpr std::uint32_t Letters(const char (&name)[4]) {
+  return static_cast<std::uint32_t>(name[0]) | static_cast<std::uint32_t>(name[1]) << 8 |
+         static_cast<std::uint32_t>(name[2]) << 16;
+}
+constexpr std::uint32_t kMonthHash = 0x67E4;
+constexpr std::array<MonthSlot, 16> kMonthSlots = [] {
+  constexpr const char kNames[12][4] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                        "jul", "aug", "sep", "oct", "nov", "dec"};
+  std::array<MonthSlot, 16> slots{};
+  for (int m = 0; m < 12; ++m) {
+    const std::uint32_t letters = Letters(kNames[m]);
+    MonthSlot& slot = slots[(letters * kMonthHash) >> 28];
+    slot.letters = letters;
+    slot.digits[0] = static_cast<char>('0' + (m + 1) / 10);
+    slot.digits[1] = static_cast<char>('0' + (m + 1) % 10);
+  }
+  return slots;
+}();
+
 // The shapes nearly every extract's dates take, "12 MAR 1850", "2 MAR 1850",
-// "MAR 1850" and "1850" with single blanks, read without cutting them into
-// words, their digits copied as they stand: the ISO text into `text` and
-// its size answered; 0 for any other text, which the full reading takes.
+// "MAR 1850" and "1850" with single blanks, in any case, read without
+// cutting them into words, their digits copied as they stand: the ISO text
+// into `text` and its size answered; 0 for any other text, which the full
+// reading takes.
 std::size_t PutCommonShape(std::string_view date, char* text) {
   const std::size_t n = date.size();
-  if (n < 4) return 0;
-  const char* const y = date.data() + n - 4;
-  if (!IsDigit(y[0]) || !IsDigit(y[1]) || !IsDigit(y[2]) || !IsDigit(y[3])) return 0;
-  if (y[0] == '0' && y[1] == '0' && y[2] == '0' && y[3] == '0') return 0;
-  std::memcpy(text, y, 4);
+  if (n < 4 || n > 11) return 0;
+  const char* const end = date.data() + n;
+  std::uint32_t year;
+  std::memcpy(&year, end - 4, 4);
+  if (!FourDigits(year) || year == 0x30303030u) return 0;
+  std::memcpy(text, &year, 4);
   if (n == 4) return 4;
-  if (n < 8 || date[n - 5] != ' ') return 0;
-  const int month = MonthOfLetters(date.data() + n - 8);
-  if (month == 0) return 0;
+  if (n < 8) return 0;
+  std::uint32_t month;
+  std::memcpy(&month, end - 8, 4);
+  if (month >> 24 != ' ') return 0;
+  // Upper and lower case letters alike: no other byte becomes a letter.
+  month = (month | 0x202020u) & 0xFFFFFFu;
+  const MonthSlot& slot = kMonthSlots[(month * kMonthHash) >> 28];
+  if (slot.letters != month) return 0;
   text[4] = '-';
-  text[5] = static_cast<char>('0' + month / 10);
-  text[6] = static_cast<char>('0' + month % 10);
+  text[5] = slot.digits[0];
+  text[6] = slot.digits[1];
   if (n == 8) return 7;
-  if (date[n - 9] != ' ') return 0;
+  if (end[-9] != ' ') return 0;
   char tens = '0';
-  char ones;
-  if (n == 10 && IsDigit(date[0])) {
-    ones = date[0];
-  } else if (n == 11 && IsDigit(date[0]) && IsDigit(date[1])) {
+  char ones = date[0];
+  if (n == 11) {
     tens = date[0];
     ones = date[1];
-  } else {
+    if (!IsDigit(tens) || tens > '3') return 0;
+  } else if (n != 10) {
     return 0;
   }
-  const int day = (tens - '0') * 10 + (ones - '0');
-  if (day < 1 || day > 31) return 0;
+  if (!IsDigit(ones) || (tens == '0' && ones == '0') || (tens == '3' && ones > '1')) return 0;
   text[7] = '-';
   text[8] = tens;
   text[9] = ones;
