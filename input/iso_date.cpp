@@ -205,7 +205,7 @@ constexpr std::array<MonthSlot, 16> kMonthSlots = [] {
 // cutting them into words, their digits copied as they stand: the ISO text
 // into `text` and its size answered; 0 for any other text, which the full
 // reading takes.
-std::size_t PutCommonShape(std::string_view date, char* text) {
+[[gnu::always_inline]] inline std::size_t PutCommonShape(std::string_view date, char* text) {
   const std::size_t n = date.size();
   if (n < 4 || n > 11) return 0;
   const char* const end = date.data() + n;
@@ -245,14 +245,10 @@ std::size_t PutCommonShape(std::string_view date, char* text) {
 
 }  // namespace
 
-IsoDate IsoDateOf(std::string_view date) {
-  if (date.empty()) return IsoDate();
-  IsoDate iso;
-  if ((iso.size_ = PutCommonShape(date, iso.text_.data())) != 0) return iso;
-  // The same after a qualifier of three letters and a blank ("ABT 1850").
-  if (date.size() > 4 && date[3] == ' ' && IsQualifier(date.substr(0, 3)) &&
-      (iso.size_ = PutCommonShape(date.substr(4), iso.text_.data())) != 0)
-    return iso;
+namespace {
+
+// The full reading, for the shapes PutCommonShape leaves.
+[[gnu::noinline]] std::size_t PutAnyDate(std::string_view date, char* to) {
   // Trim, and read a date in angle brackets inside them.
   std::size_t start = 0;
   std::size_t end = date.size();
@@ -264,24 +260,32 @@ IsoDate IsoDateOf(std::string_view date) {
   }
   Words words(date.substr(start, end - start));
   const auto found = ReadDateValue(words);
-  if (!found) return IsoDate();
-  return IsoDate(found->year, found->month, found->day);
+  if (!found) return 0;
+  PutDigits(to, found->year, 4);
+  if (found->month == 0) return 4;
+  to[4] = '-';
+  PutDigits(to + 5, found->month, 2);
+  if (found->day == 0) return 7;
+  to[7] = '-';
+  PutDigits(to + 8, found->day, 2);
+  return 10;
 }
 
-IsoDate::IsoDate(int year, int month, int day) {
-  char* text = text_.data();
-  PutDigits(text, year, 4);
-  size_ = 4;
-  if (month != 0) {
-    text[4] = '-';
-    PutDigits(text + 5, month, 2);
-    size_ = 7;
-  }
-  if (day != 0) {
-    text[7] = '-';
-    PutDigits(text + 8, day, 2);
-    size_ = 10;
-  }
+}  // namespace
+
+std::size_t PutIsoDate(std::string_view date, char* to) {
+  if (date.empty()) return 0;
+  if (const std::size_t size = PutCommonShape(date, to); size != 0) return size;
+  // The same after a qualifier of three letters and a blank ("ABT 1850").
+  if (date.size() > 4 && date[3] == ' ' && IsQualifier(date.substr(0, 3)))
+    if (const std::size_t size = PutCommonShape(date.substr(4), to); size != 0) return size;
+  return PutAnyDate(date, to);
+}
+
+IsoDate IsoDateOf(std::string_view date) {
+  IsoDate iso;
+  iso.size_ = PutIsoDate(date, iso.text_.data());
+  return iso;
 }
 
 }  // namespace talmo

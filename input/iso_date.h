@@ -24,19 +24,19 @@ class IsoDate {
  public:
   static constexpr std::size_t kMaxSize = 10;  // YYYY-MM-DD
 
-  IsoDate() = default;
-
   std::string_view View() const { return {text_.data(), size_}; }
   bool empty() const { return size_ == 0; }
 
  private:
   friend IsoDate IsoDateOf(std::string_view date);
-  // The date of a year (1 to 9999), a month or 0, and a day or 0.
-  IsoDate(int year, int month, int day);
   std::array<char, kMaxSize> text_{};
   std::size_t size_ = 0;
 };
 
 IsoDate IsoDateOf(std::string_view date);
+
+// The same text written at `to`, which has room for IsoDate::kMaxSize
+// bytes; answers its size (0 for no date). What a writer calls in place.
+std::size_t PutIsoDate(std::string_view date, char* to);
 
 }  // namespace talmo

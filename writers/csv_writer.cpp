@@ -209,9 +209,7 @@ void CsvWriter::WriteRow(const FieldValues& values, RecordPlace) {
   for (const UnicodeColumn& column : columns_) {
     if (column.source == UnicodeColumn::Source::kIsoDate) {
       // Digits and hyphens: nothing to decode, quote or protect.
-      const IsoDate iso = IsoDateOf(values[column.field]);
-      std::memcpy(end, iso.View().data(), IsoDate::kMaxSize);
-      end += iso.View().size();
+      end += PutIsoDate(values[column.field], end);
       *end++ = ',';
       continue;
     }
