@@ -162,10 +162,6 @@ void PutDigits(char* at, int value, int count) {
   }
 }
 
-bool IsQualifier(std::string_view word) {
-  return IsWord(word, "ABT") || IsWord(word, "BEF") || IsWord(word, "AFT") || IsWord(word, "EST") ||
-         IsWord(word, "CAL");
-}
 
 // True when each of the four bytes is a digit: a byte below '0' sets its
 // high bit less 30 hex, one above '9' plus 46 hex, one of 80 hex or more
@@ -199,6 +195,20 @@ constexpr std::array<MonthSlot, 16> kMonthSlots = [] {
   }
   return slots;
 }();
+
+// True when the text begins with ABT, BEF, AFT, EST or CAL in any case and
+// a blank: its first four bytes as a word, letters made lower case.
+bool StartsWithQualifier(std::string_view date) {
+  if (date.size() < 4) return false;
+  std::uint32_t word;
+  std::memcpy(&word, date.data(), 4);
+  if (word >> 24 != ' ') return false;
+  word = (word | 0x202020u) & 0xFFFFFFu;
+  for (const std::uint32_t qualifier :
+       {Letters("abt"), Letters("bef"), Letters("aft"), Letters("est"), Letters("cal")})
+    if (word == qualifier) return true;
+  return false;
+}
 
 // The shapes nearly every extract's dates take, "12 MAR 1850", "2 MAR 1850",
 // "MAR 1850" and "1850" with single blanks, in any case, read without
@@ -277,7 +287,7 @@ std::size_t PutIsoDate(std::string_view date, char* to) {
   if (date.empty()) return 0;
   if (const std::size_t size = PutCommonShape(date, to); size != 0) return size;
   // The same after a qualifier of three letters and a blank ("ABT 1850").
-  if (date.size() > 4 && date[3] == ' ' && IsQualifier(date.substr(0, 3)))
+  if (StartsWithQualifier(date))
     if (const std::size_t size = PutCommonShape(date.substr(4), to); size != 0) return size;
   return PutAnyDate(date, to);
 }

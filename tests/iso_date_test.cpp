@@ -99,7 +99,7 @@ TEST(IsoDateOf, TheCommonShapesReadAsTheFullReadingReadsThem) {
   const std::string months[] = {"JAN", "Feb", "mar", "APR", "MAY", "jun", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC",
                                 "JAM", "M@R", "MA", "MARC", "ABT", "BEF", "\xC4" "AN", "jAn", "[AN", "NOV."};
   const std::string years[] = {"0000", "0001", "0185", "1850", "9999", "185", "18a0", "1850/51", "0"};
-  const std::string before[] = {"", "ABT ", "abt ", "EST ", "CAL ", "INT ", "XYZ "};
+  const std::string before[] = {"", "ABT ", "abt ", "Bef ", "AFT ", "EST ", "CAL ", "INT ", "XYZ ", "ABT  "};
   for (const std::string& qualifier : before) {
     for (const std::string& year : years) {
       for (const std::string& month : months) {
