@@ -264,12 +264,12 @@ TEST_F(Workbook, AStoppedFileKeepsItsRowsAndAnUnfinishedOneLeavesNoTemporary) {
 
 // The ISO date's column after the year, with its title and a width of 10;
 // the sheets named after the kind; the properties name the program and the
-// source.
+// source, whose code page 437 name is written in UTF-8 there.
 TEST_F(Workbook, NamesItsSheetsAndItselfAndSortsDatesInTheirIsoColumn) {
   WantOnly(settings.SsdiWanted, {SsdiField::SURNAME, SsdiField::BIRTHYEAR, SsdiField::DEATHDATE});
   MemorySink sink;
   {
-    XlsxWriter writer(sink, SsdiFieldSet(settings), true, CharacterSet::kUtf8, &notes, "KOWALSKI.GED", 2);
+    XlsxWriter writer(sink, SsdiFieldSet(settings), true, CharacterSet::kUtf8, &notes, "M\x81LLER.GED", 2);
     writer.WriteHeader();
     SsdiRecord r;
     r.Surname = "Novak";
@@ -299,10 +299,11 @@ TEST_F(Workbook, NamesItsSheetsAndItselfAndSortsDatesInTheirIsoColumn) {
     widths += (*c)[1].str() + ":" + (*c)[2].str() + " ";
   EXPECT_EQ(widths, "1:15.7109375 2:4.7109375 3:10.7109375 4:11.7109375 5:10.7109375 ");
   const std::string& core = entries.at("docProps/core.xml");
-  EXPECT_NE(core.find("<dc:title>KOWALSKI.GED</dc:title>"), std::string::npos) << core;
+  EXPECT_NE(core.find("<dc:title>M\xC3\xBCLLER.GED</dc:title>"), std::string::npos) << core;
   EXPECT_NE(core.find("<dc:subject>SSDI extract</dc:subject>"), std::string::npos) << core;
   EXPECT_NE(core.find("<dc:creator>TALMO</dc:creator>"), std::string::npos) << core;
-  EXPECT_NE(core.find("<dc:description>Converted by TALMO from KOWALSKI.GED</dc:description>"), std::string::npos)
+  EXPECT_NE(core.find("<dc:description>Converted by TALMO from M\xC3\xBCLLER.GED</dc:description>"),
+            std::string::npos)
       << core;
 }
 

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "platform/host_names.h"
 #include "platform/io_check.h"
 #include "platform/io_result.h"
 
@@ -80,7 +81,7 @@ XlsxWriter::XlsxWriter(ByteSink& sink, const FieldSet& fields, bool titles, Char
                        std::ostream* notes, std::string_view source, std::int64_t sheet_rows)
     : sink_(sink),
       kind_(fields.kind),
-      source_(source),
+      source_(HostFormOf(source)),
       titles_(titles),
       unicode_(characters),
       notes_(notes),

@@ -37,7 +37,8 @@ class XlsxWriter final : public RowWriter {
   static constexpr std::int64_t kSheetRows = 1048576;
 
   // `source`: what the rows come from, as the properties name it (the
-  // input's file name); none when empty.
+  // input's file name, code page 437 as the program's names are); none when
+  // empty.
   XlsxWriter(ByteSink& sink, const FieldSet& fields, bool titles, CharacterSet characters, std::ostream* notes,
              std::string_view source = {}, std::int64_t sheet_rows = kSheetRows);
   ~XlsxWriter() override;
@@ -61,7 +62,7 @@ class XlsxWriter final : public RowWriter {
 
   ByteSink& sink_;
   std::string kind_;    // "IGI" or "SSDI"
-  std::string source_;
+  std::string source_;  // in UTF-8: the program's names are code page 437
   bool titles_;
   UnicodeValues unicode_;
   std::ostream* notes_;
