@@ -50,6 +50,7 @@ ConversionResult ConvertWithItsWriter(const FileToConvert& file) {
   context.host_path = MakesItsOwnFile(file.settings.OutputType) ? file.output_host_path : std::string_view();
   context.output_name = file.output_name;
   context.fs = file.fs;
+  context.source = file.input_file_name;
   std::unique_ptr<typename Kind::Writer> writer = Kind::MakeWriter(file.writers, context);
   const ConversionResult result = Convert<Kind>(file, *writer, &context);
   // The file ends here, also when it was stopped before its trailer; a

@@ -25,9 +25,11 @@
 #include "config/settings.h"
 #include "conversion/file_conversion.h"
 #include "conversion/kind_detection.h"
+#include "igi/igi_record.h"
 #include "fuzz_support.h"
 #include "output/byte_sink.h"
 #include "platform/utf8.h"
+#include "ssdi/ssdi_record.h"
 #include "input/input_channel.h"
 #include "screens/progress_window.h"
 #include "tests/support/memory_file_system.h"
@@ -158,7 +160,15 @@ void CheckShape(int type, bool igi, const Settings& settings, const std::string&
     Require(out.starts_with("\xEF\xBB\xBF"), "CSV byte order mark");
     Require(IsValidUtf8(out), "CSV is UTF-8");
     const auto& wanted = igi ? std::span<const bool>(settings.IgiWanted) : std::span<const bool>(settings.SsdiWanted);
-    const auto columns = static_cast<std::size_t>(std::count(wanted.begin(), wanted.end(), true));
+    // The wanted fields, and an ISO date for each split date with a part wanted.
+    std::size_t columns = static_cast<std::size_t>(std::count(wanted.begin(), wanted.end(), true));
+    const std::vector<int> date_parts = igi ? std::vector<int>{static_cast<int>(IgiField::DAY_MONTH)}
+                                            : std::vector<int>{static_cast<int>(SsdiField::BIRTH_DM),
+                                                               static_cast<int>(SsdiField::DEATH_DM)};
+    for (const int first : date_parts) {
+      const auto at = static_cast<std::size_t>(first);
+      if (wanted[at] || wanted[at + 1] || wanted[at + 2]) ++columns;
+    }
     const std::int64_t rows = columns > 0 ? records + (settings.WantHeaders ? 1 : 0) : 0;
     Require(CsvRecords(std::string_view(out).substr(3), columns) == rows, "CSV records of the wanted fields, from the count");
   } else if (type == kOutputWorksheet) {

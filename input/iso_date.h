@@ -35,4 +35,8 @@ class IsoDate {
 
 IsoDate IsoDateOf(std::string_view date);
 
+// The same text written at `to`, which has room for IsoDate::kMaxSize
+// bytes; answers its size (0 for no date). What a writer calls in place.
+std::size_t PutIsoDate(std::string_view date, char* to);
+
 }  // namespace talmo

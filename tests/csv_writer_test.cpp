@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "config/settings.h"
 #include "conversion_fixture.h"
@@ -50,11 +52,11 @@ TEST_F(Csv, TitlesThenRecordsEachEndedByCrLf) {
   r.BenefitZip = "04109";
   // The padded day and month are trimmed; ZIP codes and numbers stay text.
   EXPECT_BYTES_EQ(std::string(kBom) +
-                      "Surname,Given name,Birth day/month,Birth year,Birth place,Death day/month,Death year,"
-                      "Death place,Social Security number,Residence zipcode,Residence place,Benefit zipcode,"
-                      "Benefit place\r\n"
-                      "Novak,Frank,5 MAY,1899,Ohio,DEC,1969,,275-22-0914,,,04109,\r\n"
-                      "Novak,Frank,5 MAY,1899,Ohio,DEC,1969,,275-22-0914,,,04109,\r\n",
+                      "Surname,Given name,Birth day/month,Birth year,Birth ISO date,Birth place,Death day/month,"
+                      "Death year,Death ISO date,Death place,Social Security number,Residence zipcode,"
+                      "Residence place,Benefit zipcode,Benefit place\r\n"
+                      "Novak,Frank,5 MAY,1899,1899-05-05,Ohio,DEC,1969,1969-12,,275-22-0914,,,04109,\r\n"
+                      "Novak,Frank,5 MAY,1899,1899-05-05,Ohio,DEC,1969,1969-12,,275-22-0914,,,04109,\r\n",
                   WriteSsdi({r, r}));
 }
 
@@ -169,10 +171,12 @@ TEST_F(Csv, TheOtherFieldsOfARowWithAFormulaAreAsEver) {
   r.Event.Place = "Leeds, \"Yorks\"";
   r.FatherGiven = "";
   r.Notes = "=HYPERLINK(\"x\")";
-  const std::string row = "M\xC3\xBCller,John,5 MAR,1850,\"Leeds, \"\"Yorks\"\"\",,\"'=HYPERLINK(\"\"x\"\")\"\r\n";
+  const std::string row =
+      "M\xC3\xBCller,John,5 MAR,1850,1850-03-05,\"Leeds, \"\"Yorks\"\"\",,\"'=HYPERLINK(\"\"x\"\")\"\r\n";
   IgiRecord plain = r;
   plain.Notes = "HYPERLINK";
-  EXPECT_BYTES_EQ(std::string(kBom) + row + "M\xC3\xBCller,John,5 MAR,1850,\"Leeds, \"\"Yorks\"\"\",,HYPERLINK\r\n" + row,
+  EXPECT_BYTES_EQ(std::string(kBom) + row +
+                      "M\xC3\xBCller,John,5 MAR,1850,1850-03-05,\"Leeds, \"\"Yorks\"\"\",,HYPERLINK\r\n" + row,
                   WriteIgi({r, plain, r}));
 }
 
@@ -196,6 +200,74 @@ TEST_F(Csv, UnicodeValuesPassThroughWhole) {
   r.Surname = " Müller-Łukasiewicz ";
   r.GivenName = "Zoë";
   EXPECT_BYTES_EQ(std::string(kBom) + "Müller-Łukasiewicz,Zoë\r\n", WriteIgi({r}));
+}
+
+// A date's ISO column comes whenever a part of the date is wanted: after
+// the year's place when the day/month or the year is, else after the whole
+// date; the whole date keeps its title.
+TEST_F(Csv, EachSplitDateHasAnIsoColumnAfterItsYear) {
+  using I = IgiField;
+  using S = SsdiField;
+  IgiRecord igi;
+  igi.Surname = "Ames";
+  igi.Event.Date = "12 MAR 1850";
+  igi.Event.Place = "Leeds";
+  struct IgiCase {
+    std::vector<I> wanted;
+    std::string expected;  // titles, then the row
+  };
+  const IgiCase igi_cases[] = {
+      {{I::SURNAME, I::DAY_MONTH, I::YEAR, I::DATE, I::PLACE},
+       "Surname,Event day/month,Event year,Event ISO date,Event date,Event place\r\n"
+       "Ames,12 MAR,1850,1850-03-12,12 MAR 1850,Leeds\r\n"},
+      {{I::SURNAME, I::DAY_MONTH, I::YEAR, I::PLACE},
+       "Surname,Event day/month,Event year,Event ISO date,Event place\r\nAmes,12 MAR,1850,1850-03-12,Leeds\r\n"},
+      {{I::SURNAME, I::DAY_MONTH, I::PLACE},
+       "Surname,Event day/month,Event ISO date,Event place\r\nAmes,12 MAR,1850-03-12,Leeds\r\n"},
+      {{I::SURNAME, I::YEAR, I::DATE},
+       "Surname,Event year,Event ISO date,Event date\r\nAmes,1850,1850-03-12,12 MAR 1850\r\n"},
+      {{I::DAY_MONTH, I::DATE}, "Event day/month,Event ISO date,Event date\r\n12 MAR,1850-03-12,12 MAR 1850\r\n"},
+      {{I::DATE, I::PLACE}, "Event date,Event ISO date,Event place\r\n12 MAR 1850,1850-03-12,Leeds\r\n"},
+      {{I::SURNAME, I::PLACE}, "Surname,Event place\r\nAmes,Leeds\r\n"},
+  };
+  for (const IgiCase& c : igi_cases) {
+    SCOPED_TRACE(c.expected);
+    settings.IgiWanted.fill(false);
+    for (const I f : c.wanted) settings.IgiWanted[static_cast<std::size_t>(f)] = true;
+    EXPECT_BYTES_EQ(std::string(kBom) + c.expected, WriteIgi({igi}));
+  }
+  // Birth and death, each by its own flags.
+  SsdiRecord ssdi;
+  ssdi.Birth = {'B', "ABT 1899", ""};
+  ssdi.Death = {'D', "3 dec 1969", ""};
+  WantOnly(settings.SsdiWanted, {S::BIRTHDATE, S::DEATH_DM, S::DEATHYEAR});
+  EXPECT_BYTES_EQ(std::string(kBom) +
+                      "Birth date,Birth ISO date,Death day/month,Death year,Death ISO date\r\n"
+                      "ABT 1899,1899,3 dec,1969,1969-12-03\r\n",
+                  WriteSsdi({ssdi}));
+  WantOnly(settings.SsdiWanted, {S::SURNAME, S::DEATHYEAR});
+  EXPECT_BYTES_EQ(std::string(kBom) + "Surname,Death year,Death ISO date\r\n,1969,1969-12-03\r\n",
+                  WriteSsdi({ssdi}));
+}
+
+// The ISO column's values, as the writer gives them (how a date text is read
+// is iso_date_test's): as far as the text goes, or empty.
+TEST_F(Csv, TheIsoColumnHoldsTheDateAsFarAsItGoes) {
+  settings.WantHeaders = false;
+  WantOnly(settings.IgiWanted, {IgiField::DATE});
+  const std::pair<std::string, std::string> cases[] = {
+      {"12 MAR 1850", "12 MAR 1850,1850-03-12"}, {"MAR 1850", "MAR 1850,1850-03"},
+      {"1850", "1850,1850"},                     {"BET 1840 AND 1845", "BET 1840 AND 1845,1840"},
+      {"<ABT 1853>", "<ABT 1853>,1853"},          {"11 FEB 1731/32", "11 FEB 1731/32,1732-02-11"},
+      {"32 JAN 1850", "32 JAN 1850,"},           {"", ","},
+      {"STILLBORN", "STILLBORN,"},
+  };
+  for (const auto& [date, expected] : cases) {
+    SCOPED_TRACE(date);
+    IgiRecord r;
+    r.Event.Date = date;
+    EXPECT_BYTES_EQ(std::string(kBom) + expected + "\r\n", WriteIgi({r}));
+  }
 }
 
 TEST_F(Csv, NoFieldWantedWritesOnlyTheByteOrderMark) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 
 #include "input/iso_date.h"
@@ -87,6 +88,31 @@ TEST(IsoDateOf, AnythingThatIsNoDateGivesNothing) {
   for (const std::string_view date : not_dates) {
     SCOPED_TRACE(testing::Message() << "date '" << date << "'");
     EXPECT_TRUE(IsoDateOf(date).empty()) << IsoDateOf(date).View();
+  }
+}
+
+// The common shapes are read on a short way of their own; with a blank
+// around them they take the full reading, which must agree, for every day,
+// month spelling and year at the edges of what is a date.
+TEST(IsoDateOf, TheCommonShapesReadAsTheFullReadingReadsThem) {
+  const std::string days[] = {"", "0", "00", "1", "01", "9", "09", "10", "29", "30", "31", "32", "39", "40", "99", "x", "1x"};
+  const std::string months[] = {"JAN", "Feb", "mar", "APR", "MAY", "jun", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC",
+                                "JAM", "M@R", "MA", "MARC", "ABT", "BEF", "\xC4" "AN", "jAn", "[AN", "NOV."};
+  const std::string years[] = {"0000", "0001", "0185", "1850", "9999", "185", "18a0", "1850/51", "0"};
+  const std::string before[] = {"", "ABT ", "abt ", "Bef ", "AFT ", "EST ", "CAL ", "INT ", "XYZ ", "ABT  "};
+  for (const std::string& qualifier : before) {
+    for (const std::string& year : years) {
+      for (const std::string& month : months) {
+        for (const std::string& day : days) {
+          std::string date = qualifier;
+          if (!day.empty()) date += day + " ";
+          for (const std::string& shape : {date + month + " " + year, qualifier + year}) {
+            SCOPED_TRACE(testing::Message() << "date '" << shape << "'");
+            EXPECT_EQ(IsoDateOf(shape).View(), IsoDateOf(" " + shape + " ").View());
+          }
+        }
+      }
+    }
   }
 }
 

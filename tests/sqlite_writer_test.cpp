@@ -121,7 +121,7 @@ TEST(SqliteDatabase, OneTableOfTheWantedFieldsInFieldOrderWithARowPerRecord) {
   };
   const Case cases[] = {
       {IndexKind::IGI, "SMITH.GED", "igi",
-       {"SURNAME", "GIVEN_NAME", "SEX", "EVENT_TYPE", "DAY_MONTH", "YEAR", "PLACE", "F_GIVEN", "F_SURNAME",
+       {"SURNAME", "GIVEN_NAME", "SEX", "EVENT_TYPE", "DAY_MONTH", "YEAR", "EVENT_ISO", "PLACE", "F_GIVEN", "F_SURNAME",
         "M_GIVEN", "M_SURNAME", "S_GIVEN", "S_SURNAME", "BAPT_DATE", "BAPT_TEMP", "ENDW_DATE", "ENDW_TEMP",
         "SEAL_DATE", "SEAL_TEMP", "NOTES"},
        5,
@@ -134,8 +134,8 @@ TEST(SqliteDatabase, OneTableOfTheWantedFieldsInFieldOrderWithARowPerRecord) {
         {"Whitfield", "Hannah", "C", "LANDO", std::nullopt}},
        "SELECT SURNAME, GIVEN_NAME, EVENT_TYPE, BAPT_TEMP, NOTES FROM igi ORDER BY rowid"},
       {IndexKind::SSDI, "KOWALSKI.GED", "ssdi",
-       {"SURNAME", "GIVEN_NAME", "BIRTH_DM", "BIRTHYEAR", "BIRTHPLACE", "DEATH_DM", "DEATHYEAR", "DEATHPLACE",
-        "SS_NUMBER", "RES_ZIP", "RES_PLACE", "BEN_ZIP", "BEN_PLACE"},
+       {"SURNAME", "GIVEN_NAME", "BIRTH_DM", "BIRTHYEAR", "BIRTH_ISO", "BIRTHPLACE", "DEATH_DM", "DEATHYEAR",
+        "DEATH_ISO", "DEATHPLACE", "SS_NUMBER", "RES_ZIP", "RES_PLACE", "BEN_ZIP", "BEN_PLACE"},
        4,
        // A day/month of a month alone is trimmed.
        {{"Kowalski", "Walter", "NOV", "186-01-2345", "15212"},
@@ -152,7 +152,7 @@ TEST(SqliteDatabase, OneTableOfTheWantedFieldsInFieldOrderWithARowPerRecord) {
     Database db = Database::FromBytes(converted.bytes);
     EXPECT_EQ(db.Column("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
     EXPECT_EQ(db.Column("SELECT type || ' ' || name FROM sqlite_schema"),
-              std::vector<std::string>{std::string("table ") + c.table});
+              (std::vector<std::string>{std::string("table ") + c.table, std::string("view ") + c.table + "_titled"}));
     std::vector<std::string> types;
     for (auto& row : db.Query(std::string("PRAGMA table_info(") + c.table + ")")) types.push_back(*row.at(2));
     EXPECT_EQ(db.Column(std::string("SELECT name FROM pragma_table_info('") + c.table + "')"), c.columns);
@@ -167,6 +167,25 @@ TEST(SqliteDatabase, OneTableOfTheWantedFieldsInFieldOrderWithARowPerRecord) {
           << column;
     }
   }
+}
+
+// The view beside the table shows its columns under the titles the CSV and
+// the workbook give them, quoted as SQL wants ("Father's given name").
+TEST(SqliteDatabase, ATitledViewShowsTheColumnsUnderTheirTitles) {
+  Settings settings = SqliteSettings();
+  test::WantOnly(settings.IgiWanted, {IgiField::SURNAME, IgiField::YEAR, IgiField::DATE, IgiField::F_GIVEN});
+  test::WantOnly(settings.SsdiWanted, {SsdiField::SURNAME, SsdiField::DEATHDATE, SsdiField::SS_NUMBER});
+  Database igi = Database::FromBytes(Convert(IndexKind::IGI, Sample("SMITH.GED"), settings).bytes);
+  EXPECT_EQ(igi.Column("SELECT name FROM pragma_table_info('igi_titled')"),
+            (std::vector<std::string>{"Surname", "Event year", "Event ISO date", "Event date", "Father's given name"}));
+  EXPECT_EQ(igi.Query("SELECT \"Surname\", \"Event ISO date\", \"Event date\" FROM igi_titled LIMIT 1"),
+            igi.Query("SELECT SURNAME, EVENT_ISO, DATE FROM igi LIMIT 1"));
+  EXPECT_EQ(igi.Column("SELECT count(*) FROM igi_titled"), std::vector<std::string>{"5"});
+  Database ssdi = Database::FromBytes(Convert(IndexKind::SSDI, Sample("KOWALSKI.GED"), settings).bytes);
+  EXPECT_EQ(ssdi.Column("SELECT name FROM pragma_table_info('ssdi_titled')"),
+            (std::vector<std::string>{"Surname", "Death date", "Death ISO date", "Social Security number"}));
+  EXPECT_EQ(ssdi.Query("SELECT \"Death date\", \"Death ISO date\" FROM ssdi_titled LIMIT 1"),
+            (Rows{{Value("NOV 1978"), Value("1978-11")}}));
 }
 
 TEST(SqliteDatabase, DuplicateSpouseRecordsFollowTheSetting) {
@@ -290,7 +309,7 @@ TEST(SqliteDatabase, ReplacesAHostFileWholeKeepingItsModeAndLeavesNothingBeside)
                  &line_by_line, CharacterSet::kUndeclared, nullptr, &fs});
     ASSERT_EQ(output.Close(), 0);
     Database db(dir / name);
-    EXPECT_EQ(db.Column("SELECT name FROM sqlite_schema"), std::vector<std::string>{"igi"});
+    EXPECT_EQ(db.Column("SELECT name FROM sqlite_schema"), (std::vector<std::string>{"igi", "igi_titled"}));
     EXPECT_EQ(db.Column("SELECT count(*) FROM igi"), std::vector<std::string>{"5"});
   }
   struct stat st {};

@@ -165,32 +165,32 @@ class Workbook : public ::testing::Test {
 TEST_F(Workbook, AFullSheetGoesOnInTheNextWithItsTitlesAndSaysSo) {
   MemorySink sink;
   {
-    XlsxWriter writer(sink, IgiFieldSet(settings), true, CharacterSet::kUtf8, &notes, 3);
+    XlsxWriter writer(sink, IgiFieldSet(settings), true, CharacterSet::kUtf8, &notes, "", 3);
     writer.WriteHeader();
     for (int i = 0; i < 5; ++i) Row(writer, "S" + std::to_string(i), i == 1 ? "" : "G", i);
     writer.WriteTrailer(5);
     writer.Finish();
   }
   EXPECT_EQ(Sheets(sink.Bytes()),
-            "Sheet1 A2 A1:B3\nSurname|Given name\nS0|G\nS1|\n"
-            "Sheet2 A2 A1:B3\nSurname|Given name\nS2|G\nS3|G\n"
-            "Sheet3 A2 A1:B2\nSurname|Given name\nS4|G\n");
+            "IGI A2 A1:B3\nSurname|Given name\nS0|G\nS1|\n"
+            "IGI 2 A2 A1:B3\nSurname|Given name\nS2|G\nS3|G\n"
+            "IGI 3 A2 A1:B2\nSurname|Given name\nS4|G\n");
   EXPECT_EQ(notes.str(),
-            "Sheet1 of the workbook is full (3 rows): the records go on in Sheet2\n"
-            "Sheet2 of the workbook is full (3 rows): the records go on in Sheet3\n");
+            "Sheet IGI of the workbook is full (3 rows): the records go on in sheet IGI 2\n"
+            "Sheet IGI 2 of the workbook is full (3 rows): the records go on in sheet IGI 3\n");
   EXPECT_EQ(LeftIn(tmp), 0);
 }
 
 TEST_F(Workbook, WithoutTitlesASheetIsAllRecords) {
   MemorySink sink;
   {
-    XlsxWriter writer(sink, IgiFieldSet(settings), false, CharacterSet::kUtf8, &notes, 2);
+    XlsxWriter writer(sink, IgiFieldSet(settings), false, CharacterSet::kUtf8, &notes, "", 2);
     writer.WriteHeader();
     for (int i = 0; i < 3; ++i) Row(writer, "S" + std::to_string(i), "G", i);
     writer.WriteTrailer(3);
     writer.Finish();
   }
-  EXPECT_EQ(Sheets(sink.Bytes()), "Sheet1 None None\nS0|G\nS1|G\nSheet2 None None\nS2|G\n");
+  EXPECT_EQ(Sheets(sink.Bytes()), "IGI None None\nS0|G\nS1|G\nIGI 2 None None\nS2|G\n");
 }
 
 TEST_F(Workbook, ControlCharactersAndMarkupAreHeldEscaped) {
@@ -203,7 +203,7 @@ TEST_F(Workbook, ControlCharactersAndMarkupAreHeldEscaped) {
     writer.Finish();
   }
   // Excel's escape of a control character.
-  EXPECT_EQ(Sheets(sink.Bytes()), "Sheet1 None None\na_x0001_z<&>|\"q\"\n");
+  EXPECT_EQ(Sheets(sink.Bytes()), "IGI None None\na_x0001_z<&>|\"q\"\n");
 }
 
 // Text that Excel would read as its escape of a character: the sheet holds
@@ -234,7 +234,7 @@ TEST_F(Workbook, LiteralEscapesAreEscaped) {
     writer.WriteTrailer(static_cast<std::int64_t>(cases.size()));
     writer.Finish();
   }
-  std::string want = "Sheet1 None None\n";
+  std::string want = "IGI None None\n";
   for (const auto& c : cases) want += c.second + "|G\n";
   EXPECT_EQ(Sheets(sink.Bytes()), want);
 }
@@ -249,7 +249,7 @@ TEST_F(Workbook, AStoppedFileKeepsItsRowsAndAnUnfinishedOneLeavesNoTemporary) {
     writer.Finish();  // no trailer
     EXPECT_EQ(LeftIn(tmp), 0);
   }
-  EXPECT_EQ(Sheets(stopped.Bytes()), "Sheet1 A2 A1:B2\nSurname|Given name\nS|G\n");
+  EXPECT_EQ(Sheets(stopped.Bytes()), "IGI A2 A1:B2\nSurname|Given name\nS|G\n");
 
   // Ended by an error before its end: nothing reaches the sink.
   MemorySink abandoned;
@@ -260,6 +260,51 @@ TEST_F(Workbook, AStoppedFileKeepsItsRowsAndAnUnfinishedOneLeavesNoTemporary) {
   }
   EXPECT_EQ(abandoned.Bytes(), "");
   EXPECT_EQ(LeftIn(tmp), 0);
+}
+
+// The ISO date's column after the year, with its title and a width of 10;
+// the sheets named after the kind; the properties name the program and the
+// source, whose code page 437 name is written in UTF-8 there.
+TEST_F(Workbook, NamesItsSheetsAndItselfAndSortsDatesInTheirIsoColumn) {
+  WantOnly(settings.SsdiWanted, {SsdiField::SURNAME, SsdiField::BIRTHYEAR, SsdiField::DEATHDATE});
+  MemorySink sink;
+  {
+    XlsxWriter writer(sink, SsdiFieldSet(settings), true, CharacterSet::kUtf8, &notes, "M\x81LLER.GED", 2);
+    writer.WriteHeader();
+    SsdiRecord r;
+    r.Surname = "Novak";
+    r.Birth.Date = "5 MAY 1899";
+    r.Death.Date = "DEC 1969";
+    FieldValues values;
+    values.Take(r, settings.SsdiWanted.data());
+    writer.WriteRow(values, {1, 0});
+    r.Birth.Date = "";
+    values.Take(r, settings.SsdiWanted.data());
+    writer.WriteRow(values, {2, 1});
+    writer.WriteTrailer(2);
+    writer.Finish();
+  }
+  EXPECT_EQ(Sheets(sink.Bytes()),
+            "SSDI A2 A1:E2\nSurname|Birth year|Birth ISO date|Death date|Death ISO date\n"
+            "Novak|1899|1899-05-05|DEC 1969|1969-12\n"
+            "SSDI 2 A2 A1:E2\nSurname|Birth year|Birth ISO date|Death date|Death ISO date\n"
+            "Novak|||DEC 1969|1969-12\n");
+  EXPECT_EQ(notes.str(), "Sheet SSDI of the workbook is full (2 rows): the records go on in sheet SSDI 2\n");
+  const std::map<std::string, std::string> entries = ZipEntries(sink.Bytes());
+  // Widths as the library writes them: a field's own, 10 for an ISO date.
+  const std::string& sheet = entries.at("xl/worksheets/sheet1.xml");
+  static const std::regex kColumn(R"re(<col min="([0-9]+)" max="[0-9]+" width="([0-9.]+)")re");
+  std::string widths;
+  for (auto c = std::sregex_iterator(sheet.begin(), sheet.end(), kColumn); c != std::sregex_iterator(); ++c)
+    widths += (*c)[1].str() + ":" + (*c)[2].str() + " ";
+  EXPECT_EQ(widths, "1:15.7109375 2:4.7109375 3:10.7109375 4:11.7109375 5:10.7109375 ");
+  const std::string& core = entries.at("docProps/core.xml");
+  EXPECT_NE(core.find("<dc:title>M\xC3\xBCLLER.GED</dc:title>"), std::string::npos) << core;
+  EXPECT_NE(core.find("<dc:subject>SSDI extract</dc:subject>"), std::string::npos) << core;
+  EXPECT_NE(core.find("<dc:creator>TALMO</dc:creator>"), std::string::npos) << core;
+  EXPECT_NE(core.find("<dc:description>Converted by TALMO from M\xC3\xBCLLER.GED</dc:description>"),
+            std::string::npos)
+      << core;
 }
 
 // Conversion threads would each make a workbook of their own: a plan with
@@ -279,7 +324,7 @@ TEST_F(Workbook, IsNeverMadeByConversionThreads) {
   const ConversionResult result = conversion.Run(IndexKind::SSDI, settings, input, &plan);
   EXPECT_EQ(result.counts.records, 200);
   const std::string rows = Sheets(conversion.sink.Bytes());
-  EXPECT_TRUE(rows.starts_with("Sheet1 A2 A1:A201\nSurname\nKowalski\nKowalski\nNovak\nDelgado Ruiz\nKowalski\n"))
+  EXPECT_TRUE(rows.starts_with("SSDI A2 A1:A201\nSurname\nKowalski\nKowalski\nNovak\nDelgado Ruiz\nKowalski\n"))
       << rows;
   EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 202);
   EXPECT_EQ(LeftIn(tmp), 0);

@@ -158,9 +158,11 @@ char* PutField(char* to, std::string_view field) {
 }  // namespace
 
 CsvWriter::CsvWriter(ByteSink& sink, const FieldSet& fields, bool titles, CharacterSet characters)
-    : sink_(sink), fields_(fields), titles_(titles), unicode_(characters), row_(4096, '\0') {
-  for (int i = 0; i < fields_.count; ++i) columns_ += fields_.Wanted(i) ? 1 : 0;
-}
+    : sink_(sink),
+      titles_(titles),
+      columns_(UnicodeColumnsOf(fields)),
+      unicode_(characters),
+      row_(4096, '\0') {}
 
 char* CsvWriter::Grow(char* end, std::size_t room) {
   const std::size_t used = static_cast<std::size_t>(end - row_.data());
@@ -182,11 +184,10 @@ void CsvWriter::PutRecord(char* end) {
 
 void CsvWriter::WriteHeader() {
   sink_.Put(kByteOrderMark);
-  if (!titles_ || columns_ == 0) return;
+  if (!titles_ || columns_.empty()) return;
   char* end = row_.data();
-  for (int i = 0; i < fields_.count; ++i) {
-    if (!fields_.Wanted(i)) continue;
-    const std::string_view title = fields_.titles[static_cast<std::size_t>(i)];
+  for (const UnicodeColumn& column : columns_) {
+    const std::string_view title = column.title;
     end = Reserve(end, FieldRoom(title.size()));
     end = PutField(end, title);
   }
@@ -195,21 +196,24 @@ void CsvWriter::WriteHeader() {
 
 void CsvWriter::WriteRow(const FieldValues& values, RecordPlace) {
   // A record without cells makes no line.
-  if (columns_ == 0) return;
+  if (columns_.empty()) return;
   // Room for every field of the row at its longest, quoted, so that no
   // value of a record's own length needs a look at the room left.
   constexpr std::size_t kLongest = FieldValues::kLongestValue;
-  const std::size_t row_room = static_cast<std::size_t>(columns_) * FieldRoom(kLongest) + 1;
+  const std::size_t row_room = columns_.size() * FieldRoom(kLongest) + 1;
   if (row_.size() < row_room) row_.resize(row_room);
   char* end = row_.data();
-  const int count = fields_.count;
-  const bool* const wanted = fields_.wanted;
   // Whether a value copied as it is opens a formula: few do, and the row is
   // then made again with every value looked at.
   bool formula = false;
-  for (int i = 0; i < count; ++i) {
-    if (!wanted[i]) continue;
-    std::string_view value = values[i];
+  for (const UnicodeColumn& column : columns_) {
+    if (column.source == UnicodeColumn::Source::kIsoDate) {
+      // Digits and hyphens: nothing to decode, quote or protect.
+      end += PutIsoDate(values[column.field], end);
+      *end++ = ',';
+      continue;
+    }
+    std::string_view value = values[column.field];
     // An empty value is its comma alone.
     if (value.empty()) {
       *end++ = ',';
@@ -256,9 +260,8 @@ void CsvWriter::WriteRow(const FieldValues& values, RecordPlace) {
 
 char* CsvWriter::PutEveryField(const FieldValues& values, std::size_t row_room) {
   char* end = row_.data();
-  for (int i = 0; i < fields_.count; ++i) {
-    if (!fields_.Wanted(i)) continue;
-    const std::string_view value = unicode_.Decode(values[i]);
+  for (const UnicodeColumn& column : columns_) {
+    const std::string_view value = unicode_.Decode(column_values_.Of(column, values));
     end = Reserve(end, FieldRoom(value.size()) + row_room);
     end = PutField(end, value);
   }

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "output/byte_sink.h"
 #include "text/unicode_values.h"
 #include "writers/row_writer.h"
+#include "writers/unicode_columns.h"
 
 // CSV as RFC 4180 has it, in UTF-8: a byte order mark, then with headers
-// the titles as the first record, then a record per row, each ended by
+// the titles as the first record, then a record per row of the Unicode
+// outputs' columns (unicode_columns.h), each ended by
 // CR LF; fields separated by commas, a field quoted (its quotes doubled)
 // when it holds a comma, a quote, CR or LF; a record of one empty field is
 // "". A value that begins with =, +, -, @, a tab or CR gets an apostrophe
@@ -38,9 +41,9 @@ class CsvWriter final : public RowWriter {
   void PutRecord(char* end);
 
   ByteSink& sink_;
-  FieldSet fields_;
   bool titles_;
-  int columns_ = 0;  // wanted fields
+  std::vector<UnicodeColumn> columns_;
+  ColumnValues column_values_;
   UnicodeValues unicode_;
   std::string row_;  // room for the longest row so far
 };

@@ -5,14 +5,32 @@
 
 namespace talmo {
 
+namespace {
+
+constexpr int Index(IgiField f) { return static_cast<int>(f); }
+constexpr int Index(SsdiField f) { return static_cast<int>(f); }
+
+constexpr std::array<SplitDateFields, 1> kIgiDates{{
+    {Index(IgiField::DAY_MONTH), Index(IgiField::YEAR), Index(IgiField::DATE), "Event ISO date", "EVENT_ISO"},
+}};
+
+constexpr std::array<SplitDateFields, kMaxSplitDates> kSsdiDates{{
+    {Index(SsdiField::BIRTH_DM), Index(SsdiField::BIRTHYEAR), Index(SsdiField::BIRTHDATE), "Birth ISO date",
+     "BIRTH_ISO"},
+    {Index(SsdiField::DEATH_DM), Index(SsdiField::DEATHYEAR), Index(SsdiField::DEATHDATE), "Death ISO date",
+     "DEATH_ISO"},
+}};
+
+}  // namespace
+
 FieldSet IgiFieldSet(const Settings& s) {
   return {kIgiFieldCount, IgiFieldTable(), IgiTitles(), IgiDelimitedTitles(), s.IgiWanted.data(),
-          s.IgiLayout.data()};
+          s.IgiLayout.data(), "IGI", kIgiDates};
 }
 
 FieldSet SsdiFieldSet(const Settings& s) {
   return {kSsdiFieldCount, SsdiFieldTable(), SsdiTitles(), SsdiDelimitedTitles(), s.SsdiWanted.data(),
-          s.SsdiLayout.data()};
+          s.SsdiLayout.data(), "SSDI", kSsdiDates};
 }
 
 void FieldValues::Take(const IgiRecord& r, const bool* wanted) {

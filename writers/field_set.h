@@ -18,6 +18,19 @@ namespace talmo {
 
 inline constexpr int kMaxFieldCount = kIgiFieldCount;
 
+// A date the record splits into day/month and year, by its fields, with
+// the title and the database name of the column that writes it the ISO
+// 8601 way in the Unicode outputs.
+struct SplitDateFields {
+  int day_month;
+  int year;
+  int whole;  // the date as the extract writes it
+  std::string_view iso_title;
+  std::string_view iso_name;
+};
+
+inline constexpr std::size_t kMaxSplitDates = 2;  // an SSDI record's birth and death
+
 struct FieldSet {
   int count = 0;                                      // 21 for IGI, 15 for SSDI
   std::span<const FieldInfo> info;                    // names (dBase columns)
@@ -25,6 +38,8 @@ struct FieldSet {
   std::span<const std::string_view> delimited_titles; // delimited text
   const bool* wanted = nullptr;                       // the settings' flags
   const FieldLayout* layout = nullptr;                // the settings' widths and gaps
+  std::string_view kind;                              // "IGI" or "SSDI"
+  std::span<const SplitDateFields> dates;             // in field order
 
   bool Wanted(int index) const { return wanted[index]; }
   int Width(int index) const { return layout[index].Width; }

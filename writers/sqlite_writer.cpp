@@ -81,17 +81,21 @@ std::string OthersInDatabase(const std::string& host_path) {
 
 SqliteWriter::SqliteWriter(const WriterContext& context, const FieldSet& fields, std::string_view table)
     : sink_(context.sink),
-      fields_(fields),
       table_(table),
       host_path_(context.host_path),
       output_name_(context.output_name),
       fs_(context.fs),
-      notes_(context.notes) {
-  for (int i = 0; i < fields_.count; ++i) {
-    if (!fields_.Wanted(i)) continue;
-    columns_.push_back(i);
-    decoders_.emplace_back(context.characters);
-  }
+      notes_(context.notes),
+      columns_(UnicodeColumnsOf(fields)) {
+  decoders_.assign(columns_.size(), UnicodeValues(context.characters));
+}
+
+std::string_view SqliteWriter::TitledViewOf(std::string_view table) {
+  constexpr std::string_view kTitled = "_titled";
+  for (const std::string_view name : kOurDatabaseObjects)
+    if (name.size() == table.size() + kTitled.size() && name.starts_with(table) && name.ends_with(kTitled))
+      return name;
+  return {};
 }
 
 SqliteWriter::~SqliteWriter() {
@@ -141,12 +145,15 @@ void SqliteWriter::Begin() {
   }
   std::string create = "CREATE TABLE " + Quoted(table_) + " (";
   std::string insert = "INSERT INTO " + Quoted(table_) + " VALUES (";
+  std::string view = "CREATE VIEW " + Quoted(TitledViewOf(table_)) + " AS SELECT ";
   for (std::size_t i = 0; i < columns_.size(); ++i) {
-    const std::string_view separator = i == 0 ? "" : ", ";
-    create += std::string(separator) + Quoted(fields_.info[static_cast<std::size_t>(columns_[i])].name) + " TEXT";
-    insert += std::string(separator) + "?";
+    const std::string separator = i == 0 ? "" : ", ";
+    create += separator + Quoted(columns_[i].name) + " TEXT";
+    insert += separator + "?";
+    view += separator + Quoted(columns_[i].name) + " AS " + Quoted(columns_[i].title);
   }
   Run((create + ")").c_str(), "write");
+  Run((view + " FROM " + Quoted(table_)).c_str(), "write");
   Check(sqlite_.prepare_v3(db_, (insert + ")").c_str(), -1, SQLITE_PREPARE_PERSISTENT, &insert_, nullptr),
         SQLITE_OK, "write");
 }
@@ -157,7 +164,7 @@ void SqliteWriter::WriteRow(const FieldValues& values, RecordPlace) {
   Begin();
   if (insert_ == nullptr) return;
   for (std::size_t i = 0; i < columns_.size(); ++i) {
-    const std::string_view value = decoders_[i].Decode(values[columns_[i]]);
+    const std::string_view value = decoders_[i].Decode(column_values_.Of(columns_[i], values));
     const int column = static_cast<int>(i) + 1;
     // The text stays where it is until the row is inserted: SQLite need
     // not copy it.

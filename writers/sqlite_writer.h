@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,11 +10,16 @@
 #include "text/unicode_values.h"
 #include "writers/row_writer.h"
 #include "writers/sqlite_library.h"
+#include "writers/unicode_columns.h"
 #include "writers/writer_factory.h"
 
 // A SQLite database: one table, `igi` or `ssdi`, with a TEXT column per
-// wanted field in field order, named as the dBase table names it; a row per
-// record, each value decoded into UTF-8 and trimmed, an empty one NULL.
+// column of the Unicode outputs (unicode_columns.h), named as the dBase
+// table names its field (the ISO dates EVENT_ISO, BIRTH_ISO, DEATH_ISO); a
+// row per record, each value decoded into UTF-8 and trimmed, an empty one
+// NULL. Beside the table a view, `igi_titled` or `ssdi_titled`, shows the
+// same columns under the titles the CSV and the workbook give them, for a
+// database browser.
 //
 // SQLite makes the file itself, by name, in one transaction. For an output
 // on this machine that is the file the output channel made to take the
@@ -25,9 +31,9 @@
 // an error then ends the program as every file failure does.
 namespace talmo {
 
-// The names of the tables (and, later, views) this program makes in a
-// database; anything else in an existing database is another's work.
-inline constexpr std::string_view kOurDatabaseObjects[] = {"igi", "ssdi"};
+// The names of the tables and views this program makes in a database;
+// anything else in an existing database is another's work.
+inline constexpr std::string_view kOurDatabaseObjects[] = {"igi", "igi_titled", "ssdi", "ssdi_titled"};
 
 // What an existing database at `host_path` holds besides kOurDatabaseObjects
 // (and SQLite's own), as "table research, view notes"; empty when it holds
@@ -36,6 +42,9 @@ std::string OthersInDatabase(const std::string& host_path);
 
 class SqliteWriter final : public RowWriter {
  public:
+  // The view of `table`'s titles.
+  static std::string_view TitledViewOf(std::string_view table);
+
   SqliteWriter(const WriterContext& context, const FieldSet& fields, std::string_view table);
   ~SqliteWriter() override;
   SqliteWriter(const SqliteWriter&) = delete;
@@ -57,15 +66,15 @@ class SqliteWriter final : public RowWriter {
   void Close();
 
   ByteSink& sink_;
-  FieldSet fields_;
   std::string table_;
   std::string host_path_;
   std::string output_name_;
   FileSystem* fs_;
   std::ostream* notes_;
-  // The wanted fields, each with a decoder of its own, so that a row's
-  // decoded values all stay in place until it is inserted.
-  std::vector<int> columns_;
+  // The columns, each with a decoder of its own, so that a row's decoded
+  // values all stay in place until it is inserted.
+  std::vector<UnicodeColumn> columns_;
+  ColumnValues column_values_;
   std::vector<UnicodeValues> decoders_;
   SqliteLibrary sqlite_;  // loaded when the database is begun
   UnfinishedFile file_;

@@ -93,7 +93,7 @@ std::unique_ptr<RowWriter> Csv(const WriterContext& c, const FieldSet& fields, s
 }
 std::unique_ptr<RowWriter> Xlsx(const WriterContext& c, const FieldSet& fields, std::string_view) {
   return std::make_unique<XlsxWriter>(c.sink, fields, c.settings.WantHeaders, c.characters, c.notes,
-                                      XlsxWriter::kSheetRows, &c);
+                                      c.source, XlsxWriter::kSheetRows, &c);
 }
 std::unique_ptr<RowWriter> Sqlite(const WriterContext& c, const FieldSet& fields, std::string_view table) {
   return std::make_unique<SqliteWriter>(c, fields, table);

@@ -30,6 +30,9 @@ struct WriterContext {
   std::string_view host_path = {};
   std::string_view output_name = {};
   FileSystem* fs = nullptr;
+  // What the rows come from, which a workbook's properties name: the
+  // input's file name.
+  std::string_view source = {};
 };
 
 // Loads the library whose files an output type is (a workbook's, a

@@ -15,6 +15,7 @@ int LoadXlsxLibrary(XlsxLibrary& library, std::string& why) {
          shared.Find("workbook_add_worksheet", library.workbook_add_worksheet, why) &&
          shared.Find("workbook_close", library.workbook_close, why) &&
          shared.Find("lxw_workbook_free", library.workbook_free, why) &&
+         shared.Find("workbook_set_properties", library.workbook_set_properties, why) &&
          shared.Find("format_set_bold", library.format_set_bold, why) &&
          shared.Find("worksheet_set_column", library.worksheet_set_column, why) &&
          shared.Find("worksheet_write_string", library.worksheet_write_string, why) &&

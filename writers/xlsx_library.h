@@ -16,6 +16,7 @@ struct XlsxLibrary {
   decltype(&::workbook_add_worksheet) workbook_add_worksheet = nullptr;
   decltype(&::workbook_close) workbook_close = nullptr;
   decltype(&::lxw_workbook_free) workbook_free = nullptr;  // lets go of a workbook without writing it
+  decltype(&::workbook_set_properties) workbook_set_properties = nullptr;
   decltype(&::format_set_bold) format_set_bold = nullptr;
   decltype(&::worksheet_set_column) worksheet_set_column = nullptr;
   decltype(&::worksheet_write_string) worksheet_write_string = nullptr;

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "platform/host_names.h"
 #include "platform/io_check.h"
 #include "platform/io_result.h"
 
@@ -93,15 +94,21 @@ int IoResultFor(lxw_error error, int error_number) {
 }  // namespace
 
 XlsxWriter::XlsxWriter(ByteSink& sink, const FieldSet& fields, bool titles, CharacterSet characters,
-                       std::ostream* notes, std::int64_t sheet_rows, const WriterContext* place)
-    : sink_(sink), fields_(fields), titles_(titles), unicode_(characters), notes_(notes), sheet_rows_(sheet_rows) {
+                       std::ostream* notes, std::string_view source, std::int64_t sheet_rows,
+                       const WriterContext* place)
+    : sink_(sink),
+      kind_(fields.kind),
+      source_(HostFormOf(source)),
+      titles_(titles),
+      unicode_(characters),
+      notes_(notes),
+      sheet_rows_(sheet_rows),
+      columns_(UnicodeColumnsOf(fields)) {
   if (place != nullptr) {
     host_path_ = place->host_path;
     output_name_ = place->output_name;
     fs_ = place->fs;
   }
-  for (int i = 0; i < fields_.count; ++i)
-    if (fields_.Wanted(i)) columns_.push_back(i);
 }
 
 // A workbook never finished (the program ends on an error) is let go
@@ -142,22 +149,40 @@ void XlsxWriter::WriteHeader() {
   bold_ = library_.workbook_add_format(workbook_);
   if (bold_ == nullptr) Fail(LXW_ERROR_MEMORY_MALLOC_FAILED);
   library_.format_set_bold(bold_);
+  SetProperties();
   AddSheet();
 }
 
+// The library copies the texts.
+void XlsxWriter::SetProperties() {
+  std::string title = source_;
+  std::string author = "TALMO";
+  std::string subject = kind_ + " extract";
+  std::string comments = "Converted by TALMO" + (source_.empty() ? std::string() : " from " + source_);
+  lxw_doc_properties properties{};
+  if (!title.empty()) properties.title = title.data();
+  properties.subject = subject.data();
+  properties.author = author.data();
+  properties.comments = comments.data();
+  Check(library_.workbook_set_properties(workbook_, &properties));
+}
+
+std::string XlsxWriter::SheetName(int number) const {
+  return number == 1 ? kind_ : kind_ + " " + std::to_string(number);
+}
+
 void XlsxWriter::AddSheet() {
-  sheet_ = library_.workbook_add_worksheet(workbook_, nullptr);
+  sheet_ = library_.workbook_add_worksheet(workbook_, SheetName(sheets_ + 1).c_str());
   if (sheet_ == nullptr) Fail(LXW_ERROR_MEMORY_MALLOC_FAILED);
   ++sheets_;
   next_row_ = 0;
   for (std::size_t c = 0; c < columns_.size(); ++c) {
     const auto column = static_cast<lxw_col_t>(c);
-    Check(library_.worksheet_set_column(sheet_, column, column, fields_.Width(columns_[c]), nullptr));
+    Check(library_.worksheet_set_column(sheet_, column, column, columns_[c].width, nullptr));
   }
   if (!titles_ || columns_.empty()) return;
   for (std::size_t c = 0; c < columns_.size(); ++c)
-    Check(library_.worksheet_write_string(sheet_, 0, static_cast<lxw_col_t>(c),
-                                          std::string(fields_.titles[static_cast<std::size_t>(columns_[c])]).c_str(),
+    Check(library_.worksheet_write_string(sheet_, 0, static_cast<lxw_col_t>(c), std::string(columns_[c].title).c_str(),
                                           bold_));
   library_.worksheet_freeze_panes(sheet_, 1, 0);
   next_row_ = 1;
@@ -179,12 +204,12 @@ void XlsxWriter::WriteRow(const FieldValues& values, RecordPlace) {
     const std::int64_t full = next_row_;
     AddSheet();
     if (notes_ != nullptr)
-      *notes_ << "Sheet" << sheets_ - 1 << " of the workbook is full (" << full << " rows): the records go on in Sheet"
-              << sheets_ << '\n';
+      *notes_ << "Sheet " << SheetName(sheets_ - 1) << " of the workbook is full (" << full
+              << " rows): the records go on in sheet " << SheetName(sheets_) << '\n';
   }
   const auto row = static_cast<lxw_row_t>(next_row_++);
   for (std::size_t c = 0; c < columns_.size(); ++c) {
-    std::string_view value = unicode_.Decode(values[columns_[c]]);
+    std::string_view value = unicode_.Decode(column_values_.Of(columns_[c], values));
     if (value.empty()) continue;
     SetCellText(cell_, value);
     Check(library_.worksheet_write_string(sheet_, row, static_cast<lxw_col_t>(c), cell_.c_str(), nullptr));

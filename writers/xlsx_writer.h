@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "output/byte_sink.h"
@@ -10,10 +11,12 @@
 #include "text/unicode_values.h"
 #include "writers/row_writer.h"
 #include "writers/writer_factory.h"
+#include "writers/unicode_columns.h"
 #include "writers/xlsx_library.h"
 
 // An Excel workbook made by libxlsxwriter in its constant-memory mode: a
-// row per record, every value a text cell decoded from the extract's
+// row per record of the Unicode outputs' columns (unicode_columns.h), in a
+// sheet named after the kind ("IGI", "SSDI"); every value a text cell decoded from the extract's
 // character set (numbers, ZIP codes and dates stay as written), an empty
 // value no cell (text that Excel would read as its _xHHHH_ escape of a
 // character is written escaped, so it shows as written); each wanted field's width is its column's width. With
@@ -41,10 +44,13 @@ class XlsxWriter final : public RowWriter {
   // Rows a sheet holds, titles included.
   static constexpr std::int64_t kSheetRows = 1048576;
 
-  // `place`: the output's host_path, output_name and fs (writer_factory.h);
-  // null for an output in memory that no failure names.
+  // `source`: what the rows come from, as the properties name it (the
+  // input's file name, code page 437 as the program's names are); none when
+  // empty. `place`: the output's host_path, output_name and fs
+  // (writer_factory.h); null for an output in memory that no failure names.
   XlsxWriter(ByteSink& sink, const FieldSet& fields, bool titles, CharacterSet characters, std::ostream* notes,
-             std::int64_t sheet_rows = kSheetRows, const WriterContext* place = nullptr);
+             std::string_view source = {}, std::int64_t sheet_rows = kSheetRows,
+             const WriterContext* place = nullptr);
   ~XlsxWriter() override;
   XlsxWriter(const XlsxWriter&) = delete;
   XlsxWriter& operator=(const XlsxWriter&) = delete;
@@ -58,6 +64,9 @@ class XlsxWriter final : public RowWriter {
 
  private:
   void AddSheet();
+  void SetProperties();
+  // The name of sheet number `number` from 1.
+  std::string SheetName(int number) const;
   void EndSheet();
   // Ends the program for a library call that answered `error`.
   [[noreturn]] void Fail(lxw_error error);
@@ -66,7 +75,8 @@ class XlsxWriter final : public RowWriter {
   }
 
   ByteSink& sink_;
-  FieldSet fields_;
+  std::string kind_;    // "IGI" or "SSDI"
+  std::string source_;  // in UTF-8: the program's names are code page 437
   bool titles_;
   UnicodeValues unicode_;
   std::ostream* notes_;
@@ -74,7 +84,8 @@ class XlsxWriter final : public RowWriter {
   std::string host_path_;     // where the library writes the workbook; empty: file_
   std::string output_name_;   // the output, as a failure names it
   FileSystem* fs_ = nullptr;
-  std::vector<int> columns_;  // the wanted fields' indexes, a column each
+  std::vector<UnicodeColumn> columns_;
+  ColumnValues column_values_;
   XlsxLibrary library_;       // loaded when the workbook is made
   UnfinishedFile file_;       // the workbook until its bytes are in the sink
   lxw_workbook* workbook_ = nullptr;

@@ -2,7 +2,8 @@
 # Converts extracts to CSV and Excel workbooks with the real program and
 # reads them back with Python's csv module and openpyxl: UTF-8 values,
 # quoting, text cells, bold titles, frozen panes, the autofilter, column
-# widths, empty values as no cell; control characters, markup and text that
+# widths, empty values as no cell, the ISO date columns, the sheets named
+# after the kind and the properties naming the source; control characters, markup and text that
 # looks like Excel's escape of a character, formulas and a NUL come back as
 # written, in the database too, and a CSV of one field has a field in every
 # record.
@@ -74,17 +75,19 @@ def check(what, got, expected):
     if got != expected:
         failures.append(f"{what}: got {got!r}, expected {expected!r}")
 
-ssdi_titles = ["Surname", "Given name", "Birth day/month", "Birth year", "Birth place", "Death day/month",
-               "Death year", "Death place", "Social Security number", "Residence zipcode", "Residence place",
+ssdi_titles = ["Surname", "Given name", "Birth day/month", "Birth year", "Birth ISO date", "Birth place",
+               "Death day/month", "Death year", "Death ISO date", "Death place", "Social Security number", "Residence zipcode", "Residence place",
                "Benefit zipcode", "Benefit place"]
-accent = ["Dvořák, \"Jr\"", "Zoë Renée", "1 JAN", "1901", "Besançon, Doubs", "2 FEB", "1990", "",
+accent = ["Dvořák, \"Jr\"", "Zoë Renée", "1 JAN", "1901", "1901-01-01", "Besançon, Doubs", "2 FEB", "1990",
+          "1990-02-02", "",
           "012-34-5678", "01234", "Århus", "", ""]
-novak = ["Novak", "Frank", "28 MAY", "1899", "", "DEC", "1969", "", "275-22-0914", "", "", "44109", ""]
+novak = ["Novak", "Frank", "28 MAY", "1899", "1899-05-28", "", "DEC", "1969", "1969-12", "", "275-22-0914", "", "",
+         "44109", ""]
 # Surname and given name of MARKUP.GED's records.
 markup = [["_x0041_ a_x00e9_b", "a\x01z<&> \"q\""], ["_x005F_ _x12345.txt", "_x0041_x0042_"],
           ["_x041_", "_X0041_ _x004g_"]]
 # The default widths of the wanted SSDI fields (tools/make_config.py).
-ssdi_widths = [15, 20, 6, 4, 50, 6, 4, 50, 11, 5, 20, 5, 20]
+ssdi_widths = [15, 20, 6, 4, 10, 50, 6, 4, 10, 50, 11, 5, 20, 5, 20]
 
 for headers in (1, 0):
     d = f"{work}/headers{headers}"
@@ -105,7 +108,9 @@ for headers in (1, 0):
     # The workbook.
     for name, expected_rows in (("ACCENT", [accent]), ("KOWALSKI", None)):
         book = openpyxl.load_workbook(f"{d}/{name}.XLSX")
-        check(f"{name}.XLSX sheets", book.sheetnames, ["Sheet1"])
+        check(f"{name}.XLSX sheets", book.sheetnames, ["SSDI"])
+        check(f"{name}.XLSX title", book.properties.title, f"{name}.GED")
+        check(f"{name}.XLSX creator", book.properties.creator, "TALMO")
         sheet = book.active
         values = [[c.value for c in row] for row in sheet.iter_rows()]
         for row in sheet.iter_rows():
@@ -116,7 +121,7 @@ for headers in (1, 0):
             check(f"{name}.XLSX titles", values[0], ssdi_titles)
             check(f"{name}.XLSX bold titles", [c.font.b for c in sheet[1]], [True] * len(ssdi_titles))
             check(f"{name}.XLSX frozen panes", sheet.freeze_panes, "A2")
-            check(f"{name}.XLSX autofilter", sheet.auto_filter.ref, f"A1:M{len(values)}")
+            check(f"{name}.XLSX autofilter", sheet.auto_filter.ref, f"A1:O{len(values)}")
         else:
             check(f"{name}.XLSX frozen panes", sheet.freeze_panes, None)
             check(f"{name}.XLSX autofilter", sheet.auto_filter.ref, None)
@@ -144,11 +149,12 @@ for headers in (1, 0):
     # IGI: the marriage's two sides, as in every format.
     book = openpyxl.load_workbook(f"{d}/SMITH.XLSX")
     check(f"SMITH.XLSX rows (headers {headers})", book.active.max_row, headers + 5)
+    check(f"SMITH.XLSX sheets", book.sheetnames, ["IGI"])
 
 # Exact values, and what CSV makes of those that open a formula: an
 # apostrophe before them. Excel reads _xHHHH_ as a character, which
 # openpyxl's cell reader leaves to its unescape.
-exact = ["=1+2", "=SUM(A1:A2)", "11 FEB", "1731/32", "+1+1", "", "1731/2", "-1", "186-01-2345", "@SUM(A1)",
+exact = ["=1+2", "=SUM(A1:A2)", "11 FEB", "1731/32", "1732-02-11", "+1+1", "", "1731/2", "1732", "-1", "186-01-2345", "@SUM(A1)",
          "\tTab", "N\ufffdL", "_x0041\x01 1=1"]
 protected = ["'" + v if v[:1] in ("=", "+", "-", "@", "\t", "\r") else v for v in exact]
 d = f"{work}/values"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SQLite databases made by the real program, opened with the sqlite3 shell
 # and Python's sqlite3: the schema, the rows and their values (NULL for an
-# empty one, UTF-8 as written); existing files in their place, one of them
+# empty one, UTF-8 as written), the ISO date columns and the view of each
+# table under its titles; existing files in their place, one of them
 # no database and one an earlier output, leave only the new table, while a
 # database that holds a table of the user's own is passed over, kept
 # byte for byte, with status 99 and a line naming what it holds; a
@@ -39,11 +40,18 @@ rm "$work/NOVAK.GED" "$work/NOVAK.DB"
 for db in SMITH KOWALSKI UTF ANSEL; do
   [ "$(sqlite3 "$work/$db.DB" 'PRAGMA integrity_check')" = ok ] || fail "$db.DB: integrity check"
 done
-[ "$(sqlite3 "$work/SMITH.DB" .tables)" = igi ] || fail "SMITH.DB tables: $(sqlite3 "$work/SMITH.DB" .tables)"
-[ "$(sqlite3 "$work/KOWALSKI.DB" .tables)" = ssdi ] || fail "KOWALSKI.DB tables: $(sqlite3 "$work/KOWALSKI.DB" .tables)"
-want='CREATE TABLE IF NOT EXISTS "ssdi" ("SURNAME" TEXT, "GIVEN_NAME" TEXT, "BIRTH_DM" TEXT, "BIRTHYEAR" TEXT, "BIRTHPLACE" TEXT, "DEATH_DM" TEXT, "DEATHYEAR" TEXT, "DEATHPLACE" TEXT, "SS_NUMBER" TEXT, "RES_ZIP" TEXT, "RES_PLACE" TEXT, "BEN_ZIP" TEXT, "BEN_PLACE" TEXT);'
-got=$(sqlite3 "$work/KOWALSKI.DB" .schema)
+schema() { sqlite3 "$1" "SELECT group_concat(type || ' ' || name, ', ') FROM sqlite_schema"; }
+[ "$(schema "$work/SMITH.DB")" = "table igi, view igi_titled" ] || fail "SMITH.DB schema: $(schema "$work/SMITH.DB")"
+[ "$(schema "$work/KOWALSKI.DB")" = "table ssdi, view ssdi_titled" ] ||
+  fail "KOWALSKI.DB schema: $(schema "$work/KOWALSKI.DB")"
+want='CREATE TABLE IF NOT EXISTS "ssdi" ("SURNAME" TEXT, "GIVEN_NAME" TEXT, "BIRTH_DM" TEXT, "BIRTHYEAR" TEXT, "BIRTH_ISO" TEXT, "BIRTHPLACE" TEXT, "DEATH_DM" TEXT, "DEATHYEAR" TEXT, "DEATH_ISO" TEXT, "DEATHPLACE" TEXT, "SS_NUMBER" TEXT, "RES_ZIP" TEXT, "RES_PLACE" TEXT, "BEN_ZIP" TEXT, "BEN_PLACE" TEXT);'
+got=$(sqlite3 "$work/KOWALSKI.DB" '.schema ssdi')
 [ "$got" = "$want" ] || fail "KOWALSKI.DB schema: $got"
+# The view as a browser shows it: the titles over the same rows.
+got=$(sqlite3 -header -separator '|' "$work/KOWALSKI.DB" \
+  'SELECT "Surname", "Birth ISO date", "Death ISO date", "Social Security number" FROM ssdi_titled LIMIT 1')
+want=$'Surname|Birth ISO date|Death ISO date|Social Security number\nKowalski|1902-02-14|1978-11|186-01-2345'
+[ "$got" = "$want" ] || fail "KOWALSKI.DB titled view: $got"
 got=$(sqlite3 -separator '|' -nullvalue NULL "$work/SMITH.DB" 'SELECT GIVEN_NAME, S_GIVEN, BAPT_TEMP FROM igi ORDER BY rowid')
 want=$'John|NULL|SLAKE\nSarah|NULL|NULL\nThomas|Elizabeth|NULL\nElizabeth|Thomas|NULL\nHannah|NULL|LANDO'
 [ "$got" = "$want" ] || fail "SMITH.DB rows: $got"
@@ -64,9 +72,18 @@ def rows(name, sql):
         return db.execute(sql).fetchall()
 
 check("SMITH.DB columns", [r[1] for r in rows("SMITH.DB", "PRAGMA table_info(igi)")],
-      ["SURNAME", "GIVEN_NAME", "SEX", "EVENT_TYPE", "DAY_MONTH", "YEAR", "PLACE", "F_GIVEN", "F_SURNAME",
-       "M_GIVEN", "M_SURNAME", "S_GIVEN", "S_SURNAME", "BAPT_DATE", "BAPT_TEMP", "ENDW_DATE", "ENDW_TEMP",
-       "SEAL_DATE", "SEAL_TEMP", "NOTES"])
+      ["SURNAME", "GIVEN_NAME", "SEX", "EVENT_TYPE", "DAY_MONTH", "YEAR", "EVENT_ISO", "PLACE", "F_GIVEN",
+       "F_SURNAME", "M_GIVEN", "M_SURNAME", "S_GIVEN", "S_SURNAME", "BAPT_DATE", "BAPT_TEMP", "ENDW_DATE",
+       "ENDW_TEMP", "SEAL_DATE", "SEAL_TEMP", "NOTES"])
+with sqlite3.connect(f"file:{os.path.join(work, 'SMITH.DB')}?mode=ro", uri=True) as db:
+    view = db.execute("SELECT * FROM igi_titled")
+    check("SMITH.DB titled view columns", [c[0] for c in view.description][:8],
+          ["Surname", "Given name", "Sex", "Event type", "Event day/month", "Event year", "Event ISO date",
+           "Event place"])
+    check("SMITH.DB titled view rows", view.fetchall(), db.execute("SELECT * FROM igi").fetchall())
+    check("SMITH.DB dates sorted", db.execute(
+        'SELECT "Event ISO date" FROM igi_titled WHERE "Event ISO date" IS NOT NULL ORDER BY 1').fetchall(),
+        sorted(db.execute("SELECT EVENT_ISO FROM igi WHERE EVENT_ISO IS NOT NULL").fetchall()))
 check("SMITH.DB marriage rows", rows("SMITH.DB", "SELECT SURNAME, S_SURNAME, PLACE FROM igi WHERE EVENT_TYPE = 'M'"),
       [("Brown", "Green", "Leeds, Yorkshire, England"), ("Green", "Brown", "Leeds, Yorkshire, England")])
 check("KOWALSKI.DB rows", rows("KOWALSKI.DB", "SELECT SURNAME, GIVEN_NAME, BIRTHPLACE, SS_NUMBER, BEN_ZIP FROM ssdi"),
