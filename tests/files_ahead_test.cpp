@@ -148,7 +148,7 @@ struct PassOutcome {
   int worker_files = 0;
 };
 
-PassOutcome RunPass(int output_type, const AheadPlan* ahead, int files_read_first = 0) {
+PassOutcome RunPass(int output_type, const AheadPlan& ahead, int files_read_first = 0) {
   MemoryFileSystem disk;
   Settings settings;
   SetDefaults(settings);
@@ -175,13 +175,13 @@ PassOutcome RunPass(int output_type, const AheadPlan* ahead, int files_read_firs
   // CHANGED.GED as the pass finds it: another IGI extract of the same size.
   std::string changed = smith;
   changed.replace(changed.find("Smith"), 5, "Smyth");
-  TurnsFileSystem fs(disk, ahead != nullptr, files_read_first, changed);
+  TurnsFileSystem fs(disk, ahead.workers != 0, files_read_first, changed);
 
   CellScreen screen;
   NoKeys keys;
   FixedClock clock({1997, 3, 14});
   std::ostringstream notes;
-  Driver driver({fs, screen, keys, clock, &notes, false, nullptr, nullptr, nullptr, ahead});
+  Driver driver({.fs = fs, .screen = screen, .keys = keys, .clock = clock, .notes = &notes, .ahead = &ahead});
   PassOutcome outcome;
   const std::vector<std::string> parameters = {"/GO"};
   try {
@@ -209,7 +209,7 @@ TEST(ParallelSmallFiles, APassWithWorkersEndsAsOneWithout) {
                {{.workers = 3, .most_bytes_held = 1, .most_files_ahead = 1}, 0, 0}};
   for (int type = 1; type <= 5; ++type) {
     SCOPED_TRACE("type " + std::to_string(type));
-    const PassOutcome alone = RunPass(type, nullptr);
+    const PassOutcome alone = RunPass(type, kNoFilesAhead);
     // The pass ends at the input it cannot open, with its message; every
     // file before it is converted.
     EXPECT_EQ(alone.status, 5);
@@ -218,7 +218,7 @@ TEST(ParallelSmallFiles, APassWithWorkersEndsAsOneWithout) {
     EXPECT_EQ(alone.worker_files, 0);
     for (const auto& [plan, files_read_first, converted_ahead_at_least] : plans) {
       SCOPED_TRACE("workers " + std::to_string(plan.workers));
-      const PassOutcome ahead = RunPass(type, &plan, files_read_first);
+      const PassOutcome ahead = RunPass(type, plan, files_read_first);
       EXPECT_EQ(ahead.status, alone.status);
       EXPECT_EQ(ahead.output, alone.output);
       EXPECT_EQ(ahead.errors, alone.errors);
@@ -248,7 +248,7 @@ TEST(ParallelSmallFiles, NoWorkerConvertsAheadWhereAFileCanBeStopped) {
   ScriptedKeys keys;  // a person at the keyboard, who types nothing
   FixedClock clock({1997, 3, 14});
   std::ostringstream notes;
-  Driver driver({fs, screen, keys, clock, &notes, false, nullptr, nullptr, nullptr, &plan});
+  Driver driver({.fs = fs, .screen = screen, .keys = keys, .clock = clock, .notes = &notes, .ahead = &plan});
   const std::vector<std::string> parameters = {"/GO"};
   EXPECT_EQ(driver.Run(parameters), 0);
   EXPECT_EQ(driver.FilesConvertedAhead(), 0);
