@@ -109,7 +109,8 @@ int TimePass(HostFileSystem& fs, const std::string& path, const std::string& nam
     std::filesystem::remove(output_path);
     const double cpu0 = CpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
-    Driver driver({.fs = fs, .screen = screen, .keys = no_keys, .clock = clock, .threads = &plan, .ahead = &kNoFilesAhead});
+    Driver driver(
+        {.fs = fs, .screen = screen, .keys = no_keys, .clock = clock, .threads = &plan, .ahead = &kNoFilesAhead});
     const std::string parameters[] = {"/GO", "C=" + config_name};
     if (driver.Run(parameters) != 0) return 1;
     walls.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
@@ -225,7 +226,12 @@ int main(int argc, char** argv) {
   }
   NoKeys no_keys;
   double pass = BestSeconds(runs, [&] {
-    Driver driver({.fs = fs, .screen = screen, .keys = no_keys, .clock = clock, .threads = &kLineByLine, .ahead = &kNoFilesAhead});
+    Driver driver({.fs = fs,
+                   .screen = screen,
+                   .keys = no_keys,
+                   .clock = clock,
+                   .threads = &kLineByLine,
+                   .ahead = &kNoFilesAhead});
     const std::string parameters[] = {"/GO", "C=" + config_name};
     if (driver.Run(parameters) != 0) std::exit(1);
   });

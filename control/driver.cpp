@@ -155,7 +155,9 @@ void Driver::Interactive() {
   while (keys_->KeyWaiting()) keys_->ReadKey();
   for (;;) {
     switch (MainScreen(screen, *keys_, palette_, host_.fs, settings_)) {
-      case MainCommand::kEditConfig: EditConfiguration(screen, *keys_, palette_, host_.fs, settings_, config_path_, notes_); break;
+      case MainCommand::kEditConfig:
+        EditConfiguration(screen, *keys_, palette_, host_.fs, settings_, config_path_, notes_);
+        break;
       case MainCommand::kGo:
         if (ConvertOnScreen() && !AskConvertMore()) return;
         break;

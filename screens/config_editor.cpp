@@ -138,8 +138,11 @@ void EditConfiguration(CellScreen& screen, KeySource& keys, const Palette& palet
     bool reload = false;
     while (!reload) {
       switch (EditorCommandOf(form.Run())) {
-        case EditorCommand::kDone: return;
-        case EditorCommand::kSave: SaveConfigurationPrompt(screen, keys, palette, fs, settings, config_path, notes); break;
+        case EditorCommand::kDone:
+          return;
+        case EditorCommand::kSave:
+          SaveConfigurationPrompt(screen, keys, palette, fs, settings, config_path, notes);
+          break;
         case EditorCommand::kLoad:
           reload = LoadConfigurationPrompt(screen, keys, palette, fs, settings, config_path, notes);
           break;

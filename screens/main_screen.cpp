@@ -81,7 +81,7 @@ std::string ListMask(const std::string& mask) {
 }
 
 MainCommand MainScreen(CellScreen& screen, KeySource& keys, const Palette& palette, FileSystem& files,
-                         Settings& settings) {
+                       Settings& settings) {
   DirectoryList directory_list(screen, keys, palette, files);
   std::string output_type_text = OutputTypeText(settings.OutputType);
 

@@ -22,7 +22,7 @@ enum class MainCommand {
 };
 
 MainCommand MainScreen(CellScreen& screen, KeySource& keys, const Palette& palette, FileSystem& files,
-                         Settings& settings);
+                       Settings& settings);
 
 // The mask the directory list is opened with: `mask`, with ".GED" added
 // when its last path component has no extension.

@@ -160,7 +160,8 @@ TEST(ExtractHeader, EveryWriterOfAFileIsMadeForTheSetItsHeaderDeclares) {
   };
   const ThreadPlan threaded{2, 512, 3};
   const AheadPlan ahead{.workers = 2};
-  const Pass passes[] = {{"line by line", nullptr, &kNoFilesAhead}, {"on threads", &threaded, &kNoFilesAhead},
+  const Pass passes[] = {{"line by line", nullptr, &kNoFilesAhead},
+                         {"on threads", &threaded, &kNoFilesAhead},
                          {"converted ahead", nullptr, &ahead}};
   for (const Pass& pass : passes) {
     for (const auto& file : files) {
@@ -176,13 +177,13 @@ TEST(ExtractHeader, EveryWriterOfAFileIsMadeForTheSetItsHeaderDeclares) {
       std::ostringstream notes;
       WatchedWriters writers;
       Driver driver({.fs = fs,
-                 .screen = screen,
-                 .keys = keys,
-                 .clock = clock,
-                 .notes = &notes,
-                 .threads = pass.threads,
-                 .ahead = pass.ahead,
-                 .writers = &writers});
+                     .screen = screen,
+                     .keys = keys,
+                     .clock = clock,
+                     .notes = &notes,
+                     .threads = pass.threads,
+                     .ahead = pass.ahead,
+                     .writers = &writers});
       const std::vector<std::string> parameters = {"/GO"};
       ASSERT_EQ(driver.Run(parameters), 0) << notes.str();
       const std::vector<CharacterSet> made = writers.Made();
@@ -247,7 +248,8 @@ const std::string kEntries = Repeat(
 TEST(ExtractHeader, EGivesEveryInputOfTheRunTheSetItNamesWhateverItsHeaderSays) {
   const ThreadPlan threaded{2, 512, 3};
   const AheadPlan ahead{.workers = 2};
-  const Pass passes[] = {{"line by line", nullptr, &kNoFilesAhead}, {"on threads", &threaded, &kNoFilesAhead},
+  const Pass passes[] = {{"line by line", nullptr, &kNoFilesAhead},
+                         {"on threads", &threaded, &kNoFilesAhead},
                          {"converted ahead", nullptr, &ahead}};
   for (const Pass& pass : passes) {
     for (std::string_view header : {"0 HEAD\n1 SOUR IGI\n1 CHAR ANSEL\n", "0 HEAD\n1 SOUR IGI\n",
@@ -291,7 +293,8 @@ TEST(ExtractHeader, ANameNotKnownIsToldOnceAFileWhereTheValuesAreDecoded) {
 TEST(CutLines, AFileWithLinesLongerThan255CharactersSaysHowManyOnce) {
   const ThreadPlan threaded{2, 512, 3};
   const AheadPlan ahead{.workers = 2};
-  const Pass passes[] = {{"line by line", nullptr, &kNoFilesAhead}, {"on threads", &threaded, &kNoFilesAhead},
+  const Pass passes[] = {{"line by line", nullptr, &kNoFilesAhead},
+                         {"on threads", &threaded, &kNoFilesAhead},
                          {"converted ahead", nullptr, &ahead}};
   const std::string long_note = "1 NOTE " + std::string(300, 'n') + "\n";
   const struct {

@@ -176,7 +176,8 @@ PassOutcome RunPass(int output_type, const AheadPlan* ahead, int files_read_firs
   // CHANGED.GED as the pass finds it: another IGI extract of the same size.
   std::string changed = smith;
   changed.replace(changed.find("Smith"), 5, "Smyth");
-  TurnsFileSystem fs(disk, FilesAhead::WorkersFor(ahead != nullptr ? *ahead : AheadPlan{}) > 0, files_read_first, changed);
+  TurnsFileSystem fs(disk, FilesAhead::WorkersFor(ahead != nullptr ? *ahead : AheadPlan{}) > 0, files_read_first,
+                     changed);
 
   CellScreen screen;
   NoKeys keys;

@@ -87,7 +87,8 @@ TEST(MainScreenTest, EndsOnlyOnItsThreeCommandsAndLeavesTheScreen) {
     std::uint16_t key;
     MainCommand command;
   };
-  for (Case c : {Case{kKeyF4, MainCommand::kGo}, Case{kKeyF5, MainCommand::kEditConfig}, Case{kKeyEsc, MainCommand::kQuit}}) {
+  for (Case c :
+       {Case{kKeyF4, MainCommand::kGo}, Case{kKeyF5, MainCommand::kEditConfig}, Case{kKeyEsc, MainCommand::kQuit}}) {
     MainFixture m;
     test::FillPattern(m.screen);
     CellScreen before = m.screen;
