@@ -20,10 +20,11 @@
 //
 // Run lets the user work until a key ends the form: one it was told to end
 // on, or Esc, which quits; it answers that key, and each screen names what
-// the key means to it in an enumeration of its own. Tab, Down (Ctrl-X) and Enter go to the next field,
-// Shift-Tab and Up (Ctrl-E) to the previous one, wrapping at either end; a
-// mouse click on a field goes to it. The current field sees each key first,
-// so bindings are for keys no field takes (function keys).
+// the key means to it in an enumeration of its own. Tab, Down (Ctrl-X) and
+// Enter go to the next field, Shift-Tab and Up (Ctrl-E) to the previous one,
+// wrapping at either end; a mouse click on a field goes to it. The current
+// field sees each key first, so the ending keys are keys no field takes
+// (function keys).
 //
 // Leaving a field first asks the field to check its value: a refused value
 // is explained in a message and the cursor stays (the field is told, see
