@@ -109,7 +109,8 @@ int TimePass(HostFileSystem& fs, const std::string& path, const std::string& nam
     std::filesystem::remove(output_path);
     const double cpu0 = CpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
-    Driver driver({fs, screen, no_keys, clock, nullptr, false, nullptr, &plan});
+    Driver driver(
+        {.fs = fs, .screen = screen, .keys = no_keys, .clock = clock, .threads = &plan, .ahead = &kNoFilesAhead});
     const std::string parameters[] = {"/GO", "C=" + config_name};
     if (driver.Run(parameters) != 0) return 1;
     walls.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
@@ -147,7 +148,6 @@ int main(int argc, char** argv) {
   Palette palette;
   NeverStop stop;
   FixedClock clock({2026, 12, 22});
-  const ThreadPlan line_by_line;
   std::int64_t bytes = 0;
 
   if (argc > 5) {
@@ -175,8 +175,16 @@ int main(int argc, char** argv) {
   auto convert_into = [&](InputChannel& input, ByteSink& sink, const Settings& with, StopSignal& asked) {
     ProgressWindow window(screen, palette);
     window.Open();
-    ConvertFile({igi ? IndexKind::IGI : IndexKind::SSDI, with, input, sink, window, asked, clock, nullptr, "IN.GED",
-                 "A:IN.TXT", &line_by_line});
+    ConvertFile({.kind = igi ? IndexKind::IGI : IndexKind::SSDI,
+                 .settings = with,
+                 .input = input,
+                 .output = sink,
+                 .progress = window,
+                 .stop = asked,
+                 .clock = clock,
+                 .input_file_name = "IN.GED",
+                 .output_name = "A:IN.TXT",
+                 .plan = &kLineByLine});
   };
 
   double read = BestSeconds(runs, [&] {
@@ -218,7 +226,12 @@ int main(int argc, char** argv) {
   }
   NoKeys no_keys;
   double pass = BestSeconds(runs, [&] {
-    Driver driver({fs, screen, no_keys, clock, nullptr, false, nullptr, &line_by_line});
+    Driver driver({.fs = fs,
+                   .screen = screen,
+                   .keys = no_keys,
+                   .clock = clock,
+                   .threads = &kLineByLine,
+                   .ahead = &kNoFilesAhead});
     const std::string parameters[] = {"/GO", "C=" + config_name};
     if (driver.Run(parameters) != 0) std::exit(1);
   });

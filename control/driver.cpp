@@ -154,13 +154,16 @@ void Driver::Interactive() {
   FillBackground(screen, palette_);
   while (keys_->KeyWaiting()) keys_->ReadKey();
   for (;;) {
-    const std::uint16_t command = MainScreen(screen, *keys_, palette_, host_.fs, settings_);
-    if (command == kMainEditConfig) {
-      EditConfiguration(screen, *keys_, palette_, host_.fs, settings_, config_path_, notes_);
-    } else if (command == kMainGo) {
-      if (ConvertOnScreen() && !AskConvertMore()) return;
-    } else if (command == kQuitCommand) {
-      if (ConfirmQuit()) return;
+    switch (MainScreen(screen, *keys_, palette_, host_.fs, settings_)) {
+      case MainCommand::kEditConfig:
+        EditConfiguration(screen, *keys_, palette_, host_.fs, settings_, config_path_, notes_);
+        break;
+      case MainCommand::kGo:
+        if (ConvertOnScreen() && !AskConvertMore()) return;
+        break;
+      case MainCommand::kQuit:
+        if (ConfirmQuit()) return;
+        break;
     }
   }
 }
@@ -232,7 +235,8 @@ void Driver::ConvertFiles() {
   // stop a file (a stop is asked between two lines, in the file's turn).
   std::optional<FilesAhead> ahead;
   std::vector<std::size_t> ahead_index(entries.size(), 0);
-  if (host_.ahead != nullptr && !keys_->Interactive()) {
+  const AheadPlan ahead_plan = host_.ahead != nullptr ? *host_.ahead : AheadPlan{};
+  if (!keys_->Interactive()) {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < entries.size(); ++i) {
       if (!entries[i].plain_file) continue;
@@ -240,9 +244,9 @@ void Driver::ConvertFiles() {
       names.push_back(input_directory + entries[i].name);
     }
     const int workers =
-        names.size() > 1 && !MakesItsOwnFile(settings_.OutputType) ? FilesAhead::WorkersFor(*host_.ahead) : 0;
+        names.size() > 1 && !MakesItsOwnFile(settings_.OutputType) ? FilesAhead::WorkersFor(ahead_plan) : 0;
     if (workers > 0)
-      ahead.emplace(host_.fs, settings_, host_.clock, std::move(names), workers, *host_.ahead, host_.writers,
+      ahead.emplace(host_.fs, settings_, host_.clock, std::move(names), workers, ahead_plan, host_.writers,
                     command_line_.characters);
   }
   // The outputs this pass has made, by identity, with the input each came from.
@@ -365,9 +369,21 @@ void Driver::ConvertOneFile(const std::string& input_name, const std::string& ou
       window.ShowCounts(done->counts);
       result.counts = done->counts;
     } else {
-      result = ConvertFile({kind, settings_, channels.input, channels.output, window, stop, host_.clock, notes_,
-                            file_name, output_name, host_.threads, characters, host_.writers, &host_.fs,
-                            channels.output.HostPath()});
+      result = ConvertFile({.kind = kind,
+                            .settings = settings_,
+                            .input = channels.input,
+                            .output = channels.output,
+                            .progress = window,
+                            .stop = stop,
+                            .clock = host_.clock,
+                            .notes = notes_,
+                            .input_file_name = file_name,
+                            .output_name = output_name,
+                            .plan = host_.threads,
+                            .characters = characters,
+                            .writers = host_.writers,
+                            .fs = &host_.fs,
+                            .output_host_path = channels.output.HostPath()});
     }
   }
   // The output takes its name's place here; only then is it said to be made.

@@ -54,6 +54,11 @@ inline constexpr int kExitFilesPassedOver = 99;
 // on standard error names the mask. On the screens such a pass is empty.
 inline constexpr int kExitNoInputFile = 66;
 
+// The plans (`threads`, `ahead`) mean the same when absent: null lets the
+// machine choose, by the processors this process may use and each file's
+// size, as the program does. A test that wants no threads or no workers says
+// so with kLineByLine or kNoFilesAhead, as the runs on in-memory and failing
+// disks do. Fill it with designated initializers.
 struct Host {
   FileSystem& fs;
   CellScreen& screen;
@@ -64,14 +69,11 @@ struct Host {
   // Started for the screens when there is a terminal; null in tests, which
   // run the screens on `screen` and `keys`.
   ScreenSession* session = nullptr;
-  // How a file is converted when nobody can stop it; null chooses by the
-  // machine and the file's size (tests choose small chunks).
+  // How a file is converted when nobody can stop it (thread_plan.h).
   const ThreadPlan* threads = nullptr;
   std::ostream* out = nullptr;  // standard output, for the usage text and the version
   // Whether a pass nobody can stop converts its small files ahead on other
-  // threads (files_ahead.h); null converts each file in its turn alone, as
-  // the tests' runs on in-memory and failing disks do. The clock is then
-  // asked from those threads too.
+  // threads (files_ahead.h). The clock is then asked from those threads too.
   const AheadPlan* ahead = nullptr;
   // The writers of every file; null: the output type's (tests watch them).
   const WriterSource* writers = nullptr;

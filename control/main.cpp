@@ -31,11 +31,17 @@ int main(int argc, char** argv) {
   talmo::NoKeys keys;
   talmo::SystemClock clock;
   talmo::TerminalSession session(screen);
-  // Small files are converted ahead on the processors a large file's
-  // threads would use, in a batch run nobody can stop.
-  const talmo::AheadPlan ahead;
-  talmo::Driver driver({fs, screen, keys, clock, &std::cerr, isatty(0) == 1 && isatty(1) == 1, &session, nullptr,
-                        &std::cout, &ahead});
+  // No plans: the machine chooses the threads of a large file, and small
+  // files are converted ahead on the processors those threads would use, in
+  // a batch run nobody can stop.
+  talmo::Driver driver({.fs = fs,
+                        .screen = screen,
+                        .keys = keys,
+                        .clock = clock,
+                        .notes = &std::cerr,
+                        .terminal = isatty(0) == 1 && isatty(1) == 1,
+                        .session = &session,
+                        .out = &std::cout});
   // Names on the command line are the host's (UTF-8); the program's are code page 437.
   std::vector<std::string> parameters;
   for (int i = 1; i < argc; ++i) parameters.push_back(talmo::NameFromHost(argv[i]));

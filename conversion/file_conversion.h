@@ -26,6 +26,7 @@ class FileSystem;
 class InputChannel;
 class WriterSource;
 
+// Fill it with designated initializers.
 struct FileToConvert {
   IndexKind kind = IndexKind::IGI;  // IGI or SSDI
   const Settings& settings;
@@ -35,9 +36,10 @@ struct FileToConvert {
   StopSignal& stop;
   Clock& clock;                       // the date in a dBase header
   std::ostream* notes = nullptr;      // what a format could not hold
-  std::string_view input_file_name;   // for the progress heading
-  std::string_view output_name;
-  // How to convert on threads; null chooses by the machine and the size.
+  std::string_view input_file_name = {};  // for the progress heading
+  std::string_view output_name = {};
+  // How to convert on threads; null lets the machine choose by the file's
+  // size, as Host's plans do; kLineByLine converts on this thread alone.
   const ThreadPlan* plan = nullptr;
   // The set the header declares, which the Unicode outputs decode from.
   CharacterSet characters = CharacterSet::kUndeclared;

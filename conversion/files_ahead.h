@@ -56,6 +56,10 @@ struct AheadPlan {
   std::size_t most_files_ahead = 8;
 };
 
+// The plan that converts no file ahead: each in its turn alone. Where a plan
+// is asked for by pointer, null means the machine chooses (AheadPlan{}).
+inline constexpr AheadPlan kNoFilesAhead{.workers = 0};
+
 // What a worker made of one file.
 struct ConvertedAhead {
   FileStamp stamp;  // of the input it read

@@ -29,6 +29,10 @@ struct ThreadPlan {
   WritingThreadShare writing_share = WritingThreadShare::kSharesWhileWaiting;
 };
 
+// The plan that converts on no thread but the caller's. Where a plan is
+// asked for by pointer, null means the machine chooses (BatchPlan).
+inline constexpr ThreadPlan kLineByLine{};
+
 // Whether an input of `input_size` bytes is large enough for threads to pay
 // for their start.
 bool WorthThreads(std::int64_t input_size);

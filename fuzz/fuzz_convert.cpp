@@ -274,9 +274,18 @@ Outcome ConvertInMemory(InputChannel& input, const Settings& settings, bool igi,
   MemorySink sink;
   FixedClock clock({1997, 3, 14});
   std::ostringstream notes;
-  const ThreadPlan line_by_line;
-  const FileToConvert file{igi ? IndexKind::IGI : IndexKind::SSDI, settings, input, sink, window, stop, clock, &notes,
-                           "IN.GED", "A:IN.TXT", plan != nullptr ? plan : &line_by_line, characters};
+  const FileToConvert file{.kind = igi ? IndexKind::IGI : IndexKind::SSDI,
+                           .settings = settings,
+                           .input = input,
+                           .output = sink,
+                           .progress = window,
+                           .stop = stop,
+                           .clock = clock,
+                           .notes = &notes,
+                           .input_file_name = "IN.GED",
+                           .output_name = "A:IN.TXT",
+                           .plan = plan != nullptr ? plan : &kLineByLine,
+                           .characters = characters};
   const WriterContext context{sink, settings, clock, &notes, characters};
   ConversionResult result;
   std::int64_t handed = 0, trailer_rows = 0, capacity = 0;

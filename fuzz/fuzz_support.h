@@ -84,7 +84,13 @@ inline std::string RunBatch(FileSystem& fs, const ThreadPlan* threads = nullptr)
   NoKeys keys;
   FixedClock clock({1997, 3, 14});
   std::ostringstream notes;
-  Driver driver({fs, screen, keys, clock, &notes, false, nullptr, threads});
+  Driver driver({.fs = fs,
+                 .screen = screen,
+                 .keys = keys,
+                 .clock = clock,
+                 .notes = &notes,
+                 .threads = threads,
+                 .ahead = &kNoFilesAhead});
   std::vector<std::string> parameters = {"/GO"};
   try {
     // A mask that matches no file has a status of its own, and says so.

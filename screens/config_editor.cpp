@@ -28,6 +28,17 @@ constexpr int kWantColumn = 30;
 constexpr int kWidthColumn = 42;
 constexpr int kGapColumn = 54;
 
+// What a key that ends the editor's form asks for.
+enum class EditorCommand {
+  kDone,  // F4, Esc, and at once without a terminal
+  kSave,  // F2
+  kLoad,  // F3
+};
+
+EditorCommand EditorCommandOf(std::uint16_t key) {
+  return key == kKeyF2 ? EditorCommand::kSave : key == kKeyF3 ? EditorCommand::kLoad : EditorCommand::kDone;
+}
+
 // The delimiters may hold anything, CR and LF included; this says how to
 // type them.
 constexpr std::string_view kLiteralHelp = "Ctrl-V then a key types that key's code (Ctrl-V Enter = CR)";
@@ -56,9 +67,9 @@ void AddFieldRows(Form& form, int first_row, std::span<const FieldInfo> table, s
 void BuildEditor(Form& form, Settings& settings) {
   form.SetHeader(" TALMO(tm) version 2.0 Edit Configuration ");
   form.SetFooter(" F2 - Save Config, F3 - Load Config, F4 - Done ");
-  form.Bind(kKeyF4, kEditorDone);
-  form.Bind(kKeyF2, kEditorSave);
-  form.Bind(kKeyF3, kEditorLoad);
+  form.EndOn(kKeyF4);
+  form.EndOn(kKeyF2);
+  form.EndOn(kKeyF3);
 
   form.AddText(2, 23, "General Options :");
   form.AddText(4, 3, "Do you want Headers? :");
@@ -126,10 +137,16 @@ void EditConfiguration(CellScreen& screen, KeySource& keys, const Palette& palet
     // leaves the form, and the cursor, as they were.
     bool reload = false;
     while (!reload) {
-      const std::uint16_t command = form.Run();
-      if (command == kEditorDone || command == kQuitCommand) return;
-      if (command == kEditorSave) SaveConfigurationPrompt(screen, keys, palette, fs, settings, config_path, notes);
-      if (command == kEditorLoad) reload = LoadConfigurationPrompt(screen, keys, palette, fs, settings, config_path, notes);
+      switch (EditorCommandOf(form.Run())) {
+        case EditorCommand::kDone:
+          return;
+        case EditorCommand::kSave:
+          SaveConfigurationPrompt(screen, keys, palette, fs, settings, config_path, notes);
+          break;
+        case EditorCommand::kLoad:
+          reload = LoadConfigurationPrompt(screen, keys, palette, fs, settings, config_path, notes);
+          break;
+      }
     }
   }
 }

@@ -18,10 +18,6 @@
 // was, the settings as they were; the line naming it goes to `notes`.
 namespace talmo {
 
-inline constexpr std::uint16_t kEditorDone = 200;
-inline constexpr std::uint16_t kEditorSave = 201;
-inline constexpr std::uint16_t kEditorLoad = 202;
-
 void EditConfiguration(CellScreen& screen, KeySource& keys, const Palette& palette, FileSystem& fs,
                        Settings& settings, std::string& config_path, std::ostream* notes = nullptr);
 

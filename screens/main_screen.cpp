@@ -80,8 +80,8 @@ std::string ListMask(const std::string& mask) {
   return mask + ".GED";
 }
 
-std::uint16_t MainScreen(CellScreen& screen, KeySource& keys, const Palette& palette, FileSystem& files,
-                         Settings& settings) {
+MainCommand MainScreen(CellScreen& screen, KeySource& keys, const Palette& palette, FileSystem& files,
+                       Settings& settings) {
   DirectoryList directory_list(screen, keys, palette, files);
   std::string output_type_text = OutputTypeText(settings.OutputType);
 
@@ -89,8 +89,8 @@ std::uint16_t MainScreen(CellScreen& screen, KeySource& keys, const Palette& pal
             kFormInterior.bottom - kFormInterior.top + 1);
   form.SetHeader(" TALMO(tm) version 2.0 ");
   form.SetFooter(" F4 - GO, F5 - Edit Config ");
-  form.Bind(kKeyF4, kMainGo);
-  form.Bind(kKeyF5, kMainEditConfig);
+  form.EndOn(kKeyF4);
+  form.EndOn(kKeyF5);
 
   form.AddText(3, 2, "Input File(s) :");
   form.AddField(std::make_unique<TextField>(3, 18, TextField::Options{60, kEntryLength, true}, settings.InputMask));
@@ -105,11 +105,11 @@ std::uint16_t MainScreen(CellScreen& screen, KeySource& keys, const Palette& pal
     if (field == kInputField && key == kKeyEnter) ChooseInputFile(directory_list, files, settings.InputMask);
   });
 
-  std::uint16_t command = form.Run();
+  const std::uint16_t key = form.Run();
   form.Hide();
 
   if (std::optional<std::uint16_t> type = OutputTypeOf(output_type_text)) settings.OutputType = *type;
-  return command;
+  return key == kKeyF4 ? MainCommand::kGo : key == kKeyF5 ? MainCommand::kEditConfig : MainCommand::kQuit;
 }
 
 }  // namespace talmo

@@ -12,16 +12,17 @@
 // The main screen: one form over the input mask, the output type and the
 // output path of `settings`, which it edits in place (nothing is saved).
 // Enter in the input field, when the mask names no existing file, opens a
-// directory list to choose one by browsing. Returns the command that ended
-// the form: kMainGo (F4), kMainEditConfig (F5) or the kit's quit command
-// (Esc).
+// directory list to choose one by browsing. Answers what the user asked for.
 namespace talmo {
 
-inline constexpr std::uint16_t kMainGo = 200;
-inline constexpr std::uint16_t kMainEditConfig = 201;
+enum class MainCommand {
+  kGo,          // F4
+  kEditConfig,  // F5
+  kQuit,        // Esc, and at once without a terminal
+};
 
-std::uint16_t MainScreen(CellScreen& screen, KeySource& keys, const Palette& palette, FileSystem& files,
-                         Settings& settings);
+MainCommand MainScreen(CellScreen& screen, KeySource& keys, const Palette& palette, FileSystem& files,
+                       Settings& settings);
 
 // The mask the directory list is opened with: `mask`, with ".GED" added
 // when its last path component has no extension.

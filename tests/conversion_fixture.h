@@ -108,7 +108,17 @@ struct ConversionRig {
     EXPECT_EQ(input.Open("A:IN.GED"), 0);
   }
   FileToConvert File(IndexKind kind) {
-    return {kind, settings, input, sink, progress, stop, clock, &notes, "IN.GED", "A:IN.TXT", &line_by_line};
+    return {.kind = kind,
+            .settings = settings,
+            .input = input,
+            .output = sink,
+            .progress = progress,
+            .stop = stop,
+            .clock = clock,
+            .notes = &notes,
+            .input_file_name = "IN.GED",
+            .output_name = "A:IN.TXT",
+            .plan = &kLineByLine};
   }
   WriterContext Writers() { return {sink, settings, clock, &notes}; }
 
@@ -121,7 +131,6 @@ struct ConversionRig {
   FixedClock clock;
   StopSignal& stop;
   std::ostringstream notes;
-  const ThreadPlan line_by_line;
 };
 
 // A conversion as a batch run makes it, into memory: the progress window on
@@ -131,8 +140,17 @@ struct WindowedConversion {
   explicit WindowedConversion(CalendarDate date = {2026, 12, 22}) : clock(date) { window.Open(); }
   ConversionResult Run(IndexKind kind, const Settings& settings, InputChannel& input,
                        const ThreadPlan* plan = nullptr) {
-    return ConvertFile({kind, settings, input, sink, window, never, clock, &notes, "IN.GED", "A:IN.TXT",
-                        plan != nullptr ? plan : &line_by_line});
+    return ConvertFile({.kind = kind,
+                        .settings = settings,
+                        .input = input,
+                        .output = sink,
+                        .progress = window,
+                        .stop = never,
+                        .clock = clock,
+                        .notes = &notes,
+                        .input_file_name = "IN.GED",
+                        .output_name = "A:IN.TXT",
+                        .plan = plan != nullptr ? plan : &kLineByLine});
   }
 
   CellScreen screen;
@@ -142,7 +160,6 @@ struct WindowedConversion {
   FixedClock clock;
   NeverStop never;
   std::ostringstream notes;
-  const ThreadPlan line_by_line;
 };
 
 }  // namespace talmo::test

@@ -73,7 +73,8 @@ class DriverRun : public ::testing::Test {
     return names;
   }
   int Run(std::vector<std::string> parameters = {"/GO", "C=A:TALMO.CFG"}) {
-    Driver driver({fs_, screen_, keys_, clock_, &notes_});
+    Driver driver(
+        {.fs = fs_, .screen = screen_, .keys = keys_, .clock = clock_, .notes = &notes_, .ahead = &kNoFilesAhead});
     return driver.Run(parameters);
   }
   // The exit an I/O failure ends the run with.

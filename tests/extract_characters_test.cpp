@@ -160,7 +160,8 @@ TEST(ExtractHeader, EveryWriterOfAFileIsMadeForTheSetItsHeaderDeclares) {
   };
   const ThreadPlan threaded{2, 512, 3};
   const AheadPlan ahead{.workers = 2};
-  const Pass passes[] = {{"line by line", nullptr, nullptr}, {"on threads", &threaded, nullptr},
+  const Pass passes[] = {{"line by line", nullptr, &kNoFilesAhead},
+                         {"on threads", &threaded, &kNoFilesAhead},
                          {"converted ahead", nullptr, &ahead}};
   for (const Pass& pass : passes) {
     for (const auto& file : files) {
@@ -175,7 +176,14 @@ TEST(ExtractHeader, EveryWriterOfAFileIsMadeForTheSetItsHeaderDeclares) {
       FixedClock clock({1997, 3, 14});
       std::ostringstream notes;
       WatchedWriters writers;
-      Driver driver({fs, screen, keys, clock, &notes, false, nullptr, pass.threads, nullptr, pass.ahead, &writers});
+      Driver driver({.fs = fs,
+                     .screen = screen,
+                     .keys = keys,
+                     .clock = clock,
+                     .notes = &notes,
+                     .threads = pass.threads,
+                     .ahead = pass.ahead,
+                     .writers = &writers});
       const std::vector<std::string> parameters = {"/GO"};
       ASSERT_EQ(driver.Run(parameters), 0) << notes.str();
       const std::vector<CharacterSet> made = writers.Made();
@@ -208,7 +216,14 @@ PassOutcome RunPass(const Pass& pass, int type, std::string_view header, const s
   FixedClock clock({1997, 3, 14});
   std::ostringstream notes;
   WatchedWriters writers;
-  Driver driver({fs, screen, keys, clock, &notes, false, nullptr, pass.threads, nullptr, pass.ahead, &writers});
+  Driver driver({.fs = fs,
+                 .screen = screen,
+                 .keys = keys,
+                 .clock = clock,
+                 .notes = &notes,
+                 .threads = pass.threads,
+                 .ahead = pass.ahead,
+                 .writers = &writers});
   PassOutcome outcome;
   outcome.status = driver.Run(parameters);
   outcome.made = writers.Made();
@@ -233,7 +248,8 @@ const std::string kEntries = Repeat(
 TEST(ExtractHeader, EGivesEveryInputOfTheRunTheSetItNamesWhateverItsHeaderSays) {
   const ThreadPlan threaded{2, 512, 3};
   const AheadPlan ahead{.workers = 2};
-  const Pass passes[] = {{"line by line", nullptr, nullptr}, {"on threads", &threaded, nullptr},
+  const Pass passes[] = {{"line by line", nullptr, &kNoFilesAhead},
+                         {"on threads", &threaded, &kNoFilesAhead},
                          {"converted ahead", nullptr, &ahead}};
   for (const Pass& pass : passes) {
     for (std::string_view header : {"0 HEAD\n1 SOUR IGI\n1 CHAR ANSEL\n", "0 HEAD\n1 SOUR IGI\n",
@@ -257,7 +273,7 @@ TEST(ExtractHeader, EGivesEveryInputOfTheRunTheSetItNamesWhateverItsHeaderSays) 
 }
 
 TEST(ExtractHeader, ANameNotKnownIsToldOnceAFileWhereTheValuesAreDecoded) {
-  const Pass line_by_line{"line by line", nullptr, nullptr};
+  const Pass line_by_line{"line by line", nullptr, &kNoFilesAhead};
   std::string told;
   for (int i = 0; i < 8; ++i)
     told += "IN" + std::to_string(i) +
@@ -277,7 +293,8 @@ TEST(ExtractHeader, ANameNotKnownIsToldOnceAFileWhereTheValuesAreDecoded) {
 TEST(CutLines, AFileWithLinesLongerThan255CharactersSaysHowManyOnce) {
   const ThreadPlan threaded{2, 512, 3};
   const AheadPlan ahead{.workers = 2};
-  const Pass passes[] = {{"line by line", nullptr, nullptr}, {"on threads", &threaded, nullptr},
+  const Pass passes[] = {{"line by line", nullptr, &kNoFilesAhead},
+                         {"on threads", &threaded, &kNoFilesAhead},
                          {"converted ahead", nullptr, &ahead}};
   const std::string long_note = "1 NOTE " + std::string(300, 'n') + "\n";
   const struct {

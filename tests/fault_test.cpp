@@ -54,7 +54,13 @@ Outcome RunBatch(FileSystem& fs, const ThreadPlan* threads = nullptr) {
   NoKeys keys;
   FixedClock clock({1997, 3, 14});
   std::ostringstream notes;
-  Driver driver({fs, screen, keys, clock, &notes, false, nullptr, threads});
+  Driver driver({.fs = fs,
+                 .screen = screen,
+                 .keys = keys,
+                 .clock = clock,
+                 .notes = &notes,
+                 .threads = threads,
+                 .ahead = &kNoFilesAhead});
   std::vector<std::string> parameters = {"/GO"};
   try {
     const int status = driver.Run(parameters);

@@ -148,6 +148,7 @@ struct PassOutcome {
   int worker_files = 0;
 };
 
+// `ahead` null: the Host's plan is left out.
 PassOutcome RunPass(int output_type, const AheadPlan* ahead, int files_read_first = 0) {
   MemoryFileSystem disk;
   Settings settings;
@@ -175,13 +176,14 @@ PassOutcome RunPass(int output_type, const AheadPlan* ahead, int files_read_firs
   // CHANGED.GED as the pass finds it: another IGI extract of the same size.
   std::string changed = smith;
   changed.replace(changed.find("Smith"), 5, "Smyth");
-  TurnsFileSystem fs(disk, ahead != nullptr, files_read_first, changed);
+  TurnsFileSystem fs(disk, FilesAhead::WorkersFor(ahead != nullptr ? *ahead : AheadPlan{}) > 0, files_read_first,
+                     changed);
 
   CellScreen screen;
   NoKeys keys;
   FixedClock clock({1997, 3, 14});
   std::ostringstream notes;
-  Driver driver({fs, screen, keys, clock, &notes, false, nullptr, nullptr, nullptr, ahead});
+  Driver driver({.fs = fs, .screen = screen, .keys = keys, .clock = clock, .notes = &notes, .ahead = ahead});
   PassOutcome outcome;
   const std::vector<std::string> parameters = {"/GO"};
   try {
@@ -209,7 +211,7 @@ TEST(ParallelSmallFiles, APassWithWorkersEndsAsOneWithout) {
                {{.workers = 3, .most_bytes_held = 1, .most_files_ahead = 1}, 0, 0}};
   for (int type = 1; type <= 5; ++type) {
     SCOPED_TRACE("type " + std::to_string(type));
-    const PassOutcome alone = RunPass(type, nullptr);
+    const PassOutcome alone = RunPass(type, &kNoFilesAhead);
     // The pass ends at the input it cannot open, with its message; every
     // file before it is converted.
     EXPECT_EQ(alone.status, 5);
@@ -236,6 +238,23 @@ TEST(ParallelSmallFiles, APassWithWorkersEndsAsOneWithout) {
   }
 }
 
+// A pass without a plan is the program's: the machine chooses, as it does
+// the threads of a large file; no plan is not no workers.
+TEST(ParallelSmallFiles, APassWithoutAPlanHasTheMachinesWorkers) {
+  const PassOutcome off = RunPass(kOutputDelimitedText, &kNoFilesAhead);
+  EXPECT_EQ(off.worker_files, 0);
+  const PassOutcome absent = RunPass(kOutputDelimitedText, nullptr, 1);
+  if (FilesAhead::WorkersFor(AheadPlan{}) > 0) {
+    EXPECT_GT(absent.worker_files, 0);
+  } else {
+    EXPECT_EQ(absent.worker_files, 0);  // this process may use too few processors
+  }
+  EXPECT_EQ(absent.status, off.status);
+  EXPECT_EQ(absent.errors, off.errors);
+  EXPECT_EQ(absent.notes, off.notes);
+  EXPECT_EQ(absent.files, off.files);
+}
+
 // Where a person can stop a file (the screens, and /GO on a terminal) every
 // file is converted in its turn, so that a stop, or the end of the program,
 // leaves the files not reached untouched: no worker converts ahead there,
@@ -248,7 +267,7 @@ TEST(ParallelSmallFiles, NoWorkerConvertsAheadWhereAFileCanBeStopped) {
   ScriptedKeys keys;  // a person at the keyboard, who types nothing
   FixedClock clock({1997, 3, 14});
   std::ostringstream notes;
-  Driver driver({fs, screen, keys, clock, &notes, false, nullptr, nullptr, nullptr, &plan});
+  Driver driver({.fs = fs, .screen = screen, .keys = keys, .clock = clock, .notes = &notes, .ahead = &plan});
   const std::vector<std::string> parameters = {"/GO"};
   EXPECT_EQ(driver.Run(parameters), 0);
   EXPECT_EQ(driver.FilesConvertedAhead(), 0);

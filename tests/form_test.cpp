@@ -49,7 +49,7 @@ struct SmallForm {
     form.AddField(std::make_unique<YesNoField>(2, 8, flag));
     form.AddText(3, 1, "Size :");
     form.AddField(std::make_unique<NumberField>(3, 8, NumberField::Options{3, 1, 255}, number));
-    form.Bind(kKeyF4, 200);
+    form.EndOn(kKeyF4);
     form.SetExitHook([this](int field, std::uint16_t key) { exits.emplace_back(field, key); });
   }
   void Type(const std::string& text) { keys.Type(text); }
@@ -59,7 +59,7 @@ struct SmallForm {
 TEST(FormTest, DrawsTextsAndFieldsWithTheCursorAfterTheText) {
   SmallForm f;
   f.Type("smith");
-  EXPECT_EQ(f.form.Run(), kQuitCommand);
+  EXPECT_EQ(f.form.Run(), kKeyEsc);
   const CellScreen& first = f.keys.Snapshots().front();
   std::string edge;
   for (int i = 0; i < 31; ++i) edge += "─";
@@ -83,15 +83,15 @@ TEST(FormTest, DrawsTextsAndFieldsWithTheCursorAfterTheText) {
 TEST(FormTest, MovesBetweenFieldsWrappingAndTellsTheHookTheLeavingKey) {
   SmallForm f;
   for (std::uint16_t key : {kKeyTab, kKeyDown, kKeyEnter, kKeyShiftTab, kKeyUp, kKeyF4}) f.keys.Push(key);
-  EXPECT_EQ(f.form.Run(), 200);
-  EXPECT_EQ(f.form.Command(), 200);
+  EXPECT_EQ(f.form.Run(), kKeyF4);
+  EXPECT_EQ(f.form.EndingKey(), kKeyF4);
   EXPECT_EQ(f.form.CurrentField(), 2);
   EXPECT_EQ(f.exits, (std::vector<Exit>{{1, kKeyTab}, {2, kKeyDown}, {3, kKeyEnter}, {1, kKeyShiftTab},
                                         {3, kKeyUp}, {2, kKeyF4}}));
   // The form stays on screen for its owner, and can run on from there.
   EXPECT_TRUE(f.form.Shown());
   f.keys.Push(kKeyTab);
-  EXPECT_EQ(f.form.Run(), kQuitCommand);
+  EXPECT_EQ(f.form.Run(), kKeyEsc);
   EXPECT_EQ(f.form.CurrentField(), 3);
   f.form.Hide();
   EXPECT_EQ(f.screen.At(5, 17), Cell{});
@@ -154,7 +154,7 @@ TEST(FormTest, EscDropsARefusedValueAndQuits) {
   f.keys.Push(kKeyShiftTab);
   f.keys.Push('0');
   f.keys.Push(kKeyEsc);
-  EXPECT_EQ(f.form.Run(), kQuitCommand);
+  EXPECT_EQ(f.form.Run(), kKeyEsc);
   EXPECT_EQ(f.number, 15);
   for (const CellScreen& s : f.keys.Snapshots()) EXPECT_FALSE(ShowsBytes(s, "Enter a number"));
 }
@@ -190,7 +190,7 @@ TEST(FormTest, YesNoTakesYOrNInEitherCase) {
 TEST(FormTest, CtrlVEntersEvenEscAndEnterLiterally) {
   SmallForm f;
   for (std::uint16_t key : {kKeyCtrlV, kKeyEsc, kKeyCtrlV, kKeyEnter, kKeyEnter}) f.keys.Push(key);
-  EXPECT_EQ(f.form.Run(), kQuitCommand);
+  EXPECT_EQ(f.form.Run(), kKeyEsc);
   EXPECT_EQ(f.name, "\x1B\r");
   EXPECT_EQ(f.exits, (std::vector<Exit>{{1, kKeyEnter}, {2, kKeyEsc}}));
   EXPECT_EQ(ScreenText(f.keys.Snapshots()[4], 5, 17, 18), "←♪");  // the bytes' own glyphs
@@ -239,7 +239,7 @@ TEST(FormTest, WithoutATerminalQuitsAtOnce) {
   bool flag = true;
   Form form(screen, keys, palette, {5, 10, 6, 40}, FrameStyle::kSingle, 2);
   form.AddField(std::make_unique<YesNoField>(1, 1, flag));
-  EXPECT_EQ(form.Run(), kQuitCommand);
+  EXPECT_EQ(form.Run(), kKeyEsc);
   EXPECT_FALSE(form.Shown());
 }
 

@@ -129,7 +129,8 @@ class InteractiveFlow : public ::testing::Test {
   }
   void SaveSettings() { fs_.SetFile("A:TALMO.CFG", EncodeConfiguration(settings_)); }
   int Run(std::initializer_list<const char*> more = {}) {
-    Driver driver({fs_, screen_, keys_, clock_, &notes_});
+    Driver driver(
+        {.fs = fs_, .screen = screen_, .keys = keys_, .clock = clock_, .notes = &notes_, .ahead = &kNoFilesAhead});
     std::vector<std::string> parameters = {"C=A:TALMO.CFG"};
     for (const char* parameter : more) parameters.emplace_back(parameter);
     return driver.Run(parameters);
@@ -141,7 +142,7 @@ class InteractiveFlow : public ::testing::Test {
     fs.SetFile("A:TALMO.CFG", EncodeConfiguration(settings));
     CellScreen screen;
     NoKeys keys;
-    Driver driver({fs, screen, keys, clock_});
+    Driver driver({.fs = fs, .screen = screen, .keys = keys, .clock = clock_, .ahead = &kNoFilesAhead});
     const std::vector<std::string> parameters = {"/GO", "C=A:TALMO.CFG"};
     EXPECT_EQ(driver.Run(parameters), 0);
     const std::string* bytes = fs.Find(output_name);
@@ -480,7 +481,8 @@ TEST_F(InteractiveFlow, AWriteThatFailsMidFileLeavesTheEarlierFile) {
   keys_.Then({Key(' ')});
   keys_.Then({kKeyEsc});
   keys_.Then({kKeyEnter});
-  Driver driver({faulty, screen_, keys_, clock_, &notes_});
+  Driver driver(
+      {.fs = faulty, .screen = screen_, .keys = keys_, .clock = clock_, .notes = &notes_, .ahead = &kNoFilesAhead});
   const std::vector<std::string> parameters = {"C=A:TALMO.CFG"};
   EXPECT_EQ(driver.Run(parameters), 0);
 

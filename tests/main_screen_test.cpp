@@ -40,7 +40,7 @@ struct MainFixture {
   void Press(std::initializer_list<std::uint16_t> presses) {
     for (std::uint16_t key : presses) keys.Push(key);
   }
-  std::uint16_t Run() { return MainScreen(screen, keys, palette, files, settings); }
+  MainCommand Run() { return MainScreen(screen, keys, palette, files, settings); }
   const CellScreen& Before(std::size_t key) const { return keys.Snapshots().at(key); }
   const CellScreen& Last() const { return keys.Snapshots().back(); }
 };
@@ -85,15 +85,16 @@ TEST(MainScreenTest, DrawsTheFormWithItsHeadersPromptsAndFields) {
 TEST(MainScreenTest, EndsOnlyOnItsThreeCommandsAndLeavesTheScreen) {
   struct Case {
     std::uint16_t key;
-    std::uint16_t command;
+    MainCommand command;
   };
-  for (Case c : {Case{kKeyF4, kMainGo}, Case{kKeyF5, kMainEditConfig}, Case{kKeyEsc, kQuitCommand}}) {
+  for (Case c :
+       {Case{kKeyF4, MainCommand::kGo}, Case{kKeyF5, MainCommand::kEditConfig}, Case{kKeyEsc, MainCommand::kQuit}}) {
     MainFixture m;
     test::FillPattern(m.screen);
     CellScreen before = m.screen;
     // Other function keys are no commands here.
     m.Press({kKeyF2, kKeyF3, kKeyF10, c.key});
-    EXPECT_EQ(m.Run(), c.command) << c.command;
+    EXPECT_EQ(m.Run(), c.command) << c.key;
     EXPECT_EQ(m.keys.Snapshots().size(), 4U);
     EXPECT_TRUE(test::SameCells(m.screen, before));
     EXPECT_TRUE(m.files.FileNames().empty());  // nothing is saved from here
@@ -107,7 +108,7 @@ TEST(MainScreenTest, WithoutATerminalQuitsAtOnceAndChangesNothing) {
   Settings settings;
   SetDefaults(settings);
   Settings before = settings;
-  EXPECT_EQ(MainScreen(screen, keys, Palette{}, files, settings), kQuitCommand);
+  EXPECT_EQ(MainScreen(screen, keys, Palette{}, files, settings), MainCommand::kQuit);
   EXPECT_EQ(settings, before);
 }
 
@@ -117,7 +118,7 @@ TEST(MainScreenTest, TypedLettersInTheTextFieldsAreShownAndStoredUpperCase) {
   m.Press({kKeyTab, kKeyTab});
   m.keys.Type("b:\\out\\");
   m.keys.Push(kKeyF4);
-  EXPECT_EQ(m.Run(), kMainGo);
+  EXPECT_EQ(m.Run(), MainCommand::kGo);
   EXPECT_EQ(m.settings.InputMask, "C:\\GEN\\SMITH.GED");
   EXPECT_EQ(m.settings.OutputPath, "B:\\OUT\\");
   EXPECT_EQ(InputField(m.Last()), Padded("C:\\GEN\\SMITH.GED", 60));
@@ -128,7 +129,7 @@ TEST(MainScreenTest, TheOutputTypeListOpensOnTheCurrentTypeAndPicksWithEnter) {
   MainFixture m;
   m.settings.OutputType = kOutputQuillmere;
   m.Press({kKeyTab, kKeyEnter, kKeyDown, kKeyDown, kKeyEnter, kKeyF4});
-  EXPECT_EQ(m.Run(), kMainGo);
+  EXPECT_EQ(m.Run(), MainCommand::kGo);
   EXPECT_EQ(m.settings.OutputType, kOutputDelimitedText);
 
   const CellScreen& list = m.Before(2);
@@ -152,7 +153,7 @@ TEST(MainScreenTest, TheOutputTypeListOpensOnTheCurrentTypeAndPicksWithEnter) {
 TEST(MainScreenTest, TheOutputTypeListOpensAgainOnTheEntryPickedBefore) {
   MainFixture m;
   m.Press({kKeyTab, kKeyEnter, kKeyEnd, kKeyEnter, kKeyShiftTab, kKeyEnter, kKeyEnter, kKeyF4});
-  EXPECT_EQ(m.Run(), kMainGo);
+  EXPECT_EQ(m.Run(), MainCommand::kGo);
   EXPECT_EQ(m.settings.OutputType, kOutputSqlite);
 
   const CellScreen& reopened = m.Before(6);
@@ -190,7 +191,7 @@ TEST(MainScreenTest, OutputTypeListKeysAndFirstLetters) {
     m.Press({kKeyTab, kKeyEnter});
     for (std::uint16_t key : c.keys) m.keys.Push(key);
     m.keys.Push(kKeyF4);
-    EXPECT_EQ(m.Run(), kMainGo);
+    EXPECT_EQ(m.Run(), MainCommand::kGo);
     EXPECT_EQ(m.settings.OutputType, c.expected) << c.start << " " << c.keys.front();
     // Every key given to the list was read while it was open.
     for (std::size_t i = 0; i < c.keys.size(); ++i) EXPECT_TRUE(OutputTypeListShown(m.Before(2 + i)));
@@ -202,14 +203,14 @@ TEST(MainScreenTest, AnOutputTypeOutsideTheListShowsBlankAndIsKeptUntilOneIsPick
   MainFixture m;
   m.settings.OutputType = 0;
   m.Press({kKeyTab, kKeyF4});
-  EXPECT_EQ(m.Run(), kMainGo);
+  EXPECT_EQ(m.Run(), MainCommand::kGo);
   EXPECT_EQ(m.settings.OutputType, 0);
   EXPECT_EQ(OutputTypeField(m.Before(0)), Repeat(" ", 40));
 
   MainFixture picked;
   picked.settings.OutputType = 9;
   picked.Press({kKeyTab, kKeyEnter, kKeyEnter, kKeyEsc});
-  EXPECT_EQ(picked.Run(), kQuitCommand);
+  EXPECT_EQ(picked.Run(), MainCommand::kQuit);
   EXPECT_EQ(picked.settings.OutputType, kOutputDbase);  // the list opened on its first entry
 }
 
@@ -223,7 +224,7 @@ class MainScreenInputFile : public testing::Test {
   }
   // Enter in the input field with `mask` there, then the keys for the
   // directory list (it ends on Esc when the keys run out), then F4.
-  std::uint16_t EnterOn(const std::string& mask, std::initializer_list<std::uint16_t> list_keys) {
+  MainCommand EnterOn(const std::string& mask, std::initializer_list<std::uint16_t> list_keys) {
     m.settings.InputMask = mask;
     m.keys.Push(kKeyEnter);
     m.Press(list_keys);
@@ -237,7 +238,7 @@ class MainScreenInputFile : public testing::Test {
 
 TEST_F(MainScreenInputFile, AWildcardMaskOpensTheListUnderTheMask) {
   m.files.SetFile("A:\\ONE.GED", "x");
-  EXPECT_EQ(EnterOn("A:*.GED", {kKeyEsc}), kMainGo);
+  EXPECT_EQ(EnterOn("A:*.GED", {kKeyEsc}), MainCommand::kGo);
   EXPECT_EQ(HeaderOnOpening(), " A:*.GED ");
   EXPECT_NE(Row(m.Before(1), 5, 5, 75).find("ONE.GED"), std::string::npos);
   EXPECT_EQ(m.settings.InputMask, "A:*.GED");
@@ -246,7 +247,7 @@ TEST_F(MainScreenInputFile, AWildcardMaskOpensTheListUnderTheMask) {
 // The list is opened for the directory's files; Esc gives the field back
 // as it was typed, without the "*" the list was opened with.
 TEST_F(MainScreenInputFile, ADirectoryIsListedWithAStarAndEscGivesItBackAsTyped) {
-  EXPECT_EQ(EnterOn("C:\\GEN\\", {kKeyEsc}), kMainGo);
+  EXPECT_EQ(EnterOn("C:\\GEN\\", {kKeyEsc}), MainCommand::kGo);
   EXPECT_EQ(HeaderOnOpening(), " C:\\GEN\\*.GED ");
   EXPECT_EQ(m.settings.InputMask, "C:\\GEN\\");
   EXPECT_EQ(InputField(m.Last()), Padded("C:\\GEN\\", 60));
@@ -260,13 +261,13 @@ TEST_F(MainScreenInputFile, TheStarNeverTakesTheMaskPastItsCapacity) {
 }
 
 TEST_F(MainScreenInputFile, AMissingNameWithoutExtensionIsListedWithGedButKeptWithout) {
-  EXPECT_EQ(EnterOn("C:\\GEN\\SMITH", {kKeyEsc}), kMainGo);
+  EXPECT_EQ(EnterOn("C:\\GEN\\SMITH", {kKeyEsc}), MainCommand::kGo);
   EXPECT_EQ(HeaderOnOpening(), " C:\\GEN\\SMITH.GED ");
   EXPECT_EQ(m.settings.InputMask, "C:\\GEN\\SMITH");
 }
 
 TEST_F(MainScreenInputFile, AnExistingFileOpensNoListAndEnterGoesOn) {
-  EXPECT_EQ(EnterOn("C:\\GEN\\NOTES.TXT", {}), kMainGo);
+  EXPECT_EQ(EnterOn("C:\\GEN\\NOTES.TXT", {}), MainCommand::kGo);
   ASSERT_EQ(m.keys.Snapshots().size(), 2U);
   EXPECT_FALSE(DirectoryListHeader(m.Last()));
   EXPECT_EQ(m.Last().CursorState().row, 21);  // on the output type
@@ -286,7 +287,7 @@ TEST_F(MainScreenInputFile, LeavingTheFieldByAnyOtherKeyOpensNoList) {
 
 TEST_F(MainScreenInputFile, AFileChosenInTheListBecomesTheMask) {
   // The list shows "..", "OLD\", then JONES.GED and SMITH.GED.
-  EXPECT_EQ(EnterOn("C:\\GEN\\*.GED", {kKeyDown, kKeyDown, kKeyDown, kKeyEnter}), kMainGo);
+  EXPECT_EQ(EnterOn("C:\\GEN\\*.GED", {kKeyDown, kKeyDown, kKeyDown, kKeyEnter}), MainCommand::kGo);
   EXPECT_EQ(m.settings.InputMask, "C:\\GEN\\SMITH.GED");
   EXPECT_EQ(InputField(m.Last()), Padded("C:\\GEN\\SMITH.GED", 60));
   EXPECT_FALSE(DirectoryListHeader(m.Last()));
@@ -294,12 +295,12 @@ TEST_F(MainScreenInputFile, AFileChosenInTheListBecomesTheMask) {
 }
 
 TEST_F(MainScreenInputFile, AFileChosenInASubdirectoryKeepsItsPath) {
-  EXPECT_EQ(EnterOn("C:\\GEN\\", {kKeyDown, kKeyEnter, kKeyDown, kKeyEnter}), kMainGo);
+  EXPECT_EQ(EnterOn("C:\\GEN\\", {kKeyDown, kKeyEnter, kKeyDown, kKeyEnter}), MainCommand::kGo);
   EXPECT_EQ(m.settings.InputMask, "C:\\GEN\\OLD\\X.GED");
 }
 
 TEST_F(MainScreenInputFile, AMissingDirectoryIsToldByTheListAndTheFormGoesOn) {
-  EXPECT_EQ(EnterOn("C:\\NONE\\", {kKeyEnter}), kMainGo);
+  EXPECT_EQ(EnterOn("C:\\NONE\\", {kKeyEnter}), MainCommand::kGo);
   EXPECT_NE(m.Before(1).RowText(12).find("Path not found"), std::string::npos);
   EXPECT_EQ(m.settings.InputMask, "C:\\NONE\\");
   EXPECT_EQ(m.Last().CursorState().row, 21);
@@ -309,7 +310,7 @@ TEST_F(MainScreenInputFile, TypedLowerCaseIsUpperCasedBeforeTheListOpens) {
   m.settings.InputMask = "A:*.GED";
   m.keys.Type("c:\\gen\\");
   m.Press({kKeyEnter, kKeyEsc, kKeyEsc});
-  EXPECT_EQ(m.Run(), kQuitCommand);
+  EXPECT_EQ(m.Run(), MainCommand::kQuit);
   EXPECT_EQ(DirectoryListHeader(m.Before(8)), " C:\\GEN\\*.GED ");
   EXPECT_EQ(m.settings.InputMask, "C:\\GEN\\");
 }

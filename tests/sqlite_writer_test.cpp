@@ -304,9 +304,17 @@ TEST(SqliteDatabase, ReplacesAHostFileWholeKeepingItsModeAndLeavesNothingBeside)
     NeverStop never;
     FixedClock clock({2026, 12, 22});
     const Settings settings = SqliteSettings();
-    const ThreadPlan line_by_line;
-    ConvertFile({IndexKind::IGI, settings, input, output, progress, never, clock, nullptr, "IN.GED", output_name,
-                 &line_by_line, CharacterSet::kUndeclared, nullptr, &fs});
+    ConvertFile({.kind = IndexKind::IGI,
+                 .settings = settings,
+                 .input = input,
+                 .output = output,
+                 .progress = progress,
+                 .stop = never,
+                 .clock = clock,
+                 .input_file_name = "IN.GED",
+                 .output_name = output_name,
+                 .plan = &kLineByLine,
+                 .fs = &fs});
     ASSERT_EQ(output.Close(), 0);
     Database db(dir / name);
     EXPECT_EQ(db.Column("SELECT name FROM sqlite_schema"), (std::vector<std::string>{"igi", "igi_titled"}));
@@ -334,7 +342,7 @@ TEST(SqliteDatabase, APassMakesEveryDatabaseInItsTurnWithNoFileAhead) {
   FixedClock clock({2026, 12, 22});
   std::ostringstream notes;
   const AheadPlan plan{.workers = 2};
-  Driver driver({disk, screen, keys, clock, &notes, false, nullptr, nullptr, nullptr, &plan});
+  Driver driver({.fs = disk, .screen = screen, .keys = keys, .clock = clock, .notes = &notes, .ahead = &plan});
   const std::vector<std::string> parameters = {"/GO"};
   EXPECT_EQ(driver.Run(parameters), 0) << notes.str();
   EXPECT_EQ(driver.FilesConvertedAhead(), 0);

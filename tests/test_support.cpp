@@ -74,7 +74,7 @@ BatchOutcome RunBatchOn(FileSystem& fs) {
   NoKeys keys;
   FixedClock clock({1997, 3, 14});
   std::ostringstream notes;
-  Driver driver({fs, screen, keys, clock, &notes});
+  Driver driver({.fs = fs, .screen = screen, .keys = keys, .clock = clock, .notes = &notes, .ahead = &kNoFilesAhead});
   BatchOutcome outcome;
   std::vector<std::string> parameters = {"/GO"};
   try {

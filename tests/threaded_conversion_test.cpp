@@ -365,9 +365,17 @@ TEST(ParallelConversion, RowsThatStandAloneAreMadeOnTheThreadsUpToTheCapacity) {
     FixedClock clock({2026, 12, 22});
     NeverStop never;
     CappedRowsSource source;
-    const ConversionResult result = ConvertFile({IndexKind::IGI, settings, input, sink, progress, never, clock,
-                                                 nullptr, "IN.GED", "A:IN.TXT", &plan, CharacterSet::kUndeclared,
-                                                 &source});
+    const ConversionResult result = ConvertFile({.kind = IndexKind::IGI,
+                                                 .settings = settings,
+                                                 .input = input,
+                                                 .output = sink,
+                                                 .progress = progress,
+                                                 .stop = never,
+                                                 .clock = clock,
+                                                 .input_file_name = "IN.GED",
+                                                 .output_name = "A:IN.TXT",
+                                                 .plan = &plan,
+                                                 .writers = &source});
     made = source.Made();
     return std::to_string(result.counts.records) + " " + std::to_string(result.counts.births) + " " +
            std::to_string(result.counts.marriages) + "\n" + sink.Bytes();
@@ -401,7 +409,16 @@ TEST(ParallelConversion, AReadFailureEndsTheRunWithItsMessage) {
   Settings settings = WithType(4, false);
   ThreadPlan plan{3, 4096, 3};
   try {
-    ConvertFile({IndexKind::IGI, settings, input, sink, progress, never, clock, nullptr, "IN.GED", "A:IN.TXT", &plan});
+    ConvertFile({.kind = IndexKind::IGI,
+                 .settings = settings,
+                 .input = input,
+                 .output = sink,
+                 .progress = progress,
+                 .stop = never,
+                 .clock = clock,
+                 .input_file_name = "IN.GED",
+                 .output_name = "A:IN.TXT",
+                 .plan = &plan});
     FAIL() << "the run went on";
   } catch (const ProgramExit& exit) {
     EXPECT_NE(exit.output.find("Error reading file"), std::string::npos) << exit.output;

@@ -76,10 +76,18 @@ Made Convert(const std::string& file, int type, const ThreadPlan* plan = nullptr
   NeverStop never;
   FixedClock clock({2026, 12, 22});
   std::ostringstream notes;
-  const ThreadPlan line_by_line;
-  const ConversionResult result =
-      ConvertFile({header.kind, settings, input, sink, progress, never, clock, &notes, "IN.GED", "A:IN.OUT",
-                   plan != nullptr ? plan : &line_by_line, header.characters});
+  const ConversionResult result = ConvertFile({.kind = header.kind,
+                                               .settings = settings,
+                                               .input = input,
+                                               .output = sink,
+                                               .progress = progress,
+                                               .stop = never,
+                                               .clock = clock,
+                                               .notes = &notes,
+                                               .input_file_name = "IN.GED",
+                                               .output_name = "A:IN.OUT",
+                                               .plan = plan != nullptr ? plan : &kLineByLine,
+                                               .characters = header.characters});
   return {sink.Bytes(), result.counts.records, notes.str()};
 }
 

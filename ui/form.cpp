@@ -36,8 +36,8 @@ int Form::AddField(std::unique_ptr<FormField> field) {
 }
 
 std::uint16_t Form::Run() {
-  command_ = kQuitCommand;
-  if (!keys_.Interactive()) return command_;
+  ending_key_ = kKeyEsc;
+  if (!keys_.Interactive()) return ending_key_;
   window_.Show();
   if (!fields_.empty()) Enter(current_);
   for (;;) {
@@ -54,19 +54,17 @@ std::uint16_t Form::Run() {
       // fields pass on the function keys and Esc themselves.
       if (field->Key(key) != KeyUse::kNotMine) continue;
     }
-    auto bound = bindings_.find(key);
-    if (bound != bindings_.end() || key == kKeyEsc) {
-      std::uint16_t command = bound != bindings_.end() ? bound->second : kQuitCommand;
+    if (key == kKeyEsc || ending_keys_.contains(key)) {
       if (field != nullptr) {
-        if (command == kQuitCommand && !field->Check().empty()) {
+        if (key == kKeyEsc && !field->Check().empty()) {
           // Quitting drops a value the field would refuse.
         } else if (LeaveCurrent(key) == Leave::kRefused) {
           continue;
         }
       }
-      command_ = command;
+      ending_key_ = key;
       screen_.HideCursor();
-      return command_;
+      return ending_key_;
     }
     if (field == nullptr) continue;
     switch (key) {

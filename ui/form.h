@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,23 +18,23 @@
 // scrolls to keep the current field in view and carries a scroll bar on the
 // window's right edge.
 //
-// Run lets the user work until a command ends the form: a bound key, or Esc
-// for the quit command. Tab, Down (Ctrl-X) and Enter go to the next field,
-// Shift-Tab and Up (Ctrl-E) to the previous one, wrapping at either end; a
-// mouse click on a field goes to it. The current field sees each key first,
-// so bindings are for keys no field takes (function keys).
+// Run lets the user work until a key ends the form: one it was told to end
+// on, or Esc, which quits; it answers that key, and each screen names what
+// the key means to it in an enumeration of its own. Tab, Down (Ctrl-X) and
+// Enter go to the next field, Shift-Tab and Up (Ctrl-E) to the previous one,
+// wrapping at either end; a mouse click on a field goes to it. The current
+// field sees each key first, so the ending keys are keys no field takes
+// (function keys).
 //
 // Leaving a field first asks the field to check its value: a refused value
 // is explained in a message and the cursor stays (the field is told, see
 // FormField::Refused). An accepted value is
 // stored, then the exit hook learns which field was left and by which key
 // (the field is still current), and may change any bound value; the form
-// redraws from the bound values after it. A command leaves the current
+// redraws from the bound values after it. An ending key leaves the current
 // field in the same way, except that Esc with a refused value drops the
 // edit and quits.
 namespace talmo {
-
-inline constexpr std::uint16_t kQuitCommand = 4;
 
 class Form {
  public:
@@ -50,18 +50,19 @@ class Form {
   void AddText(int row, int column, std::string text);
   // The field's number (1 for the first, in tab order).
   int AddField(std::unique_ptr<FormField> field);
-  void Bind(std::uint16_t key, std::uint16_t command) { bindings_[key] = command; }
+  // Ends the form on `key` (a key no field takes: a function key).
+  void EndOn(std::uint16_t key) { ending_keys_.insert(key); }
   void SetExitHook(ExitHook hook) { hook_ = std::move(hook); }
 
-  // Shows the form (if it is not shown) and runs it until a command ends it;
+  // Shows the form (if it is not shown) and runs it until a key ends it;
   // the form stays on screen for the caller to Hide or run again, and
-  // returns that command. Without a terminal it returns the quit command at
-  // once.
+  // returns that key. Without a terminal it returns Esc at once.
   std::uint16_t Run();
   void Hide();
 
   int CurrentField() const { return current_ + 1; }
-  std::uint16_t Command() const { return command_; }
+  // The key that ended the last Run.
+  std::uint16_t EndingKey() const { return ending_key_; }
   // The first form row the window shows.
   int TopRow() const { return top_; }
   bool Shown() const { return window_.Shown(); }
@@ -98,12 +99,12 @@ class Form {
   int rows_;
   std::vector<Text> texts_;
   std::vector<std::unique_ptr<FormField>> fields_;
-  std::map<std::uint16_t, std::uint16_t> bindings_;
+  std::set<std::uint16_t> ending_keys_;
   ExitHook hook_;
   int current_ = 0;
   int top_ = 1;
   bool dragging_ = false;
-  std::uint16_t command_ = 0;
+  std::uint16_t ending_key_ = 0;
 };
 
 }  // namespace talmo
