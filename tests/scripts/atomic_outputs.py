@@ -245,13 +245,21 @@ try:
     # output; another program's file beside it is not.
     name = "BIG.DBF"
     open(os.path.join(work, name), "wb").write(b"earlier")
-    process = subprocess.Popen(command(work, 1), cwd=work, env=environment(work), stdin=subprocess.DEVNULL,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # On a busy machine the run may end before it is seen making its file:
+    # it is tried again (each try starts from the earlier file).
     left = None
-    while process.poll() is None and left is None:
-        left = made_file(work, name)
-    os.kill(process.pid, signal.SIGKILL)
-    process.wait()
+    for attempt in range(20):
+        open(os.path.join(work, name), "wb").write(b"earlier")
+        process = subprocess.Popen(command(work, 1), cwd=work, env=environment(work), stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        while process.poll() is None and left is None:
+            left = made_file(work, name)
+        if left is not None:
+            os.kill(process.pid, signal.SIGKILL)
+        process.wait()
+        if left is not None and os.path.exists(left):
+            break
+        left = None
     theirs = os.path.join(work, ".BIG.DBF.swp")
     open(theirs, "wb").write(b"another program's")
     if left is None or not os.path.exists(left):
