@@ -26,7 +26,8 @@ ConversionResult Convert(const FileToConvert& file, typename Kind::Writer& write
   // The stop is asked after every line: a file that can be stopped is
   // walked line by line, and the processors are not even counted for it;
   // so is a file whose library makes it (config/output_formats.h).
-  const ThreadPlan plan = file.stop.CanStop() || MakesItsOwnFile(settings.OutputType) ? ThreadPlan{}
+  const ThreadPlan plan = file.stop.CanStop() || MakesItsOwnFile(settings.OutputType) || file.source != nullptr
+                              ? ThreadPlan{}
                           : file.plan != nullptr                                    ? *file.plan
                                                                                     : BatchPlan(file.input.InputSize());
   ConversionResult result;
@@ -35,7 +36,8 @@ ConversionResult Convert(const FileToConvert& file, typename Kind::Writer& write
     result.stopped = end == WalkEnd::kStopped;
   } else {
     typename Kind::RecordOutput output = Kind::MakeOutput(writer, settings, meter.Counts());
-    InputLines lines(file.input, file.stop, meter);
+    InputLines lines = file.source != nullptr ? InputLines(file.input, file.stop, meter, *file.source)
+                                              : InputLines(file.input, file.stop, meter);
     typename Kind::template Rules<InputLines> rules(lines, output);
     result.stopped = !rules.Start() || rules.Run() == WalkEnd::kStopped;
     lines.Show();

@@ -1,6 +1,7 @@
 #include "writers/csv_writer.h"
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 
@@ -157,8 +158,9 @@ char* PutField(char* to, std::string_view field) {
 
 }  // namespace
 
-CsvWriter::CsvWriter(ByteSink& sink, const FieldSet& fields, bool titles, CharacterSet characters)
-    : sink_(sink), fields_(fields), titles_(titles), unicode_(characters), row_(4096, '\0') {
+CsvWriter::CsvWriter(ByteSink& sink, const FieldSet& fields, bool titles, CharacterSet characters,
+                     const SourceColumns* source)
+    : sink_(sink), fields_(fields), titles_(titles), unicode_(characters), row_(4096, '\0'), source_(source) {
   for (int i = 0; i < fields_.count; ++i) columns_ += fields_.Wanted(i) ? 1 : 0;
 }
 
@@ -182,8 +184,12 @@ void CsvWriter::PutRecord(char* end) {
 
 void CsvWriter::WriteHeader() {
   sink_.Put(kByteOrderMark);
-  if (!titles_ || columns_ == 0) return;
+  if (!titles_ || (columns_ == 0 && source_ == nullptr)) return;
   char* end = row_.data();
+  if (source_ != nullptr) {
+    end = PutField(end, kSourceFileTitle);
+    end = PutField(end, kSourceLineTitle);
+  }
   for (int i = 0; i < fields_.count; ++i) {
     if (!fields_.Wanted(i)) continue;
     const std::string_view title = fields_.titles[static_cast<std::size_t>(i)];
@@ -194,8 +200,12 @@ void CsvWriter::WriteHeader() {
 }
 
 void CsvWriter::WriteRow(const FieldValues& values, RecordPlace) {
+  if (source_ != nullptr) PutSourceColumns();
   // A record without cells makes no line.
-  if (columns_ == 0) return;
+  if (columns_ == 0) {
+    if (source_ != nullptr) sink_.Put("\"\"\r\n");
+    return;
+  }
   // Room for every field of the row at its longest, quoted, so that no
   // value of a record's own length needs a look at the room left.
   constexpr std::size_t kLongest = FieldValues::kLongestValue;
@@ -266,5 +276,23 @@ char* CsvWriter::PutEveryField(const FieldValues& values, std::size_t row_room) 
 }
 
 void CsvWriter::WriteTrailer(std::int64_t) {}
+
+void CsvWriter::NextSource(CharacterSet characters) { unicode_ = UnicodeValues(characters); }
+
+void CsvWriter::PutSourceColumns() {
+  // The name's field is made again only when the file changes.
+  if (lead_file_ != source_->file || lead_.empty()) {
+    lead_file_ = source_->file;
+    lead_.assign(FieldRoom(lead_file_.size()), '\0');
+    lead_.resize(static_cast<std::size_t>(PutField(lead_.data(), lead_file_) - lead_.data()));
+  }
+  const std::size_t name_field = lead_.size();
+  char number[24];
+  const auto made = std::to_chars(number, number + sizeof number, source_->line);
+  lead_.append(number, made.ptr);
+  lead_ += ',';
+  sink_.Put(lead_);
+  lead_.resize(name_field);
+}
 
 }  // namespace talmo
