@@ -78,10 +78,8 @@ std::string Driver::CombinedOutputName() {
   const bool named_for_type = SameIgnoringCase(std::string_view(name).substr(dot + 1), OutputExtension(type));
   if (named_for_type && CombinesInputs(type)) return settings_.OutputPath;
   std::string why;
-  if (!WritesUnicode(type))
+  if (!CombinesInputs(type))
     why = "types 1 to 5 write one file per input";
-  else if (!CombinesInputs(type))
-    why = "a workbook is still written one file per input";
   else
     why = "only a name ending in ." + std::string(OutputExtension(type)) + " takes the whole pass";
   Note("the name " + Shown(name) + " in the output path is not used: " + why);

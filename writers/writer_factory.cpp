@@ -214,13 +214,54 @@ class CombinedDatabase final : public CombinedWriters {
   std::optional<CombinedPart<SsdiRecord>> ssdi_;
 };
 
+// A workbook of both kinds: sheets IGI and SSDI (IGI 2, ... when full);
+// the IGI sheets' writer makes and closes the workbook.
+class CombinedWorkbook final : public CombinedWriters {
+ public:
+  explicit CombinedWorkbook(const WriterContext& c) {
+    auto igi = std::make_unique<XlsxWriter>(c.sink, IgiFieldSet(c.settings), c.settings.WantHeaders, c.characters,
+                                            c.notes, XlsxWriter::kSheetRows, &c);
+    auto ssdi = std::make_unique<XlsxWriter>(c.sink, SsdiFieldSet(c.settings), c.settings.WantHeaders, c.characters,
+                                             c.notes, XlsxWriter::kSheetRows, &c);
+    igi->NameSheets("IGI", c.source);
+    ssdi->NameSheets("SSDI", c.source);
+    ssdi->ShareWorkbookOf(*igi);
+    igi_.emplace(std::make_unique<RowAdapter<IgiRecord>>(std::move(igi), c.settings.IgiWanted.data()));
+    ssdi_.emplace(std::make_unique<RowAdapter<SsdiRecord>>(std::move(ssdi), c.settings.SsdiWanted.data()));
+  }
+  ~CombinedWorkbook() override { ssdi_.reset(); }
+  CombinedWorkbook(const CombinedWorkbook&) = delete;
+  CombinedWorkbook& operator=(const CombinedWorkbook&) = delete;
+  IgiWriter* Igi(CharacterSet characters) override {
+    igi_->NextSource(characters);
+    return &*igi_;
+  }
+  SsdiWriter* Ssdi(CharacterSet characters) override {
+    ssdi_->NextSource(characters);
+    return &*ssdi_;
+  }
+  void Finish() override {
+    // The IGI sheet comes first whatever kind the first input is.
+    igi_->WriteHeader();
+    ssdi_->End();
+    igi_->End();
+  }
+
+ private:
+  std::optional<CombinedPart<IgiRecord>> igi_;
+  std::optional<CombinedPart<SsdiRecord>> ssdi_;
+};
+
 }  // namespace
 
-bool CombinesInputs(int output_type) { return output_type == kOutputCsv || output_type == kOutputSqlite; }
+bool CombinesInputs(int output_type) {
+  return output_type == kOutputCsv || output_type == kOutputXlsx || output_type == kOutputSqlite;
+}
 
 std::unique_ptr<CombinedWriters> MakeCombinedWriters(const WriterContext& context) {
   if (context.settings.OutputType == kOutputCsv) return std::make_unique<CombinedCsv>(context);
   if (context.settings.OutputType == kOutputSqlite) return std::make_unique<CombinedDatabase>(context);
+  if (context.settings.OutputType == kOutputXlsx) return std::make_unique<CombinedWorkbook>(context);
   return nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/unfinished_file.h"
 #include "text/unicode_values.h"
 #include "writers/row_writer.h"
+#include "writers/source_columns.h"
 #include "writers/writer_factory.h"
 #include "writers/xlsx_library.h"
 
@@ -55,9 +56,24 @@ class XlsxWriter final : public RowWriter {
   void WriteTrailer(std::int64_t rows) override;
   // Closes the workbook and copies it into the sink.
   void Finish() override;
+  void NextSource(CharacterSet characters) override { unicode_ = UnicodeValues(characters); }
+
+  // A combined workbook: this writer's sheets are named `name`, `name 2`,
+  // ..., each row led by the columns of `source`.
+  void NameSheets(std::string name, const SourceColumns* source) {
+    sheet_name_ = std::move(name);
+    source_ = source;
+  }
+  // Its sheets go into the workbook of `owner`, the writer of the other
+  // kind, which makes the workbook before them and closes it after this
+  // writer's Finish.
+  void ShareWorkbookOf(XlsxWriter& owner) { owner_ = &owner; }
 
  private:
   void AddSheet();
+  std::string SheetName(int sheet) const;
+  // The workbook and its bold format, made by this writer or its owner.
+  void MakeWorkbook();
   void EndSheet();
   // Ends the program for a library call that answered `error`.
   [[noreturn]] void Fail(lxw_error error);
@@ -84,6 +100,9 @@ class XlsxWriter final : public RowWriter {
   int sheets_ = 0;
   std::int64_t next_row_ = 0;  // in the current sheet
   std::string cell_;           // a value, terminated
+  std::string sheet_name_;     // empty: the library's Sheet1, Sheet2, ...
+  const SourceColumns* source_ = nullptr;  // a combined output's leading columns
+  XlsxWriter* owner_ = nullptr;            // of the workbook these sheets share
 };
 
 }  // namespace talmo
