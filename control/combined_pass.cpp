@@ -98,6 +98,15 @@ void Driver::ConvertIntoOne(const std::string& output_name, const std::vector<Di
       return;
     }
   }
+  // Nor is an input of the pass written over.
+  if (!output_identity.empty()) {
+    for (const DirEntry& entry : entries) {
+      if (entry.plain_file && host_.fs.FileIdentity(input_directory + entry.name) == output_identity) {
+        PassOver(output_name + " is not written: it is an input file of this pass");
+        return;
+      }
+    }
+  }
   InputChannel input(host_.fs);
   OutputChannel output(host_.fs);
   SourceColumns source;
