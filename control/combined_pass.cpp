@@ -201,8 +201,17 @@ void Driver::ConvertIntoOne(const std::string& output_name, const std::vector<Di
       window.Erase();
     }
     if (!writers) return;
-    writers->Finish();
-    writers.reset();
+    {
+      // A workbook or a database may take a while to end, which is told.
+      ProgressWindow window(host_.screen, palette_, keys_);
+      if (MakesItsOwnFile(type)) {
+        window.Open();
+        window.Closing(output_file);
+      }
+      writers->Finish();
+      writers.reset();
+      if (MakesItsOwnFile(type)) window.Erase();
+    }
     // The output takes its name's place here; only then is anything said
     // to be in it.
     CheckIo(output.Close(MakesItsOwnFile(type)), output.Subject(output.FailedCloseOperation()));
