@@ -32,10 +32,6 @@
 
 namespace talmo {
 
-namespace {
-
-// A name as a note shows it: control characters as \xNN, so that a name
-// cannot drive the terminal the note is read on.
 std::string Shown(std::string_view name) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
@@ -51,8 +47,6 @@ std::string Shown(std::string_view name) {
   }
   return out;
 }
-
-}  // namespace
 
 Driver::Driver(Host host) : host_(host), keys_(&host_.keys), notes_(host_.notes) {}
 
@@ -228,6 +222,11 @@ void Driver::ConvertFiles() {
     *notes_ << "No input file matches " << HostFormOf(Shown(settings_.InputMask))
             << (looked_in.empty() ? std::string() : " (looked in " + Shown(looked_in) + ")") << "\n";
   }
+  passed_over_.clear();
+  if (const std::string combined = CombinedOutputName(); !combined.empty()) {
+    ConvertIntoOne(combined, entries, input_directory);
+    return;
+  }
   // One pair of channels for the whole pass: their buffers are made once,
   // not for every file of a directory of many small ones.
   Channels channels(host_.fs);
@@ -251,16 +250,9 @@ void Driver::ConvertFiles() {
   }
   // The outputs this pass has made, by identity, with the input each came from.
   std::unordered_map<std::string, std::string> written;
-  auto note = [this](const std::string& line) {
-    if (notes_ != nullptr) *notes_ << HostFormOf(line) + "\n";  // names in UTF-8
-  };
-  passed_over_.clear();
+  auto note = [this](const std::string& line) { Note(line); };
   bool library_loaded = false;
-  auto pass_over = [&](const std::string& line) {
-    note(line);
-    passed_over_.push_back(line);
-    files_passed_over_ = true;
-  };
+  auto pass_over = [&](const std::string& line) { PassOver(line); };
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const DirEntry& entry = entries[i];
     // ".", "..", subdirectories, devices and names no DOS path can hold are

@@ -79,6 +79,10 @@ struct Host {
   const WriterSource* writers = nullptr;
 };
 
+// A name as a note shows it: control characters as \xNN, so that a name
+// cannot drive the terminal the note is read on.
+std::string Shown(std::string_view name);
+
 class Driver {
  public:
   explicit Driver(Host host);
@@ -101,6 +105,14 @@ class Driver {
   void ConvertOneFile(const std::string& input_name, const std::string& output_name, Channels& channels,
                       FilesAhead* ahead, std::size_t index);
   IndexKind AskIndexKind(const std::string& input_name);
+  // The name the output path gives a file of the whole pass, or empty when
+  // it gives none (told on the notes when it names a file not used).
+  std::string CombinedOutputName();
+  // A pass into the one output `output_name` (combined_pass.cpp).
+  void ConvertIntoOne(const std::string& output_name, const std::vector<DirEntry>& entries,
+                      const std::string& input_directory);
+  void PassOver(const std::string& line);
+  void Note(const std::string& line);
   // The run after the command line, with the screens on `keys_`.
   int RunOnScreen();
   void Interactive();

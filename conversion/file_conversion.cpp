@@ -26,7 +26,8 @@ ConversionResult Convert(const FileToConvert& file, typename Kind::Writer& write
   // The stop is asked after every line: a file that can be stopped is
   // walked line by line, and the processors are not even counted for it;
   // so is a file whose library makes it (config/output_formats.h).
-  const ThreadPlan plan = file.stop.CanStop() || MakesItsOwnFile(settings.OutputType) ? ThreadPlan{}
+  const ThreadPlan plan = file.stop.CanStop() || MakesItsOwnFile(settings.OutputType) || file.source_columns != nullptr
+                              ? ThreadPlan{}
                           : file.plan != nullptr                                    ? *file.plan
                                                                                     : BatchPlan(file.input.InputSize());
   ConversionResult result;
@@ -35,7 +36,8 @@ ConversionResult Convert(const FileToConvert& file, typename Kind::Writer& write
     result.stopped = end == WalkEnd::kStopped;
   } else {
     typename Kind::RecordOutput output = Kind::MakeOutput(writer, settings, meter.Counts());
-    InputLines lines(file.input, file.stop, meter);
+    InputLines lines = file.source_columns != nullptr ? InputLines(file.input, file.stop, meter, *file.source_columns)
+                                              : InputLines(file.input, file.stop, meter);
     typename Kind::template Rules<InputLines> rules(lines, output);
     result.stopped = !rules.Start() || rules.Run() == WalkEnd::kStopped;
     lines.Show();
@@ -51,6 +53,7 @@ ConversionResult ConvertWithItsWriter(const FileToConvert& file) {
   context.output_name = file.output_name;
   context.fs = file.fs;
   context.source = file.input_file_name;
+  context.source_columns = file.source_columns;
   std::unique_ptr<typename Kind::Writer> writer = Kind::MakeWriter(file.writers, context);
   const ConversionResult result = Convert<Kind>(file, *writer, &context);
   // The file ends here, also when it was stopped before its trailer; a

@@ -10,6 +10,7 @@
 #include "conversion/thread_plan.h"
 #include "text/character_set.h"
 #include "writers/record_writer.h"
+#include "writers/source_columns.h"
 
 // Converting one input file into one output file: the one entry to the
 // conversion for every flow of the program. It writes the output's header
@@ -51,6 +52,9 @@ struct FileToConvert {
   // (OutputChannel::HostPath), for a writer whose library writes it by
   // name; empty when it is in memory.
   std::string_view output_host_path = {};
+  // A combined output's leading columns, whose line the walk keeps up to
+  // date: set, the file is walked line by line on this thread.
+  SourceColumns* source_columns = nullptr;
 };
 
 struct ConversionResult {

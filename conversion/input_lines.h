@@ -6,6 +6,7 @@
 #include "conversion/stop_signal.h"
 #include "input/input_channel.h"
 #include "input/line_grammar.h"
+#include "writers/source_columns.h"
 
 // The input file's lines as the rules read them one by one: counted by the
 // channel, shown every few thousand lines, with the stop asked after every
@@ -18,6 +19,14 @@ class InputLines {
   InputLines(InputChannel& input, StopSignal& stop, ProgressMeter& meter)
       : input_(input), stop_(stop), meter_(meter), can_stop_(stop.CanStop()), until_attention_(AttentionEvery()) {}
 
+  // The line by line walk of a combined output: the rules tell it where
+  // each entry begins, at its first line (the current one), whose number
+  // goes into `source`.
+  InputLines(InputChannel& input, StopSignal& stop, ProgressMeter& meter, SourceColumns& source)
+      : InputLines(input, stop, meter) {
+    source_ = &source;
+  }
+
   [[gnu::always_inline]] bool Next(IndexLine& line) {
     const std::string_view text = input_.NextLine();
     // One count for both: a line is looked at every line when the user can
@@ -27,6 +36,10 @@ class InputLines {
     return true;
   }
   bool AtEnd() { return input_.AtEnd(); }
+  // The current line begins an entry (asked at level-0 lines only).
+  void EntryBegins() {
+    if (source_ != nullptr) source_->line = input_.LinesRead();
+  }
 
   // Shows the counts after the lines read so far.
   void Show() {
@@ -55,6 +68,7 @@ class InputLines {
   }
 
   InputChannel& input_;
+  SourceColumns* source_ = nullptr;
   StopSignal& stop_;
   ProgressMeter& meter_;
   const bool can_stop_;

@@ -97,6 +97,10 @@ class SsdiRules {
           if (NothingHeld() && end_between(static_cast<const IndexLine&>(line_))) return WalkEnd::kBetweenEntries;
         }
         letter_ = RecordLetter(line_.Rest);
+        // Each individual record is an entry (a combined output's Line column).
+        if constexpr (requires { lines_.EntryBegins(); }) {
+          if (letter_ == 'I') lines_.EntryBegins();
+        }
       }
       if (letter_ == 'I') {
         Step step = IndividualRule();

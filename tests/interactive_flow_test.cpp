@@ -494,5 +494,55 @@ TEST_F(InteractiveFlow, AWriteThatFailsMidFileLeavesTheEarlierFile) {
   EXPECT_EQ(fs_.FileNames().size(), 3u) << "a temporary is left";  // the extract, the table, the configuration
 }
 
+// A combined output stopped with a key keeps the rows before the stop and
+// goes on with the next file; it takes its name's place only at the end
+// of the pass, and a write that fails leaves the earlier file.
+TEST_F(InteractiveFlow, ACombinedOutputStoppedByAKeyIsWholeAtTheEndAndAFailureLeavesTheEarlierFile) {
+  settings_.OutputType = kOutputCsv;
+  settings_.OutputPath = "A:ALL.CSV";
+  SaveSettings();
+  Put("A:BIG.GED", IgiOfEntries(40));
+  Put("A:SMITH.GED", test::Sample("SMITH.GED"));
+  fs_.SetFile("A:ALL.CSV", "the earlier file");
+  std::vector<std::uint16_t> converting = {kKeyF4};
+  converting.insert(converting.end(), static_cast<std::size_t>(2 + kEntryLines * 12), Key('x'));
+  converting.push_back(kKeyEsc);
+  keys_.Then({Key(' ')});
+  keys_.Then(converting);
+  keys_.Then({Key('N')});
+  keys_.Then({kKeyEnter});
+  EXPECT_EQ(Run(), 0);
+  const std::string notes = notes_.str();
+  EXPECT_NE(notes.find("BIG.GED (IGI) -> ALL.CSV: 11 records, stopped\n"), std::string::npos) << notes;
+  EXPECT_NE(notes.find("SMITH.GED (IGI) -> ALL.CSV: 5 records\n"), std::string::npos) << notes;
+  EXPECT_NE(notes.find("ALL.CSV: 16 records from 2 files\n"), std::string::npos) << notes;
+  const std::string csv = Output("A:ALL.CSV");
+  std::size_t rows = 0;
+  for (std::size_t at = csv.find("\r\n"); at != std::string::npos; at = csv.find("\r\n", at + 2)) ++rows;
+  EXPECT_EQ(rows, 1u + 16u);  // the titles, then the rows
+  EXPECT_NE(csv.find("\r\nBIG.GED,3,"), std::string::npos) << csv.substr(0, 400);
+  EXPECT_NE(csv.find("\r\nSMITH.GED,8,"), std::string::npos);
+
+  // Again, with the second file's write failing.
+  Reset();
+  SaveSettings();
+  Put("A:BIG.GED", IgiOfEntries(6000));
+  Put("A:SMITH.GED", test::Sample("SMITH.GED"));
+  fs_.SetFile("A:ALL.CSV", "the earlier file");
+  FaultyFileSystem faulty(fs_);
+  faulty.Add({FileOp::kWrite, 2, kIoWriteError, "ALL.CSV"});
+  keys_.Then({Key(' ')});
+  keys_.Then({kKeyF4});
+  keys_.Then({Key(' ')});
+  keys_.Then({kKeyEsc});
+  keys_.Then({kKeyEnter});
+  Driver driver({faulty, screen_, keys_, clock_, &notes_});
+  const std::vector<std::string> parameters = {"C=A:TALMO.CFG"};
+  EXPECT_EQ(driver.Run(parameters), 0);
+  EXPECT_EQ(Output("A:ALL.CSV"), "the earlier file");
+  EXPECT_EQ(notes_.str().find("-> ALL.CSV"), std::string::npos) << notes_.str();
+  EXPECT_EQ(fs_.FileNames().size(), 4u) << "a temporary is left";
+}
+
 }  // namespace
 }  // namespace talmo

@@ -181,6 +181,38 @@ TEST_F(Workbook, AFullSheetGoesOnInTheNextWithItsTitlesAndSaysSo) {
   EXPECT_EQ(LeftIn(tmp), 0);
 }
 
+// A combined workbook: the second writer's sheets go into the first's
+// workbook, each named after its kind and numbered when full, every row
+// led by its source file and line.
+TEST_F(Workbook, SheetsSharedByTwoWritersAreNamedAndNumberedAndLedByTheirSource) {
+  MemorySink sink;
+  SourceColumns source{"SMITH.GED", 0};
+  {
+    // The second writer's rows have the first's fields under the other kind's name.
+    FieldSet other_kind = IgiFieldSet(settings);
+    other_kind.kind = "SSDI";
+    XlsxWriter first(sink, IgiFieldSet(settings), true, CharacterSet::kUtf8, &notes, "2 extracts", 3);
+    XlsxWriter second(sink, other_kind, true, CharacterSet::kUtf8, &notes, "2 extracts", 3);
+    first.LeadWith(&source);
+    second.LeadWith(&source);
+    second.ShareWorkbookOf(first);
+    for (int i = 0; i < 4; ++i) {
+      source.line = 10 * i + 8;
+      Row(i == 1 ? second : first, "S" + std::to_string(i), "G", i);
+    }
+    second.Finish();
+    first.Finish();
+  }
+  // The lines are number cells, which Sheets shows empty (the script test
+  // reads them back with openpyxl).
+  EXPECT_EQ(Sheets(sink.Bytes()),
+            "IGI A2 A1:D3\nSource file|Line|Surname|Given name\nSMITH.GED||S0|G\nSMITH.GED||S2|G\n"
+            "SSDI A2 A1:D2\nSource file|Line|Surname|Given name\nSMITH.GED||S1|G\n"
+            "IGI 2 A2 A1:D2\nSource file|Line|Surname|Given name\nSMITH.GED||S3|G\n");
+  EXPECT_EQ(notes.str(), "Sheet IGI of the workbook is full (3 rows): the records go on in sheet IGI 2\n");
+  EXPECT_EQ(LeftIn(tmp), 0);
+}
+
 TEST_F(Workbook, WithoutTitlesASheetIsAllRecords) {
   MemorySink sink;
   {

@@ -26,6 +26,14 @@ while read -r number extension name; do
   test -s "$dir/SMITH.$extension" || { echo "$name made no $dir/SMITH.$extension"; exit 1; }
 done <<<"$formats"
 
+# Both samples into one database, each row with its source file and line.
+combined=$root/combined
+mkdir -p "$combined"
+cp samples/*.GED "$combined/"
+TALMO_DRIVE_A="$combined" "$program" /GO "C=$combined/TALMO.CFG" T=DB 'O=A:\SAMPLES.DB' </dev/null
+echo "== combined: $combined/SAMPLES.DB"
+test -s "$combined/SAMPLES.DB" || { echo "the combined pass made no $combined/SAMPLES.DB"; exit 1; }
+
 echo
 echo "The first lines of $root/formatted/SMITH.TXT:"
 tr -d '\r\032' < "$root/formatted/SMITH.TXT" | head -3 | cut -c1-160

@@ -1,6 +1,7 @@
 #include "writers/csv_writer.h"
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 
@@ -157,12 +158,14 @@ char* PutField(char* to, std::string_view field) {
 
 }  // namespace
 
-CsvWriter::CsvWriter(ByteSink& sink, const FieldSet& fields, bool titles, CharacterSet characters)
+CsvWriter::CsvWriter(ByteSink& sink, const FieldSet& fields, bool titles, CharacterSet characters,
+                     const SourceColumns* source)
     : sink_(sink),
       titles_(titles),
       columns_(UnicodeColumnsOf(fields)),
       unicode_(characters),
-      row_(4096, '\0') {}
+      row_(4096, '\0'),
+      source_(source) {}
 
 char* CsvWriter::Grow(char* end, std::size_t room) {
   const std::size_t used = static_cast<std::size_t>(end - row_.data());
@@ -184,8 +187,12 @@ void CsvWriter::PutRecord(char* end) {
 
 void CsvWriter::WriteHeader() {
   sink_.Put(kByteOrderMark);
-  if (!titles_ || columns_.empty()) return;
+  if (!titles_ || (columns_.empty() && source_ == nullptr)) return;
   char* end = row_.data();
+  if (source_ != nullptr) {
+    end = PutField(end, kSourceFileTitle);
+    end = PutField(end, kSourceLineTitle);
+  }
   for (const UnicodeColumn& column : columns_) {
     const std::string_view title = column.title;
     end = Reserve(end, FieldRoom(title.size()));
@@ -195,8 +202,12 @@ void CsvWriter::WriteHeader() {
 }
 
 void CsvWriter::WriteRow(const FieldValues& values, RecordPlace) {
+  if (source_ != nullptr) PutSourceColumns();
   // A record without cells makes no line.
-  if (columns_.empty()) return;
+  if (columns_.empty()) {
+    if (source_ != nullptr) sink_.Put("\"\"\r\n");
+    return;
+  }
   // Room for every field of the row at its longest, quoted, so that no
   // value of a record's own length needs a look at the room left.
   constexpr std::size_t kLongest = FieldValues::kLongestValue;
@@ -269,5 +280,23 @@ char* CsvWriter::PutEveryField(const FieldValues& values, std::size_t row_room) 
 }
 
 void CsvWriter::WriteTrailer(std::int64_t) {}
+
+void CsvWriter::NextSource(CharacterSet characters) { unicode_ = UnicodeValues(characters); }
+
+void CsvWriter::PutSourceColumns() {
+  // The name's field is made again only when the file changes.
+  if (lead_file_ != source_->file || lead_.empty()) {
+    lead_file_ = source_->file;
+    lead_.assign(FieldRoom(lead_file_.size()), '\0');
+    lead_.resize(static_cast<std::size_t>(PutField(lead_.data(), lead_file_) - lead_.data()));
+  }
+  const std::size_t name_field = lead_.size();
+  char number[24];
+  const auto made = std::to_chars(number, number + sizeof number, source_->line);
+  lead_.append(number, made.ptr);
+  lead_ += ',';
+  sink_.Put(lead_);
+  lead_.resize(name_field);
+}
 
 }  // namespace talmo

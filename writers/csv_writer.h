@@ -7,6 +7,7 @@
 #include "text/unicode_values.h"
 #include "writers/row_writer.h"
 #include "writers/unicode_columns.h"
+#include "writers/source_columns.h"
 
 // CSV as RFC 4180 has it, in UTF-8: a byte order mark, then with headers
 // the titles as the first record, then a record per row of the Unicode
@@ -22,11 +23,14 @@ namespace talmo {
 
 class CsvWriter final : public RowWriter {
  public:
-  CsvWriter(ByteSink& sink, const FieldSet& fields, bool titles, CharacterSet characters);
+  // `source`: a combined output's leading columns (source_columns.h), or none.
+  CsvWriter(ByteSink& sink, const FieldSet& fields, bool titles, CharacterSet characters,
+            const SourceColumns* source = nullptr);
   // The byte order mark, and the titles when wanted: called for every file.
   void WriteHeader() override;
   void WriteRow(const FieldValues& values, RecordPlace place) override;
   void WriteTrailer(std::int64_t rows) override;
+  void NextSource(CharacterSet characters) override;
 
  private:
   // `end` in the row, with `room` bytes after it (and the LF of the record's
@@ -39,6 +43,8 @@ class CsvWriter final : public RowWriter {
   // and protected as it must be; answers where it ends.
   [[gnu::noinline]] char* PutEveryField(const FieldValues& values, std::size_t row_room);
   void PutRecord(char* end);
+  // The leading columns of a combined output's row, before its fields.
+  void PutSourceColumns();
 
   ByteSink& sink_;
   bool titles_;
@@ -46,6 +52,9 @@ class CsvWriter final : public RowWriter {
   ColumnValues column_values_;
   UnicodeValues unicode_;
   std::string row_;  // room for the longest row so far
+  const SourceColumns* source_;
+  std::string lead_file_;  // the file lead_ names
+  std::string lead_;       // its name as a field, with its comma
 };
 
 }  // namespace talmo

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "text/character_set.h"
 #include "writers/field_set.h"
 #include "writers/record_writer.h"
 
@@ -19,6 +20,8 @@ class RowWriter {
   virtual void WriteRow(const FieldValues& values, RecordPlace place) = 0;
   virtual void WriteTrailer(std::int64_t rows) = 0;
   virtual void Finish() {}
+  // A combined output's next input begins: its values are in `characters`.
+  virtual void NextSource(CharacterSet) {}
   virtual std::int64_t RowCapacity() const { return std::numeric_limits<std::int64_t>::max(); }
 };
 

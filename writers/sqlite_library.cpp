@@ -14,6 +14,7 @@ int LoadSqliteLibrary(SqliteLibrary& library, std::string& why) {
          shared.Find("sqlite3_extended_result_codes", library.extended_result_codes, why) &&
          shared.Find("sqlite3_exec", library.exec, why) && shared.Find("sqlite3_prepare_v3", library.prepare_v3, why) &&
          shared.Find("sqlite3_bind_null", library.bind_null, why) &&
+         shared.Find("sqlite3_bind_int64", library.bind_int64, why) &&
          shared.Find("sqlite3_bind_text", library.bind_text, why) && shared.Find("sqlite3_step", library.step, why) &&
          shared.Find("sqlite3_reset", library.reset, why) && shared.Find("sqlite3_finalize", library.finalize, why) &&
          shared.Find("sqlite3_close", library.close, why) &&

@@ -16,6 +16,7 @@ struct SqliteLibrary {
   decltype(&::sqlite3_prepare_v3) prepare_v3 = nullptr;
   decltype(&::sqlite3_bind_null) bind_null = nullptr;
   decltype(&::sqlite3_bind_text) bind_text = nullptr;
+  decltype(&::sqlite3_bind_int64) bind_int64 = nullptr;
   decltype(&::sqlite3_step) step = nullptr;
   decltype(&::sqlite3_reset) reset = nullptr;
   decltype(&::sqlite3_finalize) finalize = nullptr;

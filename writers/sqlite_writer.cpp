@@ -86,6 +86,7 @@ SqliteWriter::SqliteWriter(const WriterContext& context, const FieldSet& fields,
       output_name_(context.output_name),
       fs_(context.fs),
       notes_(context.notes),
+      source_(context.source_columns),
       columns_(UnicodeColumnsOf(fields)) {
   decoders_.assign(columns_.size(), UnicodeValues(context.characters));
 }
@@ -107,7 +108,8 @@ SqliteWriter::~SqliteWriter() {
 void SqliteWriter::Close() {
   if (insert_ != nullptr) sqlite_.finalize(insert_);
   insert_ = nullptr;
-  if (db_ != nullptr) sqlite_.close(db_);
+  // A table in another's database leaves the database to it.
+  if (db_ != nullptr && owner_ == nullptr) sqlite_.close(db_);
   db_ = nullptr;
 }
 
@@ -130,15 +132,20 @@ void SqliteWriter::Begin() {
     if (notes_ != nullptr) *notes_ << why << '\n';
     ReportIoError(code, {"load", SqliteLibraryName(), nullptr});
   }
-  // On this machine the output channel's file, made empty, is the database.
-  if (host_path_.empty()) CheckIo(file_.Create(), {"create", output_name_, fs_});
-  const std::string& path = host_path_.empty() ? file_.Path() : host_path_;
-  Check(sqlite_.open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr), SQLITE_OK,
-        "create");
-  Check(sqlite_.extended_result_codes(db_, 1), SQLITE_OK, "create");
-  Run(kSettings, "create");
-  Run("BEGIN", "write");
-  if (columns_.empty()) {
+  if (owner_ != nullptr) {
+    owner_->Begin();
+    db_ = owner_->db_;
+  } else {
+    // On this machine the output channel's file, made empty, is the database.
+    if (host_path_.empty()) CheckIo(file_.Create(), {"create", output_name_, fs_});
+    const std::string& path = host_path_.empty() ? file_.Path() : host_path_;
+    Check(sqlite_.open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr), SQLITE_OK,
+          "create");
+    Check(sqlite_.extended_result_codes(db_, 1), SQLITE_OK, "create");
+    Run(kSettings, "create");
+    Run("BEGIN", "write");
+  }
+  if (columns_.empty() && source_ == nullptr) {
     // A table needs a column.
     if (notes_ != nullptr) *notes_ << output_name_ << ": no field is wanted, so the database holds no table\n";
     return;
@@ -146,8 +153,14 @@ void SqliteWriter::Begin() {
   std::string create = "CREATE TABLE " + Quoted(table_) + " (";
   std::string insert = "INSERT INTO " + Quoted(table_) + " VALUES (";
   std::string view = "CREATE VIEW " + Quoted(TitledViewOf(table_)) + " AS SELECT ";
+  if (source_ != nullptr) {
+    create += Quoted(kSourceFileColumn) + " TEXT, " + Quoted(kSourceLineColumn) + " INTEGER";
+    insert += "?, ?";
+    view += Quoted(kSourceFileColumn) + " AS " + Quoted(kSourceFileTitle) + ", " + Quoted(kSourceLineColumn) +
+            " AS " + Quoted(kSourceLineTitle);
+  }
   for (std::size_t i = 0; i < columns_.size(); ++i) {
-    const std::string separator = i == 0 ? "" : ", ";
+    const std::string separator = i == 0 && source_ == nullptr ? "" : ", ";
     create += separator + Quoted(columns_[i].name) + " TEXT";
     insert += separator + "?";
     view += separator + Quoted(columns_[i].name) + " AS " + Quoted(columns_[i].title);
@@ -163,9 +176,15 @@ void SqliteWriter::WriteHeader() { Begin(); }
 void SqliteWriter::WriteRow(const FieldValues& values, RecordPlace) {
   Begin();
   if (insert_ == nullptr) return;
+  const int lead = source_ != nullptr ? 2 : 0;
+  if (source_ != nullptr) {
+    Check(sqlite_.bind_text(insert_, 1, source_->file.data(), static_cast<int>(source_->file.size()), SQLITE_STATIC),
+          SQLITE_OK, "write");
+    Check(sqlite_.bind_int64(insert_, 2, source_->line), SQLITE_OK, "write");
+  }
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     const std::string_view value = decoders_[i].Decode(column_values_.Of(columns_[i], values));
-    const int column = static_cast<int>(i) + 1;
+    const int column = static_cast<int>(i) + 1 + lead;
     // The text stays where it is until the row is inserted: SQLite need
     // not copy it.
     Check(value.empty() ? sqlite_.bind_null(insert_, column)
@@ -177,7 +196,41 @@ void SqliteWriter::WriteRow(const FieldValues& values, RecordPlace) {
   Check(sqlite_.reset(insert_), SQLITE_OK, "write");
 }
 
-void SqliteWriter::WriteTrailer(std::int64_t) { Finish(); }
+void SqliteWriter::WriteTrailer(std::int64_t) {
+  // A combined database ends with the pass, not with each input.
+  if (source_ == nullptr) Finish();
+}
+
+void SqliteWriter::NextSource(CharacterSet characters) {
+  for (UnicodeValues& decoder : decoders_) decoder = UnicodeValues(characters);
+}
+
+void SqliteWriter::AddSource(const SourceRow& row) {
+  Begin();
+  if (!sources_made_) {
+    sources_made_ = true;
+    Run("CREATE TABLE \"sources\" (\"NAME\" TEXT, \"KIND\" TEXT, \"CHARACTERS\" TEXT, \"SIZE\" INTEGER, "
+        "\"MODIFIED\" TEXT, \"RECORDS\" INTEGER)",
+        "write");
+  }
+  sqlite3_stmt* insert = nullptr;
+  Check(sqlite_.prepare_v3(db_, "INSERT INTO \"sources\" VALUES (?, ?, ?, ?, ?, ?)", -1, 0, &insert, nullptr),
+        SQLITE_OK, "write");
+  auto text = [&](int column, const std::string& value) {
+    return value.empty() ? sqlite_.bind_null(insert, column)
+                         : sqlite_.bind_text(insert, column, value.data(), static_cast<int>(value.size()),
+                                             SQLITE_STATIC);
+  };
+  int result = text(1, row.name);
+  if (result == SQLITE_OK) result = text(2, row.kind);
+  if (result == SQLITE_OK) result = text(3, row.characters);
+  if (result == SQLITE_OK) result = sqlite_.bind_int64(insert, 4, row.size);
+  if (result == SQLITE_OK) result = text(5, row.modified);
+  if (result == SQLITE_OK) result = sqlite_.bind_int64(insert, 6, row.records);
+  if (result == SQLITE_OK) result = sqlite_.step(insert) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
+  const int finalized = sqlite_.finalize(insert);
+  Check(result == SQLITE_OK ? finalized : result, SQLITE_OK, "write");
+}
 
 void SqliteWriter::Finish() {
   if (finished_) return;
@@ -187,6 +240,11 @@ void SqliteWriter::Finish() {
     sqlite3_stmt* const insert = insert_;
     insert_ = nullptr;
     Check(sqlite_.finalize(insert), SQLITE_OK, "write");
+  }
+  // A table in another's database is done; the owner ends the database.
+  if (owner_ != nullptr) {
+    db_ = nullptr;
+    return;
   }
   Run("COMMIT", "write");
   const int closed = sqlite_.close(db_);

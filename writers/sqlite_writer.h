@@ -9,6 +9,7 @@
 #include "platform/unfinished_file.h"
 #include "text/unicode_values.h"
 #include "writers/row_writer.h"
+#include "writers/source_columns.h"
 #include "writers/sqlite_library.h"
 #include "writers/unicode_columns.h"
 #include "writers/writer_factory.h"
@@ -33,7 +34,7 @@ namespace talmo {
 
 // The names of the tables and views this program makes in a database;
 // anything else in an existing database is another's work.
-inline constexpr std::string_view kOurDatabaseObjects[] = {"igi", "igi_titled", "ssdi", "ssdi_titled"};
+inline constexpr std::string_view kOurDatabaseObjects[] = {"igi", "igi_titled", "ssdi", "ssdi_titled", "sources"};
 
 // What an existing database at `host_path` holds besides kOurDatabaseObjects
 // (and SQLite's own), as "table research, view notes"; empty when it holds
@@ -56,6 +57,14 @@ class SqliteWriter final : public RowWriter {
   // Nothing more to write: the database ends at Finish.
   void WriteTrailer(std::int64_t rows) override;
   void Finish() override;
+  void NextSource(CharacterSet characters) override;
+
+  // A combined database: this writer's table goes into the database of
+  // `owner`, the writer of the other kind, which must be begun before
+  // this one and finished after it.
+  void ShareDatabaseOf(SqliteWriter& owner) { owner_ = &owner; }
+  // One row of the table `sources`, made with the first.
+  void AddSource(const SourceRow& row);
 
  private:
   void Begin();
@@ -71,6 +80,9 @@ class SqliteWriter final : public RowWriter {
   std::string output_name_;
   FileSystem* fs_;
   std::ostream* notes_;
+  const SourceColumns* source_;  // a combined output's leading columns
+  SqliteWriter* owner_ = nullptr;  // of the database this table shares
+  bool sources_made_ = false;
   // The columns, each with a decoder of its own, so that a row's decoded
   // values all stay in place until it is inserted.
   std::vector<UnicodeColumn> columns_;

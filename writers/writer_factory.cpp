@@ -1,6 +1,7 @@
 #include "writers/writer_factory.h"
 
 #include <iterator>
+#include <optional>
 #include <ostream>
 
 #include "config/output_formats.h"
@@ -89,7 +90,7 @@ std::unique_ptr<RowWriter> Worksheet(const WriterContext& c, const FieldSet& fie
   return std::make_unique<WorksheetWriter>(c.sink, fields, c.settings, c.notes);
 }
 std::unique_ptr<RowWriter> Csv(const WriterContext& c, const FieldSet& fields, std::string_view) {
-  return std::make_unique<CsvWriter>(c.sink, fields, c.settings.WantHeaders, c.characters);
+  return std::make_unique<CsvWriter>(c.sink, fields, c.settings.WantHeaders, c.characters, c.source_columns);
 }
 std::unique_ptr<RowWriter> Xlsx(const WriterContext& c, const FieldSet& fields, std::string_view) {
   return std::make_unique<XlsxWriter>(c.sink, fields, c.settings.WantHeaders, c.characters, c.notes,
@@ -127,7 +128,142 @@ consteval bool MakersFollowTheTable() {
 }
 static_assert(MakersFollowTheTable(), "a writer maker for each output format, in the table's order");
 
+// One kind's writer in a combined output: its header written once, its
+// end left to the combined output.
+template <typename Record>
+class CombinedPart final : public RecordWriter<Record> {
+ public:
+  explicit CombinedPart(std::unique_ptr<RecordWriter<Record>> writer)
+      : writer_(std::move(writer)), rows_(writer_->Rows().rows) {}
+  void WriteHeader() override {
+    if (header_written_) return;
+    header_written_ = true;
+    writer_->WriteHeader();
+  }
+  void WriteRecord(const Record& record, RecordPlace place) override { writer_->WriteRecord(record, place); }
+  void WriteTrailer(std::int64_t rows) override { writer_->WriteTrailer(rows); }
+  std::int64_t RowCapacity() const override { return writer_->RowCapacity(); }
+  void NextSource(CharacterSet characters) {
+    if (rows_ != nullptr) rows_->NextSource(characters);
+  }
+  void End() { writer_->Finish(); }
+
+ private:
+  std::unique_ptr<RecordWriter<Record>> writer_;
+  RowWriter* rows_;
+  bool header_written_ = false;
+};
+
+// A CSV of one kind: the first input's.
+class CombinedCsv final : public CombinedWriters {
+ public:
+  explicit CombinedCsv(const WriterContext& c) : context_(c) {}
+  IgiWriter* Igi(CharacterSet characters) override {
+    if (!igi_ && !ssdi_) igi_.emplace(IgiRows<Csv>(context_));
+    if (igi_) igi_->NextSource(characters);
+    return igi_ ? &*igi_ : nullptr;
+  }
+  SsdiWriter* Ssdi(CharacterSet characters) override {
+    if (!igi_ && !ssdi_) ssdi_.emplace(SsdiRows<Csv>(context_));
+    if (ssdi_) ssdi_->NextSource(characters);
+    return ssdi_ ? &*ssdi_ : nullptr;
+  }
+  void Finish() override {}
+
+ private:
+  WriterContext context_;
+  std::optional<CombinedPart<IgiRecord>> igi_;
+  std::optional<CombinedPart<SsdiRecord>> ssdi_;
+};
+
+// A database of both kinds: the IGI table's writer opens and ends it, the
+// SSDI table goes into it.
+class CombinedDatabase final : public CombinedWriters {
+ public:
+  explicit CombinedDatabase(const WriterContext& c) {
+    auto igi = std::make_unique<SqliteWriter>(c, IgiFieldSet(c.settings), "igi");
+    auto ssdi = std::make_unique<SqliteWriter>(c, SsdiFieldSet(c.settings), "ssdi");
+    database_ = igi.get();
+    ssdi->ShareDatabaseOf(*igi);
+    igi_.emplace(std::make_unique<RowAdapter<IgiRecord>>(std::move(igi), c.settings.IgiWanted.data()));
+    ssdi_.emplace(std::make_unique<RowAdapter<SsdiRecord>>(std::move(ssdi), c.settings.SsdiWanted.data()));
+  }
+  ~CombinedDatabase() override {
+    // The table that shares the database lets go of it first.
+    ssdi_.reset();
+  }
+  CombinedDatabase(const CombinedDatabase&) = delete;
+  CombinedDatabase& operator=(const CombinedDatabase&) = delete;
+  IgiWriter* Igi(CharacterSet characters) override {
+    igi_->NextSource(characters);
+    return &*igi_;
+  }
+  SsdiWriter* Ssdi(CharacterSet characters) override {
+    ssdi_->NextSource(characters);
+    return &*ssdi_;
+  }
+  void AddSource(const SourceRow& row) override { database_->AddSource(row); }
+  void Finish() override {
+    ssdi_->End();
+    igi_->End();
+  }
+
+ private:
+  SqliteWriter* database_;
+  std::optional<CombinedPart<IgiRecord>> igi_;
+  std::optional<CombinedPart<SsdiRecord>> ssdi_;
+};
+
+// A workbook of both kinds: sheets IGI and SSDI (IGI 2, ... when full);
+// the IGI sheets' writer makes and closes the workbook.
+class CombinedWorkbook final : public CombinedWriters {
+ public:
+  explicit CombinedWorkbook(const WriterContext& c) {
+    auto igi = std::make_unique<XlsxWriter>(c.sink, IgiFieldSet(c.settings), c.settings.WantHeaders, c.characters,
+                                            c.notes, c.source, XlsxWriter::kSheetRows, &c);
+    auto ssdi = std::make_unique<XlsxWriter>(c.sink, SsdiFieldSet(c.settings), c.settings.WantHeaders, c.characters,
+                                             c.notes, c.source, XlsxWriter::kSheetRows, &c);
+    igi->LeadWith(c.source_columns);
+    ssdi->LeadWith(c.source_columns);
+    ssdi->ShareWorkbookOf(*igi);
+    igi_.emplace(std::make_unique<RowAdapter<IgiRecord>>(std::move(igi), c.settings.IgiWanted.data()));
+    ssdi_.emplace(std::make_unique<RowAdapter<SsdiRecord>>(std::move(ssdi), c.settings.SsdiWanted.data()));
+  }
+  ~CombinedWorkbook() override { ssdi_.reset(); }
+  CombinedWorkbook(const CombinedWorkbook&) = delete;
+  CombinedWorkbook& operator=(const CombinedWorkbook&) = delete;
+  IgiWriter* Igi(CharacterSet characters) override {
+    igi_->NextSource(characters);
+    return &*igi_;
+  }
+  SsdiWriter* Ssdi(CharacterSet characters) override {
+    ssdi_->NextSource(characters);
+    return &*ssdi_;
+  }
+  void Finish() override {
+    // The IGI sheet comes first whatever kind the first input is.
+    igi_->WriteHeader();
+    ssdi_->End();
+    igi_->End();
+  }
+
+ private:
+  std::optional<CombinedPart<IgiRecord>> igi_;
+  std::optional<CombinedPart<SsdiRecord>> ssdi_;
+};
+
 }  // namespace
+
+bool CombinesInputs(int output_type) {
+  return output_type == kOutputCsv || output_type == kOutputXlsx || output_type == kOutputSqlite;
+}
+
+std::unique_ptr<CombinedWriters> MakeCombinedWriters(const WriterContext& context) {
+  if (context.settings.OutputType == kOutputCsv) return std::make_unique<CombinedCsv>(context);
+  if (context.settings.OutputType == kOutputSqlite) return std::make_unique<CombinedDatabase>(context);
+  if (context.settings.OutputType == kOutputXlsx) return std::make_unique<CombinedWorkbook>(context);
+  return nullptr;
+}
 
 void LoadLibraryFor(int output_type, std::ostream* notes) {
   std::string why;

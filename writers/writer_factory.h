@@ -6,6 +6,7 @@
 
 #include "text/character_set.h"
 #include "writers/record_writer.h"
+#include "writers/source_columns.h"
 
 // The writer for the output type in the settings, for one output file. An
 // output type that names no format gives a writer that writes nothing.
@@ -33,6 +34,8 @@ struct WriterContext {
   // What the rows come from, which a workbook's properties name: the
   // input's file name.
   std::string_view source = {};
+  // A combined output's leading columns; none for a file per input.
+  const SourceColumns* source_columns = nullptr;
 };
 
 // Loads the library whose files an output type is (a workbook's, a
@@ -46,6 +49,29 @@ void LoadLibraryFor(int output_type, std::ostream* notes);
 // OthersInDatabase says); empty when nothing or for a type whose files
 // hold no such thing.
 std::string OthersWorkIn(int output_type, FileSystem& fs, std::string_view output_name);
+
+// The writers of a combined output: one file for every input of a pass,
+// each row led by the columns of `context.source_columns`. Made before the first
+// input; each input's records go to the writer its kind asks for (a
+// writer's WriteHeader writes only at its first input, its trailer ends
+// nothing); Finish ends the file once the pass is over.
+class CombinedWriters {
+ public:
+  virtual ~CombinedWriters() = default;
+  // The writer for the next input's records, its values in `characters`;
+  // null when the output holds no records of that kind (a CSV holds the
+  // kind of its first input only).
+  virtual IgiWriter* Igi(CharacterSet characters) = 0;
+  virtual SsdiWriter* Ssdi(CharacterSet characters) = 0;
+  // The input converted last, listed where the format lists its inputs.
+  virtual void AddSource(const SourceRow&) {}
+  virtual void Finish() = 0;
+};
+
+// Whether a pass of `output_type` can go into one file.
+bool CombinesInputs(int output_type);
+// Null for a type that cannot (CombinesInputs).
+std::unique_ptr<CombinedWriters> MakeCombinedWriters(const WriterContext& context);
 
 std::unique_ptr<IgiWriter> MakeIgiWriter(const WriterContext& context);
 

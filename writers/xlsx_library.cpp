@@ -19,6 +19,7 @@ int LoadXlsxLibrary(XlsxLibrary& library, std::string& why) {
          shared.Find("format_set_bold", library.format_set_bold, why) &&
          shared.Find("worksheet_set_column", library.worksheet_set_column, why) &&
          shared.Find("worksheet_write_string", library.worksheet_write_string, why) &&
+         shared.Find("worksheet_write_number", library.worksheet_write_number, why) &&
          shared.Find("worksheet_freeze_panes", library.worksheet_freeze_panes, why) &&
          shared.Find("worksheet_autofilter", library.worksheet_autofilter, why);
   return found ? kIoOk : kIoFileNotFound;

@@ -20,6 +20,7 @@ struct XlsxLibrary {
   decltype(&::format_set_bold) format_set_bold = nullptr;
   decltype(&::worksheet_set_column) worksheet_set_column = nullptr;
   decltype(&::worksheet_write_string) worksheet_write_string = nullptr;
+  decltype(&::worksheet_write_number) worksheet_write_number = nullptr;
   decltype(&::worksheet_freeze_panes) worksheet_freeze_panes = nullptr;
   decltype(&::worksheet_autofilter) worksheet_autofilter = nullptr;
 };

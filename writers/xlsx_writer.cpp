@@ -114,12 +114,12 @@ XlsxWriter::XlsxWriter(ByteSink& sink, const FieldSet& fields, bool titles, Char
 // A workbook never finished (the program ends on an error) is let go
 // unwritten; its file is removed with file_ or by the output channel.
 XlsxWriter::~XlsxWriter() {
-  if (workbook_ != nullptr) library_.workbook_free(workbook_);
+  if (workbook_ != nullptr && owner_ == nullptr) library_.workbook_free(workbook_);
 }
 
 void XlsxWriter::Fail(lxw_error error) {
   const int error_number = errno;
-  if (workbook_ != nullptr) library_.workbook_free(workbook_);
+  if (workbook_ != nullptr && owner_ == nullptr) library_.workbook_free(workbook_);
   workbook_ = nullptr;
   file_.Remove();
   ReportIoError(IoResultFor(error, error_number), {"write", output_name_.empty() ? std::string_view("the workbook") : output_name_, fs_});
@@ -127,6 +127,18 @@ void XlsxWriter::Fail(lxw_error error) {
 
 void XlsxWriter::WriteHeader() {
   if (workbook_ != nullptr || finished_) return;
+  if (owner_ != nullptr) {
+    owner_->WriteHeader();
+    library_ = owner_->library_;
+    workbook_ = owner_->workbook_;
+    bold_ = owner_->bold_;
+  } else {
+    MakeWorkbook();
+  }
+  AddSheet();
+}
+
+void XlsxWriter::MakeWorkbook() {
   std::string why;
   if (const int code = LoadXlsxLibrary(library_, why); code != kIoOk) {
     if (notes_ != nullptr) *notes_ << why << '\n';
@@ -150,7 +162,6 @@ void XlsxWriter::WriteHeader() {
   if (bold_ == nullptr) Fail(LXW_ERROR_MEMORY_MALLOC_FAILED);
   library_.format_set_bold(bold_);
   SetProperties();
-  AddSheet();
 }
 
 // The library copies the texts.
@@ -176,13 +187,23 @@ void XlsxWriter::AddSheet() {
   if (sheet_ == nullptr) Fail(LXW_ERROR_MEMORY_MALLOC_FAILED);
   ++sheets_;
   next_row_ = 0;
+  const std::size_t lead = source_columns_ != nullptr ? 2 : 0;
+  if (source_columns_ != nullptr) {
+    Check(library_.worksheet_set_column(sheet_, 0, 0, 13, nullptr));
+    Check(library_.worksheet_set_column(sheet_, 1, 1, 7, nullptr));
+  }
   for (std::size_t c = 0; c < columns_.size(); ++c) {
-    const auto column = static_cast<lxw_col_t>(c);
+    const auto column = static_cast<lxw_col_t>(c + lead);
     Check(library_.worksheet_set_column(sheet_, column, column, columns_[c].width, nullptr));
   }
-  if (!titles_ || columns_.empty()) return;
+  if (!titles_ || (columns_.empty() && source_columns_ == nullptr)) return;
+  if (source_columns_ != nullptr) {
+    Check(library_.worksheet_write_string(sheet_, 0, 0, std::string(kSourceFileTitle).c_str(), bold_));
+    Check(library_.worksheet_write_string(sheet_, 0, 1, std::string(kSourceLineTitle).c_str(), bold_));
+  }
   for (std::size_t c = 0; c < columns_.size(); ++c)
-    Check(library_.worksheet_write_string(sheet_, 0, static_cast<lxw_col_t>(c), std::string(columns_[c].title).c_str(),
+    Check(library_.worksheet_write_string(sheet_, 0, static_cast<lxw_col_t>(c + lead),
+                                          std::string(columns_[c].title).c_str(),
                                           bold_));
   library_.worksheet_freeze_panes(sheet_, 1, 0);
   next_row_ = 1;
@@ -191,14 +212,15 @@ void XlsxWriter::AddSheet() {
 // The autofilter covers the titles and the rows under them, so it is set
 // once the sheet's last row is known.
 void XlsxWriter::EndSheet() {
-  if (!titles_ || columns_.empty()) return;
+  const std::size_t lead = source_columns_ != nullptr ? 2 : 0;
+  if (!titles_ || columns_.size() + lead == 0) return;
   Check(library_.worksheet_autofilter(sheet_, 0, 0, static_cast<lxw_row_t>(next_row_ - 1),
-                                      static_cast<lxw_col_t>(columns_.size() - 1)));
+                                      static_cast<lxw_col_t>(columns_.size() + lead - 1)));
 }
 
 void XlsxWriter::WriteRow(const FieldValues& values, RecordPlace) {
   WriteHeader();
-  if (columns_.empty()) return;
+  if (columns_.empty() && source_columns_ == nullptr) return;
   if (next_row_ >= sheet_rows_) {
     EndSheet();
     const std::int64_t full = next_row_;
@@ -208,11 +230,17 @@ void XlsxWriter::WriteRow(const FieldValues& values, RecordPlace) {
               << " rows): the records go on in sheet " << SheetName(sheets_) << '\n';
   }
   const auto row = static_cast<lxw_row_t>(next_row_++);
+  const std::size_t lead = source_columns_ != nullptr ? 2 : 0;
+  if (source_columns_ != nullptr) {
+    SetCellText(cell_, source_columns_->file);
+    Check(library_.worksheet_write_string(sheet_, row, 0, cell_.c_str(), nullptr));
+    Check(library_.worksheet_write_number(sheet_, row, 1, static_cast<double>(source_columns_->line), nullptr));
+  }
   for (std::size_t c = 0; c < columns_.size(); ++c) {
     std::string_view value = unicode_.Decode(column_values_.Of(columns_[c], values));
     if (value.empty()) continue;
     SetCellText(cell_, value);
-    Check(library_.worksheet_write_string(sheet_, row, static_cast<lxw_col_t>(c), cell_.c_str(), nullptr));
+    Check(library_.worksheet_write_string(sheet_, row, static_cast<lxw_col_t>(c + lead), cell_.c_str(), nullptr));
   }
 }
 
@@ -223,6 +251,11 @@ void XlsxWriter::Finish() {
   WriteHeader();
   finished_ = true;
   EndSheet();
+  // Sheets in another's workbook are done; the owner closes it.
+  if (owner_ != nullptr) {
+    workbook_ = nullptr;
+    return;
+  }
   lxw_workbook* const workbook = workbook_;
   workbook_ = nullptr;
   errno = 0;

@@ -10,6 +10,7 @@
 #include "platform/unfinished_file.h"
 #include "text/unicode_values.h"
 #include "writers/row_writer.h"
+#include "writers/source_columns.h"
 #include "writers/writer_factory.h"
 #include "writers/unicode_columns.h"
 #include "writers/xlsx_library.h"
@@ -61,12 +62,23 @@ class XlsxWriter final : public RowWriter {
   void WriteTrailer(std::int64_t rows) override;
   // Closes the workbook and copies it into the sink.
   void Finish() override;
+  void NextSource(CharacterSet characters) override { unicode_ = UnicodeValues(characters); }
+
+  // A combined workbook: each row of this writer's sheets is led by the
+  // columns of `columns`.
+  void LeadWith(const SourceColumns* columns) { source_columns_ = columns; }
+  // Its sheets go into the workbook of `owner`, the writer of the other
+  // kind, which makes the workbook before them and closes it after this
+  // writer's Finish.
+  void ShareWorkbookOf(XlsxWriter& owner) { owner_ = &owner; }
 
  private:
   void AddSheet();
   void SetProperties();
   // The name of sheet number `number` from 1.
   std::string SheetName(int number) const;
+  // The workbook and its bold format, made by this writer or its owner.
+  void MakeWorkbook();
   void EndSheet();
   // Ends the program for a library call that answered `error`.
   [[noreturn]] void Fail(lxw_error error);
@@ -95,6 +107,8 @@ class XlsxWriter final : public RowWriter {
   int sheets_ = 0;
   std::int64_t next_row_ = 0;  // in the current sheet
   std::string cell_;           // a value, terminated
+  const SourceColumns* source_columns_ = nullptr;  // a combined output's leading columns
+  XlsxWriter* owner_ = nullptr;            // of the workbook these sheets share
 };
 
 }  // namespace talmo
