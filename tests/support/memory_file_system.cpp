@@ -212,7 +212,12 @@ int MemoryFileSystem::CreateReplacement(std::string_view name, FileHandle& handl
   if (key.size() == 3 || (it != nodes_.end() && it->second.directory)) return kIoAccessDenied;
   std::string temporary = ParentKey(key);
   if (temporary.size() > 3) temporary += '\\';
-  temporary += "." + std::string(LastComponent(key)) + ".TALMO-" + std::to_string(next_order_);
+  // Appended piece by piece: GCC 12 at -O3 warns falsely of a literal put
+  // in front of a string.
+  temporary += '.';
+  temporary += LastComponent(key);
+  temporary += ".TALMO-";
+  temporary += std::to_string(next_order_);
   nodes_[temporary] = {false, next_order_++, {}, next_change_++};
   handle = Add(std::move(temporary), true);
   open_[handle].replaces = key;
