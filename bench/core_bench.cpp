@@ -38,13 +38,13 @@
 #include "config/settings.h"
 #include "control/driver.h"
 #include "conversion/file_conversion.h"
-#include "output/byte_sink.h"
 #include "input/input_channel.h"
+#include "output/byte_sink.h"
 #include "platform/cell_screen.h"
-#include "tests/support/fixed_clock.h"
 #include "platform/host_file_system.h"
 #include "platform/key_source.h"
 #include "screens/progress_window.h"
+#include "tests/support/fixed_clock.h"
 #include "ui/palette.h"
 
 namespace {

@@ -19,10 +19,16 @@ static int next_field(char **p, char *out) {
   if (*s == '"') {
     ++s;
     for (;;) {
-      if (*s == '"' && s[1] == '"') { *out++ = '"'; s += 2; }
-      else if (*s == '"') { ++s; break; }
-      else if (*s == '\0') break;
-      else *out++ = *s++;
+      if (*s == '"' && s[1] == '"') {
+        *out++ = '"';
+        s += 2;
+      } else if (*s == '"') {
+        ++s;
+        break;
+      } else if (*s == '\0')
+        break;
+      else
+        *out++ = *s++;
     }
   } else {
     while (*s != ',' && *s != '\r' && *s != '\n' && *s != '\0') *out++ = *s++;
@@ -34,16 +40,23 @@ static int next_field(char **p, char *out) {
 }
 
 int main(int argc, char **argv) {
-  if (argc < 3) { fprintf(stderr, "usage: xlsx_floor IN.CSV OUT.XLSX WIDTH...\n"); return 2; }
+  if (argc < 3) {
+    fprintf(stderr, "usage: xlsx_floor IN.CSV OUT.XLSX WIDTH...\n");
+    return 2;
+  }
   FILE *in = fopen(argv[1], "rb");
-  if (!in) { perror(argv[1]); return 1; }
+  if (!in) {
+    perror(argv[1]);
+    return 1;
+  }
   lxw_workbook_options options = {0};
   options.constant_memory = LXW_TRUE;
   lxw_workbook *book = workbook_new_opt(argv[2], &options);
   lxw_worksheet *sheet = workbook_add_worksheet(book, NULL);
   lxw_format *bold = workbook_add_format(book);
   format_set_bold(bold);
-  for (int i = 3; i < argc; ++i) worksheet_set_column(sheet, (lxw_col_t)(i - 3), (lxw_col_t)(i - 3), atof(argv[i]), NULL);
+  for (int i = 3; i < argc; ++i)
+    worksheet_set_column(sheet, (lxw_col_t)(i - 3), (lxw_col_t)(i - 3), atof(argv[i]), NULL);
   worksheet_freeze_panes(sheet, 1, 0);
   static char line[1 << 16], field[1 << 16];
   lxw_row_t row = 0;

@@ -1,11 +1,11 @@
 #include "config/config_file.h"
 
 #include "config/field_tables.h"
+#include "platform/file_system.h"
 #include "platform/io_check.h"
+#include "platform/io_result.h"
 #include "platform/path_rules.h"
 #include "text/text_services.h"
-#include "platform/file_system.h"
-#include "platform/io_result.h"
 
 namespace talmo {
 

@@ -75,9 +75,7 @@ consteval bool OutputFormatsInOrder() {
 }
 static_assert(OutputFormatsInOrder());
 
-inline constexpr bool IsValidOutputType(int output_type) {
-  return output_type >= 1 && output_type <= kOutputTypeCount;
-}
+inline constexpr bool IsValidOutputType(int output_type) { return output_type >= 1 && output_type <= kOutputTypeCount; }
 
 // The row of a valid output type.
 inline constexpr const OutputFormatRow& OutputFormatOf(int output_type) {

@@ -18,7 +18,7 @@ inline constexpr std::size_t kDelimiterCapacity = 10;
 
 struct FieldLayout {
   std::uint16_t Width = 1;  // 1 to 255
-  std::uint16_t Gap = 1;     // 0 to 255
+  std::uint16_t Gap = 1;    // 0 to 255
   bool operator==(const FieldLayout&) const = default;
 };
 

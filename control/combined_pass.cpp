@@ -124,8 +124,10 @@ void Driver::ConvertIntoOne(const std::string& output_name, const std::vector<Di
   try {
     for (const DirEntry& entry : entries) {
       if (!entry.plain_file) {
-        if (entry.unfit_name) Note(Shown(entry.name) + " skipped: a DOS path cannot hold its name");
-        else if (entry.special_file) Note(Shown(entry.name) + " skipped: not a regular file");
+        if (entry.unfit_name)
+          Note(Shown(entry.name) + " skipped: a DOS path cannot hold its name");
+        else if (entry.special_file)
+          Note(Shown(entry.name) + " skipped: not a regular file");
         continue;
       }
       const std::string input_name = input_directory + entry.name;
@@ -212,9 +214,9 @@ void Driver::ConvertIntoOne(const std::string& output_name, const std::vector<Di
       made.push_back(file_name + " (" + kind_name + ") -> " + output_file + ": " + std::to_string(count) +
                      (count == 1 ? " record" : " records") + (result.stopped ? ", stopped" : ""));
       if (const std::int64_t cut = result.counts.lines_cut; cut > 0)
-        made.push_back(file_name + ": " + std::to_string(cut) +
-                       (cut == 1 ? " line longer than 255 characters was cut"
-                                 : " lines longer than 255 characters were cut"));
+        made.push_back(
+            file_name + ": " + std::to_string(cut) +
+            (cut == 1 ? " line longer than 255 characters was cut" : " lines longer than 255 characters were cut"));
       window.Erase();
     }
     if (!writers) return;
@@ -238,8 +240,8 @@ void Driver::ConvertIntoOne(const std::string& output_name, const std::vector<Di
     output.Abandon();
     if (!begun) throw;
     const std::string host = host_.fs.HostName(output_name);
-    exit.errors += "talmo: " + HostFormOf(output_name) + (host.empty() ? std::string() : " (" + host + ")") +
-                   " is not written\n";
+    exit.errors +=
+        "talmo: " + HostFormOf(output_name) + (host.empty() ? std::string() : " (" + host + ")") + " is not written\n";
     throw;
   }
   for (const std::string& line : made) Note(line);

@@ -9,16 +9,14 @@
 #include <unordered_set>
 
 #include "config/config_file.h"
-#include "conversion/file_conversion.h"
 #include "control/usage.h"
 #include "conversion/channels.h"
+#include "conversion/file_conversion.h"
 #include "conversion/kind_detection.h"
 #include "conversion/thread_plan.h"
-#include "writers/writer_factory.h"
 #include "platform/host_names.h"
 #include "platform/path_rules.h"
 #include "platform/program_exit.h"
-#include "text/text_services.h"
 #include "platform/signal_guard.h"
 #include "screens/choice_box.h"
 #include "screens/config_editor.h"
@@ -27,8 +25,10 @@
 #include "screens/progress_window.h"
 #include "screens/stop_prompt.h"
 #include "screens/title_screen.h"
+#include "text/text_services.h"
 #include "ui/form.h"
 #include "ui/message_box.h"
+#include "writers/writer_factory.h"
 
 namespace talmo {
 
@@ -79,8 +79,8 @@ int Driver::Run(std::span<const std::string> parameters) {
 
   // The terminal is taken for the screens, and for a batch run's progress
   // window and questions when there is one.
-  const bool on_terminal = host_.session != nullptr && host_.terminal &&
-                           host_.session->Begin(command_line_.screen_choice);
+  const bool on_terminal =
+      host_.session != nullptr && host_.terminal && host_.session->Begin(command_line_.screen_choice);
   if (!on_terminal) {
     TellIgnored();
     if (!command_line_.batch_mode && !keys_->Interactive()) {
@@ -197,7 +197,9 @@ int Driver::Ask(std::array<std::string, 3> labels, std::string_view prompt, int 
   return choice;
 }
 
-bool Driver::AskConvertMore() { return Ask({"Convert more files", "Quit TALMO", ""}, " Processing Complete ", 2, 2) == 1; }
+bool Driver::AskConvertMore() {
+  return Ask({"Convert more files", "Quit TALMO", ""}, " Processing Complete ", 2, 2) == 1;
+}
 
 bool Driver::ConfirmQuit() { return Ask({"Continue", "Quit TALMO", ""}, "", 2, 2) == 2; }
 
@@ -258,8 +260,10 @@ void Driver::ConvertFiles() {
     // ".", "..", subdirectories, devices and names no DOS path can hold are
     // not input files; all but the directories are named.
     if (!entry.plain_file) {
-      if (entry.unfit_name) note(Shown(entry.name) + " skipped: a DOS path cannot hold its name");
-      else if (entry.special_file) note(Shown(entry.name) + " skipped: not a regular file");
+      if (entry.unfit_name)
+        note(Shown(entry.name) + " skipped: a DOS path cannot hold its name");
+      else if (entry.special_file)
+        note(Shown(entry.name) + " skipped: not a regular file");
       continue;
     }
     if (ahead) ahead->Reached(ahead_index[i]);

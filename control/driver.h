@@ -10,8 +10,8 @@
 
 #include "config/settings.h"
 #include "control/command_line.h"
-#include "conversion/index_kind.h"
 #include "conversion/files_ahead.h"
+#include "conversion/index_kind.h"
 #include "conversion/thread_plan.h"
 #include "platform/cell_screen.h"
 #include "platform/clock.h"
@@ -130,15 +130,15 @@ class Driver {
   int Ask(std::array<std::string, 3> labels, std::string_view prompt, int count, int default_choice);
 
   Host host_;
-  KeySource* keys_;         // the session's while one runs, else the host's
-  std::ostream* notes_;     // held back while a session has the terminal
+  KeySource* keys_;          // the session's while one runs, else the host's
+  std::ostream* notes_;      // held back while a session has the terminal
   std::string config_path_;  // ConfigPath: the command line's, then the editor's
   Palette palette_;
   talmo::Settings settings_;
   talmo::CommandLine command_line_;
   std::string output_extension_;
-  bool files_passed_over_ = false;  // a guard of a pass passed an input over
-  bool no_input_file_ = false;      // the last pass's mask matched no file
+  bool files_passed_over_ = false;        // a guard of a pass passed an input over
+  bool no_input_file_ = false;            // the last pass's mask matched no file
   std::vector<std::string> passed_over_;  // the last pass's lines saying which, and why
   int files_converted_ahead_ = 0;
   bool output_begun_ = false;  // the file in hand has had its output made

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "conversion/chunk_window.h"
-#include "input/line_grammar.h"
 #include "input/line_cutter.h"
+#include "input/line_grammar.h"
 
 // Lines from a chunk window, cut by the input's line cutter
 // (line_cutter.h) and read one by one as the input channel gives them:
@@ -22,8 +22,7 @@ class ChunkCursor {
   explicit ChunkCursor(ChunkWindow& window);
   // Before the first line of `chunk` (number `index`); may read on into the
   // chunks up to `last_index`, no further (CutOff).
-  ChunkCursor(ChunkWindow& window, std::int64_t index, std::shared_ptr<const LineChunk> chunk,
-              std::int64_t last_index);
+  ChunkCursor(ChunkWindow& window, std::int64_t index, std::shared_ptr<const LineChunk> chunk, std::int64_t last_index);
 
   [[gnu::always_inline]] bool Next(IndexLine& line) {
     line = SplitLine(CutLine());
@@ -89,8 +88,8 @@ class ChunkCursor {
   [[noreturn]] void Gone();
 
   ChunkWindow& window_;
-  const bool releases_;                 // the writing thread's cursor lets chunks go
-  std::int64_t last_index_ = -1;        // -1: no limit
+  const bool releases_;           // the writing thread's cursor lets chunks go
+  std::int64_t last_index_ = -1;  // -1: no limit
   std::int64_t index_ = -1;
   std::shared_ptr<const LineChunk> chunk_;
   std::shared_ptr<const LineChunk> peeked_;  // the next chunk, once the end test has looked

@@ -7,8 +7,8 @@
 #include <memory>
 #include <mutex>
 
-#include "input/line_chunk.h"
 #include "conversion/recycler.h"
+#include "input/line_chunk.h"
 #include "input/line_cutter.h"
 
 // The input file's lines in chunks, read ahead by one thread and walked by

@@ -33,8 +33,8 @@ struct ConversionHeading {
   std::string_view input_file_name;  // the file name part of the input
   std::string_view output_name;      // the output's full name
   IndexKind kind = IndexKind::IGI;
-  bool duplicate_spouses = false;     // marriages are written from both sides
-  std::int64_t input_size = 1;        // bytes, at least 1
+  bool duplicate_spouses = false;  // marriages are written from both sides
+  std::int64_t input_size = 1;     // bytes, at least 1
 };
 
 class ConversionProgress {

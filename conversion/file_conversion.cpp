@@ -16,8 +16,8 @@ template <typename Kind>
 ConversionResult Convert(const FileToConvert& file, typename Kind::Writer& writer,
                          const WriterContext* context = nullptr) {
   const Settings& settings = file.settings;
-  file.progress.Converting({file.input_file_name, file.output_name, Kind::kIndexKind, settings.DuplicateSpouses,
-                            file.input.InputSize()});
+  file.progress.Converting(
+      {file.input_file_name, file.output_name, Kind::kIndexKind, settings.DuplicateSpouses, file.input.InputSize()});
   if (settings.WantHeaders || HeaderAlwaysWritten(settings.OutputType)) writer.WriteHeader();
 
   // A value of a Unicode output never ends in half a character.
@@ -28,8 +28,8 @@ ConversionResult Convert(const FileToConvert& file, typename Kind::Writer& write
   // so is a file whose library makes it (config/output_formats.h).
   const ThreadPlan plan = file.stop.CanStop() || MakesItsOwnFile(settings.OutputType) || file.source_columns != nullptr
                               ? ThreadPlan{}
-                          : file.plan != nullptr                                    ? *file.plan
-                                                                                    : BatchPlan(file.input.InputSize());
+                          : file.plan != nullptr ? *file.plan
+                                                 : BatchPlan(file.input.InputSize());
   ConversionResult result;
   if (plan.threads > 0) {
     const WalkEnd end = ConvertOnThreads<Kind>(file, writer, context, meter, plan);
@@ -37,7 +37,7 @@ ConversionResult Convert(const FileToConvert& file, typename Kind::Writer& write
   } else {
     typename Kind::RecordOutput output = Kind::MakeOutput(writer, settings, meter.Counts());
     InputLines lines = file.source_columns != nullptr ? InputLines(file.input, file.stop, meter, *file.source_columns)
-                                              : InputLines(file.input, file.stop, meter);
+                                                      : InputLines(file.input, file.stop, meter);
     typename Kind::template Rules<InputLines> rules(lines, output);
     result.stopped = !rules.Start() || rules.Run() == WalkEnd::kStopped;
     lines.Show();

@@ -35,8 +35,8 @@ struct FileToConvert {
   ByteSink& output;     // the output file, empty
   ConversionProgress& progress;
   StopSignal& stop;
-  Clock& clock;                       // the date in a dBase header
-  std::ostream* notes = nullptr;      // what a format could not hold
+  Clock& clock;                           // the date in a dBase header
+  std::ostream* notes = nullptr;          // what a format could not hold
   std::string_view input_file_name = {};  // for the progress heading
   std::string_view output_name = {};
   // How to convert on threads; null lets the machine choose by the file's

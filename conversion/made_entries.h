@@ -9,8 +9,8 @@
 #include <type_traits>
 
 #include "text/inline_text.h"
-#include "writers/field_set.h"
 #include "text/short_copy.h"
+#include "writers/field_set.h"
 
 // The entries a conversion thread's walk handed on, kept as values for the
 // writing thread, which hands them to the file's output in its turn. Each

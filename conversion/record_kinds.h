@@ -7,9 +7,9 @@
 #include "conversion/made_entries.h"
 #include "conversion/record_outputs.h"
 #include "conversion/row_bytes.h"
+#include "conversion/writer_source.h"
 #include "igi/igi_rules.h"
 #include "ssdi/ssdi_rules.h"
-#include "conversion/writer_source.h"
 #include "writers/row_writer.h"
 #include "writers/writer_factory.h"
 

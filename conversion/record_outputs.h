@@ -49,7 +49,6 @@ class IgiRecordOutput final : public IgiOutput {
   }
 
  private:
-
   IgiWriter& writer_;
   bool duplicate_spouses_;
   ProgressCounts& counts_;

@@ -21,11 +21,11 @@ enum class WritingThreadShare {
 };
 
 struct ThreadPlan {
-  int threads = 0;                       // conversion threads; 0 converts line by line
+  int threads = 0;  // conversion threads; 0 converts line by line
   // Bytes of whole lines per chunk: larger chunks cost the writing thread
   // fewer hand-overs, and the window and the results hold more memory.
   std::size_t chunk_bytes = 192 * 1024;
-  std::size_t window = 0;                // chunks read ahead at most; 0 for the threads and two, six at least
+  std::size_t window = 0;  // chunks read ahead at most; 0 for the threads and two, six at least
   WritingThreadShare writing_share = WritingThreadShare::kSharesWhileWaiting;
 };
 

@@ -162,7 +162,9 @@ class ThreadedConversion {
   class WritingLines {
    public:
     explicit WritingLines(ThreadedConversion& conversion)
-        : conversion_(conversion), cursor_(conversion.window_), stop_(conversion.file_.stop),
+        : conversion_(conversion),
+          cursor_(conversion.window_),
+          stop_(conversion.file_.stop),
           can_stop_(stop_.CanStop()) {}
 
     [[gnu::always_inline]] bool Next(IndexLine& line) {
@@ -239,8 +241,7 @@ class ThreadedConversion {
     static MadeCounts Made(const ShareResult& result, const ShareMark& mark, const ShareMark* last) {
       const ProgressCounts& end = result.made;
       if (last == nullptr)
-        return {end.records - mark.rows_before, end.births - mark.births_before,
-                end.marriages - mark.marriages_before};
+        return {end.records - mark.rows_before, end.births - mark.births_before, end.marriages - mark.marriages_before};
       return {last->rows_before - mark.rows_before, last->births_before - mark.births_before,
               last->marriages_before - mark.marriages_before};
     }
@@ -399,8 +400,8 @@ class ThreadedConversion {
       const std::int64_t line_bytes = cursor.LineBytes();
       const std::int64_t cut = cursor.LinesCut();
       result.marks.push_back({place, line_bytes, cursor.LinesRead() - 1, cursor.BytesRead() - line_bytes,
-                              cut - (cursor.LineWasCut() ? 1 : 0), cut, result.entries.Count(), result.entries.End(), result.made.records, result.made.births,
-                              result.made.marriages});
+                              cut - (cursor.LineWasCut() ? 1 : 0), cut, result.entries.Count(), result.entries.End(),
+                              result.made.records, result.made.births, result.made.marriages});
       return place.chunk > index;
     });
     result.reached_end = end == WalkEnd::kInputEnded;

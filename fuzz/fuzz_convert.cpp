@@ -25,13 +25,13 @@
 #include "config/settings.h"
 #include "conversion/file_conversion.h"
 #include "conversion/kind_detection.h"
-#include "igi/igi_record.h"
 #include "fuzz_support.h"
+#include "igi/igi_record.h"
+#include "input/input_channel.h"
 #include "output/byte_sink.h"
 #include "platform/utf8.h"
-#include "ssdi/ssdi_record.h"
-#include "input/input_channel.h"
 #include "screens/progress_window.h"
+#include "ssdi/ssdi_record.h"
 #include "tests/support/memory_file_system.h"
 #include "ui/palette.h"
 #include "writers/writer_factory.h"
@@ -89,9 +89,18 @@ Settings SettingsFrom(unsigned options, unsigned layout) {
   ChooseLayout(s.IgiLayout, layout & 3, (layout >> 2) & 3, layout);
   ChooseLayout(s.SsdiLayout, layout & 3, (layout >> 2) & 3, layout ^ 0xA5);
   switch ((layout >> 4) & 3) {
-    case 1: s.FieldDelimiter = ""; s.RecordDelimiter = ""; break;
-    case 2: s.FieldDelimiter = "@@@@@@@@@@"; s.RecordDelimiter = "^\r\n^\r\n^\r\n^"; break;
-    case 3: s.FieldDelimiter = ","; s.RecordDelimiter = "\r\n"; break;
+    case 1:
+      s.FieldDelimiter = "";
+      s.RecordDelimiter = "";
+      break;
+    case 2:
+      s.FieldDelimiter = "@@@@@@@@@@";
+      s.RecordDelimiter = "^\r\n^\r\n^\r\n^";
+      break;
+    case 3:
+      s.FieldDelimiter = ",";
+      s.RecordDelimiter = "\r\n";
+      break;
     default: break;
   }
   return s;
@@ -162,15 +171,16 @@ void CheckShape(int type, bool igi, const Settings& settings, const std::string&
     const auto& wanted = igi ? std::span<const bool>(settings.IgiWanted) : std::span<const bool>(settings.SsdiWanted);
     // The wanted fields, and an ISO date for each split date with a part wanted.
     std::size_t columns = static_cast<std::size_t>(std::count(wanted.begin(), wanted.end(), true));
-    const std::vector<int> date_parts = igi ? std::vector<int>{static_cast<int>(IgiField::DAY_MONTH)}
-                                            : std::vector<int>{static_cast<int>(SsdiField::BIRTH_DM),
-                                                               static_cast<int>(SsdiField::DEATH_DM)};
+    const std::vector<int> date_parts =
+        igi ? std::vector<int>{static_cast<int>(IgiField::DAY_MONTH)}
+            : std::vector<int>{static_cast<int>(SsdiField::BIRTH_DM), static_cast<int>(SsdiField::DEATH_DM)};
     for (const int first : date_parts) {
       const auto at = static_cast<std::size_t>(first);
       if (wanted[at] || wanted[at + 1] || wanted[at + 2]) ++columns;
     }
     const std::int64_t rows = columns > 0 ? records + (settings.WantHeaders ? 1 : 0) : 0;
-    Require(CsvRecords(std::string_view(out).substr(3), columns) == rows, "CSV records of the wanted fields, from the count");
+    Require(CsvRecords(std::string_view(out).substr(3), columns) == rows,
+            "CSV records of the wanted fields, from the count");
   } else if (type == kOutputWorksheet) {
     // A chain of records (type, length, data) from the beginning-of-file
     // record to the end-of-file record, nothing after it.
@@ -294,7 +304,8 @@ Outcome ConvertInMemory(InputChannel& input, const Settings& settings, bool igi,
     auto writer = MakeIgiWriter(context);
     CheckedIgiWriter checked(*writer);
     result = ConvertIgi(file, checked);
-    Require(result.counts.births + result.counts.marriages <= result.counts.records, "births and marriages are records");
+    Require(result.counts.births + result.counts.marriages <= result.counts.records,
+            "births and marriages are records");
     handed = checked.Records();
     trailers = checked.Trailers();
     trailer_rows = checked.TrailerRows();

@@ -44,9 +44,9 @@ constexpr std::array<std::string_view, 3> kCodesets = {"UTF-8", "ISO-8859-1", "C
 constexpr std::array<std::string_view, 3> kEAcute = {"\xC3\xA9", "\xE9", "\x82"};
 
 const TerminalCharacters& Characters(std::size_t index) {
-  static const std::array<TerminalCharacters, 3> characters = {
-      TerminalCharacters::ForCodeset(kCodesets[0]), TerminalCharacters::ForCodeset(kCodesets[1]),
-      TerminalCharacters::ForCodeset(kCodesets[2])};
+  static const std::array<TerminalCharacters, 3> characters = {TerminalCharacters::ForCodeset(kCodesets[0]),
+                                                               TerminalCharacters::ForCodeset(kCodesets[1]),
+                                                               TerminalCharacters::ForCodeset(kCodesets[2])};
   return characters[index];
 }
 

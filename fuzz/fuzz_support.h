@@ -11,9 +11,9 @@
 
 #include "config/settings.h"
 #include "control/driver.h"
-#include "tests/support/fixed_clock.h"
 #include "platform/key_source.h"
 #include "platform/program_exit.h"
+#include "tests/support/fixed_clock.h"
 #include "writers/record_writer.h"
 
 // What both fuzz targets share: a failed property aborts (libFuzzer keeps
@@ -46,8 +46,8 @@ class OrderCheckingWriter final : public RecordWriter<Record> {
   void WriteRecord(const Record& record, RecordPlace place) override {
     Require(trailers_ == 0, "no record after the trailer");
     Require(place.row == records_, "rows numbered one after another");
-    Require(place.number == place.row + 1 || (place.number == place.row && place.row == last_.row + 1 &&
-                                              last_.number == place.number),
+    Require(place.number == place.row + 1 ||
+                (place.number == place.row && place.row == last_.row + 1 && last_.number == place.number),
             "a record's number is its first row's");
     last_ = place;
     ++records_;

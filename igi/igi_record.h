@@ -7,7 +7,7 @@
 namespace talmo {
 
 struct IgiEvent {
-  char Kind = ' ';    // 'C' christening, 'B' birth, 'M' marriage, ' ' none
+  char Kind = ' ';   // 'C' christening, 'B' birth, 'M' marriage, ' ' none
   InlineText Date;   // as read, neither split nor checked
   InlineText Place;  // for the three ordinances: the temple
   void Clear() {
@@ -42,9 +42,27 @@ struct IgiRecord {
 // The 21 output fields in their fixed order (settings, configuration file,
 // editor rows and every output follow it).
 enum class IgiField {
-  SURNAME, GIVEN_NAME, SEX, EVENT_TYPE, DAY_MONTH, YEAR, DATE, PLACE,
-  F_GIVEN, F_SURNAME, M_GIVEN, M_SURNAME, S_GIVEN, S_SURNAME,
-  BAPT_DATE, BAPT_TEMP, ENDW_DATE, ENDW_TEMP, SEAL_DATE, SEAL_TEMP, NOTES,
+  SURNAME,
+  GIVEN_NAME,
+  SEX,
+  EVENT_TYPE,
+  DAY_MONTH,
+  YEAR,
+  DATE,
+  PLACE,
+  F_GIVEN,
+  F_SURNAME,
+  M_GIVEN,
+  M_SURNAME,
+  S_GIVEN,
+  S_SURNAME,
+  BAPT_DATE,
+  BAPT_TEMP,
+  ENDW_DATE,
+  ENDW_TEMP,
+  SEAL_DATE,
+  SEAL_TEMP,
+  NOTES,
 };
 
 }  // namespace talmo

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <type_traits>
 #include <string_view>
+#include <type_traits>
 
 #include "igi/igi_output.h"
 #include "igi/igi_record.h"
-#include "text/inline_text.h"
 #include "input/line_grammar.h"
 #include "input/line_walk.h"
+#include "text/inline_text.h"
 
 // The walk through an IGI extract: which record of a group a line belongs
 // to, what it sets in the entry, and when the entry is finished. An entry is

@@ -18,7 +18,8 @@ constexpr std::size_t kFirstRead = 4096;
 
 // The line end scan reads 64 bytes at a time, so the buffer has 64 bytes of room past
 // its end; it starts zeroed so that nothing uninitialised is ever looked at.
-InputChannel::InputChannel(FileSystem& fs) : fs_(fs), buffer_(std::make_unique<char[]>(kBufferSize + kLineEndScanBytes)) {}
+InputChannel::InputChannel(FileSystem& fs)
+    : fs_(fs), buffer_(std::make_unique<char[]>(kBufferSize + kLineEndScanBytes)) {}
 
 InputChannel::~InputChannel() {
   if (handle_ >= 0) fs_.Close(handle_);

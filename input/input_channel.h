@@ -8,8 +8,8 @@
 
 #include "input/line_cutter.h"
 #include "input/transcoding_reader.h"
-#include "platform/io_check.h"
 #include "platform/file_system.h"
+#include "platform/io_check.h"
 
 // The input file of a conversion, read as lines cut as line_cutter.h says.
 // Reading past the end gives empty lines. The file is read in large
@@ -79,9 +79,7 @@ class InputChannel {
   // The file's size; for a UTF-16 file, half of it once that is known: the
   // measure BytesRead is taken against, and the text of an extract, tags and
   // numbers, is mostly ASCII.
-  std::int64_t InputSize() const {
-    return reader_.FromUtf16() && input_size_ > 1 ? input_size_ / 2 : input_size_;
-  }
+  std::int64_t InputSize() const { return reader_.FromUtf16() && input_size_ > 1 ? input_size_ / 2 : input_size_; }
 
  private:
   // A line whose line end is in the block with two more bytes after its
@@ -119,7 +117,7 @@ class InputChannel {
   std::size_t end_ = 0;
   bool file_ended_ = false;  // physical end reached, or a character 26 seen
   bool raw_ended_ = false;
-  bool first_read_ = true;   // the next read is the file's first
+  bool first_read_ = true;  // the next read is the file's first
   // The buffer holds the file's bytes from its start, as read: nothing was
   // moved out of it and no character 26 cut it short.
   bool holds_start_ = true;

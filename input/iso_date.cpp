@@ -62,8 +62,8 @@ std::optional<int> NumberOf(std::string_view digits, std::size_t most) {
 
 // 1 to 12 for JAN to DEC in any case; 0 for anything else.
 int MonthOf(std::string_view word) {
-  static constexpr std::array<std::string_view, 12> kMonths = {
-      "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  static constexpr std::array<std::string_view, 12> kMonths = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                               "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
   for (std::size_t i = 0; i < kMonths.size(); ++i)
     if (IsWord(word, kMonths[i])) return static_cast<int>(i) + 1;
   return 0;
@@ -162,7 +162,6 @@ void PutDigits(char* at, int value, int count) {
   }
 }
 
-
 // True when each of the four bytes is a digit: a byte below '0' sets its
 // high bit less 30 hex, one above '9' plus 46 hex, one of 80 hex or more
 // its own (a borrow or carry into the next byte comes only from a byte
@@ -204,8 +203,7 @@ bool StartsWithQualifier(std::string_view date) {
   std::memcpy(&word, date.data(), 4);
   if (word >> 24 != ' ') return false;
   word = (word | 0x202020u) & 0xFFFFFFu;
-  for (const std::uint32_t qualifier :
-       {Letters("abt"), Letters("bef"), Letters("aft"), Letters("est"), Letters("cal")})
+  for (const std::uint32_t qualifier : {Letters("abt"), Letters("bef"), Letters("aft"), Letters("est"), Letters("cal")})
     if (word == qualifier) return true;
   return false;
 }

@@ -239,8 +239,7 @@ class LineCutter {
   [[gnu::noinline]] std::string_view NearUsableEnd(const char* bytes, std::size_t start, std::size_t next,
                                                    std::size_t usable_end, Careful& careful) {
     for (; next < usable_end; next += kLineEndScanBytes) {
-      const std::uint64_t later =
-          LineEndBits(bytes + next) & ~std::uint64_t{start > next} & Below(usable_end, next);
+      const std::uint64_t later = LineEndBits(bytes + next) & ~std::uint64_t{start > next} & Below(usable_end, next);
       if (later != 0) {
         scan_ = next;
         return EndAt(bytes, start, next, later, true);

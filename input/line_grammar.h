@@ -68,7 +68,7 @@ constexpr std::uint64_t TagKey(std::string_view tag) {
   const auto at = [&rest](std::size_t back) {
     return static_cast<std::uint32_t>(static_cast<unsigned char>(rest[rest.size() - back]));
   };
-  constexpr auto key = [](const char (&end)[4]) {
+  constexpr auto key = [](const char(&end)[4]) {
     return static_cast<std::uint32_t>(static_cast<unsigned char>(end[0])) |
            static_cast<std::uint32_t>(static_cast<unsigned char>(end[1])) << 8 |
            static_cast<std::uint32_t>(static_cast<unsigned char>(end[2])) << 16;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "output/byte_sink.h"
-#include "platform/io_check.h"
 #include "platform/file_system.h"
+#include "platform/io_check.h"
 
 // The output file of a conversion. Bytes are gathered in a buffer; a full
 // buffer is handed to a writer thread of the channel's own, which writes the
@@ -99,7 +99,7 @@ class OutputChannel final : public ByteSink {
   void WriterLoop();
 
   FileSystem& fs_;
-  FileHandle handle_ = -1;          // changed only while no writer runs
+  FileHandle handle_ = -1;  // changed only while no writer runs
   std::string name_;
   std::string host_path_;
   std::unique_ptr<char[]> buffer_;  // the one being filled, the caller's own
@@ -110,7 +110,7 @@ class OutputChannel final : public ByteSink {
   std::condition_variable wake_writer_;  // a piece was queued, or stop
   std::condition_variable written_;      // a piece was written
   std::deque<Piece> waiting_;
-  bool writing_ = false;                            // the writer has a piece in hand
+  bool writing_ = false;  // the writer has a piece in hand
   std::vector<std::unique_ptr<char[]>> free_buffers_;
   int failure_ = 0;  // the first failed write's code
   bool stop_ = false;

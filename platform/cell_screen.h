@@ -37,9 +37,7 @@ class CellScreen {
       for (char c : text) cells_[static_cast<std::size_t>(index++)].ch = static_cast<std::uint8_t>(c);
     ++version_;
   }
-  static int IndexOf(int row, int column) {
-    return Inside(row, column) ? (row - 1) * kColumns + (column - 1) : -1;
-  }
+  static int IndexOf(int row, int column) { return Inside(row, column) ? (row - 1) * kColumns + (column - 1) : -1; }
   // Writes `count` copies of one character, keeping attributes.
   void PutRepeated(int row, int column, int count, std::uint8_t ch);
   // Writes characters with an attribute.
@@ -73,12 +71,8 @@ class CellScreen {
   Cursor CursorState() const { return cursor_; }
 
  private:
-  static bool Inside(int row, int column) {
-    return row >= 1 && row <= kRows && column >= 1 && column <= kColumns;
-  }
-  Cell& CellAt(int row, int column) {
-    return cells_[static_cast<std::size_t>((row - 1) * kColumns + (column - 1))];
-  }
+  static bool Inside(int row, int column) { return row >= 1 && row <= kRows && column >= 1 && column <= kColumns; }
+  Cell& CellAt(int row, int column) { return cells_[static_cast<std::size_t>((row - 1) * kColumns + (column - 1))]; }
 
   std::array<Cell, kRows * kColumns> cells_{};
   std::uint64_t version_ = 0;

@@ -9,6 +9,7 @@ namespace talmo {
 namespace {
 
 // How each of the 256 codes looks on a PC screen.
+// clang-format off
 constexpr std::array<char16_t, 256> kUnicode = {
     // 0x00: the control range, shown as the glyphs the video hardware draws.
     u' ', u'☺', u'☻', u'♥', u'♦', u'♣', u'♠', u'•', u'◘', u'○', u'◙', u'♂', u'♀', u'♪', u'♫', u'☼',
@@ -32,6 +33,7 @@ constexpr std::array<char16_t, 256> kUnicode = {
     u'α', u'ß', u'Γ', u'π', u'Σ', u'σ', u'µ', u'τ', u'Φ', u'Θ', u'Ω', u'δ', u'∞', u'φ', u'ε', u'∩',
     u'≡', u'±', u'≥', u'≤', u'⌠', u'⌡', u'÷', u'≈', u'°', u'∙', u'·', u'√', u'ⁿ', u'²', u'■', u'\u00A0',
 };
+// clang-format on
 
 struct UnicodeCode {
   char32_t unicode;
@@ -40,9 +42,9 @@ struct UnicodeCode {
 
 constexpr std::array<UnicodeCode, 128> kUpperHalfByUnicode = [] {
   std::array<UnicodeCode, 128> table{};
-  for (std::size_t i = 0; i < table.size(); ++i)
-    table[i] = {kUnicode[0x80 + i], static_cast<std::uint8_t>(0x80 + i)};
-  std::sort(table.begin(), table.end(), [](const UnicodeCode& a, const UnicodeCode& b) { return a.unicode < b.unicode; });
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = {kUnicode[0x80 + i], static_cast<std::uint8_t>(0x80 + i)};
+  std::sort(table.begin(), table.end(),
+            [](const UnicodeCode& a, const UnicodeCode& b) { return a.unicode < b.unicode; });
   return table;
 }();
 

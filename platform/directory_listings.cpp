@@ -144,13 +144,9 @@ std::optional<std::string> DirectoryListings::FindInOtherCase(const std::string&
     if (known != listings_.end()) listings_.erase(known);
     Listing listing;
     switch (Read(key, listing)) {
-      case ReadResult::kUnreadable:
-        return std::nullopt;
-      case ReadResult::kTooLarge:
-        return ScanFor(key, name);
-      case ReadResult::kRead:
-        known = listings_.emplace(key, std::move(listing)).first;
-        break;
+      case ReadResult::kUnreadable: return std::nullopt;
+      case ReadResult::kTooLarge: return ScanFor(key, name);
+      case ReadResult::kRead: known = listings_.emplace(key, std::move(listing)).first; break;
     }
   }
   const char* found = known->second.Find(name);

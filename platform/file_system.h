@@ -15,8 +15,8 @@ namespace talmo {
 using FileHandle = int;
 
 struct DirEntry {
-  std::string name;   // the entry's own name, as the directory holds it
-  bool plain_file;    // false for ".", "..", subdirectories, devices
+  std::string name;        // the entry's own name, as the directory holds it
+  bool plain_file;         // false for ".", "..", subdirectories, devices
   bool directory = false;  // a subdirectory, "." or ".."
   // Entries that are not directories and still no input file; they are
   // passed over with a note.
@@ -31,8 +31,8 @@ struct FileStamp {
   bool known = false;  // the file system can tell files apart (else only the size is set)
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
-  std::int64_t size = -1;      // -1 when it cannot be found
-  std::int64_t modified = 0;   // nanoseconds, or a count of changes
+  std::int64_t size = -1;     // -1 when it cannot be found
+  std::int64_t modified = 0;  // nanoseconds, or a count of changes
   bool SameFileAs(const FileStamp& other) const {
     return known && other.known && device == other.device && inode == other.inode && size == other.size &&
            modified == other.modified;

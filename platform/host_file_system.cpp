@@ -1,19 +1,19 @@
 #include "platform/host_file_system.h"
 
 #include <dirent.h>
-#include <signal.h>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
-#include <ostream>
 #include <filesystem>
+#include <ostream>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -117,16 +117,12 @@ int IoResultForTransfer(int error, int fallback) {
   switch (error) {
     case ENOSPC:
     case EFBIG:
-    case EDQUOT:
-      return kIoWriteError;
-    case EROFS:
-      return kIoWriteProtected;
+    case EDQUOT: return kIoWriteError;
+    case EROFS: return kIoWriteProtected;
     case EACCES:
     case EPERM:
-    case EISDIR:
-      return kIoAccessDenied;
-    default:
-      return fallback;
+    case EISDIR: return kIoAccessDenied;
+    default: return fallback;
   }
 }
 
@@ -134,31 +130,23 @@ int IoResultForTransfer(int error, int fallback) {
 
 int IoResultForOpen(int error, const std::string& path) {
   switch (error) {
-    case ENOENT:
-      return IsDirectory(ParentOf(path)) ? kIoFileNotFound : kIoPathNotFound;
+    case ENOENT: return IsDirectory(ParentOf(path)) ? kIoFileNotFound : kIoPathNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP:
-      return kIoPathNotFound;
+    case ELOOP: return kIoPathNotFound;
     case EACCES:
     case EPERM:
     case EISDIR:
     case ETXTBSY:
-    case EEXIST:
-      return kIoAccessDenied;
-    case EROFS:
-      return kIoWriteProtected;
+    case EEXIST: return kIoAccessDenied;
+    case EROFS: return kIoWriteProtected;
     case EMFILE:
-    case ENFILE:
-      return kIoTooManyOpenFiles;
+    case ENFILE: return kIoTooManyOpenFiles;
     case ENXIO:
-    case ENODEV:
-      return kIoDriveNotReady;
+    case ENODEV: return kIoDriveNotReady;
     case ENOSPC:
-    case EDQUOT:
-      return kIoWriteError;
-    default:
-      return kIoAccessDenied;
+    case EDQUOT: return kIoWriteError;
+    default: return kIoAccessDenied;
   }
 }
 
@@ -170,7 +158,8 @@ bool HostFileSystem::OnKernelFileSystem(const std::string& path) {
   const std::string directory = ParentOf(path);
   std::lock_guard lock(names_mutex_);
   auto known = kernel_directories_.find(directory);
-  if (known == kernel_directories_.end()) known = kernel_directories_.emplace(directory, OnKernelFileSystemNow(directory)).first;
+  if (known == kernel_directories_.end())
+    known = kernel_directories_.emplace(directory, OnKernelFileSystemNow(directory)).first;
   return known->second;
 }
 
@@ -380,8 +369,10 @@ int HostFileSystem::CreateNameless(const std::string& path) {
       found = Linking::kEmptyPath;
     } else if (errno != EEXIST) {
       const std::string through = "/proc/self/fd/" + std::to_string(fd);
-      if (linkat(AT_FDCWD, through.c_str(), AT_FDCWD, probe.c_str(), AT_SYMLINK_FOLLOW) == 0) found = Linking::kProc;
-      else if (errno != EEXIST) break;
+      if (linkat(AT_FDCWD, through.c_str(), AT_FDCWD, probe.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        found = Linking::kProc;
+      else if (errno != EEXIST)
+        break;
     }
   }
   if (found != Linking::kNone) unlink(probe.c_str());

@@ -4,8 +4,8 @@
 
 #include <atomic>
 #include <mutex>
-#include <thread>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -114,7 +114,7 @@ class HostFileSystem final : public FileSystem {
 
   DriveMap drives_;
   std::atomic<unsigned> temporary_count_ = 0;  // makes the names of new files' temporaries unique
-  std::mutex names_mutex_;  // guards the members below
+  std::mutex names_mutex_;                     // guards the members below
   DirectoryListings listings_;
   std::unordered_map<std::string, bool> kernel_directories_;  // directory -> on /proc or /sys
   // Directories read for leftovers, each with the leftovers found there:

@@ -19,10 +19,12 @@ std::optional<TerminalInput> CharacterInput(char32_t ch) {
 // console, screen and tmux), with rxvt's Home and End and the older F1 to F5.
 std::optional<TerminalKey> TildeKey(int n) {
   switch (n) {
-    case 1: case 7: return TerminalKey::kHome;
+    case 1:
+    case 7: return TerminalKey::kHome;
     case 2: return TerminalKey::kInsert;
     case 3: return TerminalKey::kDelete;
-    case 4: case 8: return TerminalKey::kEnd;
+    case 4:
+    case 8: return TerminalKey::kEnd;
     case 5: return TerminalKey::kPageUp;
     case 6: return TerminalKey::kPageDown;
     case 11: return TerminalKey::kF1;
@@ -155,9 +157,7 @@ std::optional<TerminalInput> InputDecoder::Take(char32_t ch) {
   const bool ascii = ch < 0x80;
   if (ascii && seen_.size() < kLongestSequence) seen_ += static_cast<char>(ch);
   switch (state_) {
-    case State::kGround:
-      seen_.clear();
-      return Ground(ch);
+    case State::kGround: seen_.clear(); return Ground(ch);
 
     case State::kEscape:
       if (ch == '[') {

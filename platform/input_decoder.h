@@ -58,11 +58,11 @@ class InputDecoder {
  private:
   enum class State {
     kGround,
-    kEscape,     // Esc seen (Esc Esc: Alt, and what the second Esc begins)
-    kCsi,        // Esc [
-    kSs3,        // Esc O
-    kLinuxF,     // Esc [ [ (the Linux console's F1 to F5)
-    kX10Mouse,   // Esc [ M and its three bytes
+    kEscape,    // Esc seen (Esc Esc: Alt, and what the second Esc begins)
+    kCsi,       // Esc [
+    kSs3,       // Esc O
+    kLinuxF,    // Esc [ [ (the Linux console's F1 to F5)
+    kX10Mouse,  // Esc [ M and its three bytes
   };
   static constexpr std::size_t kLongestSequence = 32;
 
@@ -72,9 +72,9 @@ class InputDecoder {
   void Reset();
 
   State state_ = State::kGround;
-  bool alt_ = false;     // the sequence follows an Alt's Esc: it gives nothing
-  std::string seen_;     // the sequence so far, from its Esc
-  std::string params_;   // between the introducer and the final character
+  bool alt_ = false;    // the sequence follows an Alt's Esc: it gives nothing
+  std::string seen_;    // the sequence so far, from its Esc
+  std::string params_;  // between the introducer and the final character
   std::map<std::string, TerminalKey, std::less<>> defined_;
   TerminalCharacters characters_;
 };

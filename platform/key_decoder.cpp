@@ -61,8 +61,8 @@ std::optional<std::uint16_t> KeyCodeOfCharacter(char32_t ch) {
     case '\r': return kKeyEnter;
     case '\t': return kKeyTab;
     case 0x08:
-    case 0x7F: return kKeyBackspace;  // terminals send either for Backspace
-    case 0x00: return 0x0300;         // Ctrl-@, on the 2 key
+    case 0x7F: return kKeyBackspace;       // terminals send either for Backspace
+    case 0x00: return 0x0300;              // Ctrl-@, on the 2 key
     case 0x1C: return WithScan(0x2B, ch);  // Ctrl-backslash
     case 0x1D: return WithScan(0x1B, ch);  // Ctrl-]
     case 0x1E: return WithScan(0x07, ch);  // Ctrl-^
@@ -78,8 +78,7 @@ std::optional<std::uint16_t> KeyCodeOfCharacter(char32_t ch) {
 }
 
 std::optional<MouseEvent> MouseDecoder::Decode(TerminalMouse report) {
-  const bool inside = report.x >= 0 && report.x < CellScreen::kColumns && report.y >= 0 &&
-                      report.y < CellScreen::kRows;
+  const bool inside = report.x >= 0 && report.x < CellScreen::kColumns && report.y >= 0 && report.y < CellScreen::kRows;
   MouseEvent event;
   event.row = std::clamp(report.y, 0, CellScreen::kRows - 1) + 1;
   event.column = std::clamp(report.x, 0, CellScreen::kColumns - 1) + 1;
@@ -101,8 +100,8 @@ std::optional<MouseEvent> MouseDecoder::Decode(TerminalMouse report) {
     case TerminalMouse::Action::kWheelUp:
     case TerminalMouse::Action::kWheelDown:
       if (!inside) return std::nullopt;
-      event.kind = report.action == TerminalMouse::Action::kWheelUp ? MouseEvent::Kind::kWheelUp
-                                                                    : MouseEvent::Kind::kWheelDown;
+      event.kind =
+          report.action == TerminalMouse::Action::kWheelUp ? MouseEvent::Kind::kWheelUp : MouseEvent::Kind::kWheelDown;
       return event;
   }
   return std::nullopt;

@@ -60,7 +60,8 @@ void OnSignal(int signal_number) {
   if (void (*restore)() = g_restore.load()) restore();
   char digits[4];
   std::size_t count = 0;
-  for (int n = signal_number; n > 0 && count < sizeof digits; n /= 10) digits[count++] = static_cast<char>('0' + n % 10);
+  for (int n = signal_number; n > 0 && count < sizeof digits; n /= 10)
+    digits[count++] = static_cast<char>('0' + n % 10);
   std::reverse(digits, digits + count);
   WriteText("Stopped by signal ");
   WriteAll(digits, count);

@@ -226,8 +226,10 @@ bool Terminal::Start() {
     for (int bg = 0; bg < 8; ++bg) {
       for (int fg = 0; fg < session->pair_stride; ++fg) {
         int pair = bg * session->pair_stride + fg;
-        if (pair == COLOR_WHITE) pair = 0;
-        else if (pair == 0) pair = COLOR_WHITE;
+        if (pair == COLOR_WHITE)
+          pair = 0;
+        else if (pair == 0)
+          pair = COLOR_WHITE;
         if (pair != 0) init_pair(static_cast<short>(pair), static_cast<short>(fg), static_cast<short>(bg));
       }
     }
@@ -317,8 +319,10 @@ void Terminal::DrawCell(int index, Cell cell) {
   short pair = 0;
   if (depth_ != DisplayDepth::kMonochrome) {
     int number = look.background * session_->pair_stride + look.foreground;
-    if (number == COLOR_WHITE) number = 0;
-    else if (number == 0) number = COLOR_WHITE;
+    if (number == COLOR_WHITE)
+      number = 0;
+    else if (number == 0)
+      number = COLOR_WHITE;
     pair = static_cast<short>(number);
   }
   wchar_t text[2] = {look.hidden ? L' ' : static_cast<wchar_t>(UnicodeOf437(cell.ch)), L'\0'};

@@ -28,7 +28,7 @@ class TerminalCharacters {
   static TerminalCharacters ForCodeset(std::string_view codeset);
 
   struct Taken {
-    bool dropped = false;       // bytes before this one were dropped
+    bool dropped = false;        // bytes before this one were dropped
     std::optional<char32_t> ch;  // the character this byte completes
   };
   Taken Take(std::uint8_t byte);
@@ -45,8 +45,8 @@ class TerminalCharacters {
   // The upper half of a single-byte set; 0 for a byte it has no character for.
   std::array<char32_t, 128> upper_half_{};
   char32_t partial_ = 0;
-  int needed_ = 0;            // continuation bytes still to come
-  std::uint8_t lowest_ = 0x80;   // the range the next continuation byte must lie in
+  int needed_ = 0;              // continuation bytes still to come
+  std::uint8_t lowest_ = 0x80;  // the range the next continuation byte must lie in
   std::uint8_t highest_ = 0xBF;
 };
 

@@ -17,8 +17,8 @@ void ChoiceBox::Ask(std::string_view prompt, int count, int& choice) {
       std::string_view question = prompt;
       while (!question.empty() && question.front() == ' ') question.remove_prefix(1);
       while (!question.empty() && question.back() == ' ') question.remove_suffix(1);
-      *notes_ << question << (question.empty() ? "" : " ") << "-> "
-              << labels_[static_cast<std::size_t>(choice - 1)] << '\n';
+      *notes_ << question << (question.empty() ? "" : " ") << "-> " << labels_[static_cast<std::size_t>(choice - 1)]
+              << '\n';
     }
     return;
   }

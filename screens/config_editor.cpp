@@ -128,8 +128,8 @@ bool LoadConfigurationPrompt(CellScreen& screen, KeySource& keys, const Palette&
   return true;
 }
 
-void EditConfiguration(CellScreen& screen, KeySource& keys, const Palette& palette, FileSystem& fs,
-                       Settings& settings, std::string& config_path, std::ostream* notes) {
+void EditConfiguration(CellScreen& screen, KeySource& keys, const Palette& palette, FileSystem& fs, Settings& settings,
+                       std::string& config_path, std::ostream* notes) {
   for (;;) {
     Form form(screen, keys, palette, kEditorInterior, FrameStyle::kDoubleHorizontal, kEditorRows);
     BuildEditor(form, settings);
@@ -138,8 +138,7 @@ void EditConfiguration(CellScreen& screen, KeySource& keys, const Palette& palet
     bool reload = false;
     while (!reload) {
       switch (EditorCommandOf(form.Run())) {
-        case EditorCommand::kDone:
-          return;
+        case EditorCommand::kDone: return;
         case EditorCommand::kSave:
           SaveConfigurationPrompt(screen, keys, palette, fs, settings, config_path, notes);
           break;

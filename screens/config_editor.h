@@ -18,8 +18,8 @@
 // was, the settings as they were; the line naming it goes to `notes`.
 namespace talmo {
 
-void EditConfiguration(CellScreen& screen, KeySource& keys, const Palette& palette, FileSystem& fs,
-                       Settings& settings, std::string& config_path, std::ostream* notes = nullptr);
+void EditConfiguration(CellScreen& screen, KeySource& keys, const Palette& palette, FileSystem& fs, Settings& settings,
+                       std::string& config_path, std::ostream* notes = nullptr);
 
 // The prompts: unless left with Esc, the settings are saved to (loaded
 // from) the name as edited. The Load prompt answers false when the load

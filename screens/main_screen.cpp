@@ -95,9 +95,8 @@ MainCommand MainScreen(CellScreen& screen, KeySource& keys, const Palette& palet
   form.AddText(3, 2, "Input File(s) :");
   form.AddField(std::make_unique<TextField>(3, 18, TextField::Options{60, kEntryLength, true}, settings.InputMask));
   form.AddText(20, 2, "Output Type :");
-  form.AddField(std::make_unique<PickField>(20, 16, 40, output_type_text, [&](std::string& text) {
-    return PickOutputType(screen, keys, palette, text);
-  }));
+  form.AddField(std::make_unique<PickField>(
+      20, 16, 40, output_type_text, [&](std::string& text) { return PickOutputType(screen, keys, palette, text); }));
   form.AddText(22, 2, "Output Path :");
   form.AddField(std::make_unique<TextField>(22, 16, TextField::Options{62, kEntryLength, true}, settings.OutputPath));
 

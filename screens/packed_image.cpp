@@ -37,9 +37,7 @@ std::uint16_t PackedImage::Word(std::size_t offset) const {
   return static_cast<std::uint16_t>(bytes_[offset] | (bytes_[offset + 1] << 8));
 }
 
-bool PackedImage::HasHeader() const {
-  return bytes_.size() >= kHeaderSize && AttributeStreamStart() >= kHeaderSize;
-}
+bool PackedImage::HasHeader() const { return bytes_.size() >= kHeaderSize && AttributeStreamStart() >= kHeaderSize; }
 
 std::span<const std::uint8_t> PackedImage::CharacterStream() const {
   if (!HasHeader()) return {};
@@ -91,9 +89,8 @@ void ShowPackedImage(CellScreen& screen, std::span<const std::uint8_t> bytes) {
 
 std::vector<std::uint8_t> PackScreenImage(std::span<const Cell> cells, int start_row, int start_column, int width,
                                           int height) {
-  if (width < 1 || height < 1 || start_row < 1 || start_column < 1 ||
-      start_row + height - 1 > CellScreen::kRows || start_column + width - 1 > CellScreen::kColumns ||
-      cells.size() != static_cast<std::size_t>(width * height))
+  if (width < 1 || height < 1 || start_row < 1 || start_column < 1 || start_row + height - 1 > CellScreen::kRows ||
+      start_column + width - 1 > CellScreen::kColumns || cells.size() != static_cast<std::size_t>(width * height))
     return {};
 
   std::vector<std::uint8_t> chars;

@@ -35,13 +35,12 @@ void ProgressWindow::Erase() { window_.Erase(); }
 
 void ProgressWindow::Converting(const ConversionHeading& heading) {
   igi_ = heading.kind == IndexKind::IGI;
-  PutCentred(screen_, 8,
-             "Processing " + std::string(heading.input_file_name) + (igi_ ? " (IGI)" : " (SSID)"));
+  PutCentred(screen_, 8, "Processing " + std::string(heading.input_file_name) + (igi_ ? " (IGI)" : " (SSID)"));
   PutCentred(screen_, 9, "to " + std::string(heading.output_name));
   if (igi_) {
     screen_.PutChars(13, 25, "Births :                      0");
-    screen_.PutChars(14, 25, heading.duplicate_spouses ? "Marriages (Double) :          0"
-                                                       : "Marriages :                   0");
+    screen_.PutChars(14, 25,
+                     heading.duplicate_spouses ? "Marriages (Double) :          0" : "Marriages :                   0");
   }
   bar_.Start(heading.input_size);
 }

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
 #include <string_view>
+#include <type_traits>
 
-#include "text/inline_text.h"
 #include "input/line_grammar.h"
 #include "input/line_walk.h"
 #include "ssdi/ssdi_output.h"
 #include "ssdi/ssdi_record.h"
+#include "text/inline_text.h"
 
 // The walk through an SSDI extract: one record per individual record,
 // finished when the next level-0 line (or the end of the input) shows it is

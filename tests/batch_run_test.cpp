@@ -233,10 +233,11 @@ TEST(BatchRun, AnOutputOfTheRunIsNeverReplaced) {
   EXPECT_EQ(r.status, kExitFilesPassedOver) << r.out << r.err;
   EXPECT_EQ(r.out, "");
   // Whichever came first in the directory is the one converted.
-  const bool smith_first = r.err.find("smith.ged skipped: its output A:smith.TXT was already written from A:SMITH.GED") !=
-                           std::string::npos;
-  const bool kowalski_first = r.err.find("SMITH.GED skipped: its output A:SMITH.TXT was already written from "
-                                         "A:smith.ged") != std::string::npos;
+  const bool smith_first =
+      r.err.find("smith.ged skipped: its output A:smith.TXT was already written from A:SMITH.GED") != std::string::npos;
+  const bool kowalski_first = r.err.find(
+                                  "SMITH.GED skipped: its output A:SMITH.TXT was already written from "
+                                  "A:smith.ged") != std::string::npos;
   ASSERT_TRUE(smith_first != kowalski_first) << r.err;
   std::vector<std::string> outputs;
   for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
@@ -317,12 +318,12 @@ TEST(BatchRun, HelpVersionAndFormatsPrintAndDoNothingElse) {
       EXPECT_TRUE(r.out.starts_with("1 DBF dBase\n2 DAT Quillmere\n3 TXT Formatted Text\n")) << r.out;
       EXPECT_TRUE(r.out.ends_with("\n8 DB SQLite database\n")) << r.out;
     } else {
-      EXPECT_TRUE(r.out.starts_with("Usage: talmo [/GO] [/MONO | /COLOR] [C=path] [T=type] [E=set] [I=mask] [O=path]\n"))
+      EXPECT_TRUE(
+          r.out.starts_with("Usage: talmo [/GO] [/MONO | /COLOR] [C=path] [T=type] [E=set] [I=mask] [O=path]\n"))
           << r.out;
       for (const char* part : {"/MONO", "/COLOR", "C=path", "T=type", "I=mask", "O=path", "XLSX", "--version",
                                "XDG_CONFIG_HOME", "This run's: MY.CFG\n", "Exit status", "101 write error",
-                               "64 when T= names no output type", "E=set", "WINDOWS-1252",
-                               "66 when /GO finds no file"})
+                               "64 when T= names no output type", "E=set", "WINDOWS-1252", "66 when /GO finds no file"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
     }
   }

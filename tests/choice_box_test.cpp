@@ -30,8 +30,15 @@ void PrintTo(const Question& q, std::ostream* out) { *out << q.name; }
 
 const std::vector<Question>& Questions() {
   static const std::vector<Question> questions = {
-      {"AskIndexKind", " SMITH.GED is of unknown type.  Please choose one. ", {"IGI", "SSID", "Skip to next file"}, 3,
-       3, 11, 15, 66, 3},
+      {"AskIndexKind",
+       " SMITH.GED is of unknown type.  Please choose one. ",
+       {"IGI", "SSID", "Skip to next file"},
+       3,
+       3,
+       11,
+       15,
+       66,
+       3},
       {"AskConvertMore", " Processing Complete ", {"Convert more files", "Quit TALMO", ""}, 2, 2, 11, 30, 51, 2},
       {"ConfirmQuit", "", {"Continue", "Quit TALMO", ""}, 2, 2, 11, 35, 45, 2},
       {"StopPrompt", "Processing Stopped", {"Continue", "Next file", ""}, 2, 0x011B, 11, 31, 49, 1},

@@ -65,11 +65,18 @@ TEST(CommandLine, HelpAndVersionWords) {
     bool version;
   };
   const Case cases[] = {
-      {{"/?"}, true, false},      {{"-h"}, true, false},        {{"-H"}, true, false},
-      {{"--help"}, true, false},  {{"/help"}, true, false},     {{"--version"}, false, true},
+      {{"/?"}, true, false},
+      {{"-h"}, true, false},
+      {{"-H"}, true, false},
+      {{"--help"}, true, false},
+      {{"/help"}, true, false},
+      {{"--version"}, false, true},
       {{"/GO", "--Version"}, false, true},
-      {{"-help"}, false, false},  {{"--h"}, false, false},      {{"/V"}, false, false},
-      {{"?"}, false, false},      {{"C=--HELP"}, false, false},  // a path, not a word
+      {{"-help"}, false, false},
+      {{"--h"}, false, false},
+      {{"/V"}, false, false},
+      {{"?"}, false, false},
+      {{"C=--HELP"}, false, false},  // a path, not a word
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.parameters.back());
@@ -116,8 +123,8 @@ TEST(CommandLine, OutputTypeByNumberOrByTheExtensionOfOneFormat) {
 // Whatever is no parameter of the program is kept as given, in order, to
 // be named; every known one, in any case, is not.
 TEST(CommandLine, UnknownParametersAreKeptAsGiven) {
-  const std::vector<std::string> parameters = {"/go", "-T=6", "/Mono", "c=x.cfg", "MONO", "/?", "--version",
-                                               "t=csv", "i=*.ged", "o=out\\", "/GOO", "", "/color", "X=1"};
+  const std::vector<std::string> parameters = {"/go",   "-T=6",    "/Mono",   "c=x.cfg", "MONO", "/?",     "--version",
+                                               "t=csv", "i=*.ged", "o=out\\", "/GOO",    "",     "/color", "X=1"};
   const CommandLine line = ParseCommandLine(parameters, kDefault);
   EXPECT_EQ(line.ignored, (std::vector<std::string>{"-T=6", "MONO", "/GOO", "", "X=1"}));
   EXPECT_TRUE(ParseCommandLine(std::vector<std::string>{"T=bad"}, kDefault).ignored.empty());
@@ -179,7 +186,8 @@ TEST(CommandLine, InputMaskAndOutputPathOverrideTheLoadedSettingsOnly) {
   ApplyOverrides(ParseCommandLine(std::vector<std::string>{"/GO"}, kDefault), settings);
   EXPECT_EQ(settings, loaded);
 
-  const std::vector<std::string> parameters = {"i=c:\\ged\\*.ged", "O=D:\\OUT\\", "T=csv", "I=" + std::string(100, 'm')};
+  const std::vector<std::string> parameters = {"i=c:\\ged\\*.ged", "O=D:\\OUT\\", "T=csv",
+                                               "I=" + std::string(100, 'm')};
   const CommandLine line = ParseCommandLine(parameters, kDefault);
   ApplyOverrides(line, settings);
   EXPECT_EQ(settings.InputMask, std::string(kMaskCapacity, 'M'));  // the last wins, cut as the file cuts it

@@ -12,8 +12,8 @@
 #include "config/settings.h"
 #include "screen_rows.h"
 #include "screen_snapshots.h"
-#include "test_support.h"
 #include "screens/config_editor.h"
+#include "test_support.h"
 #include "tests/support/memory_file_system.h"
 #include "ui/palette.h"
 
@@ -142,8 +142,8 @@ TEST(ConfigEditorTest, WidthAndGapRanges) {
     bool refused;
   };
   const Case cases[] = {
-      {IgiWidth(1), "0", true},   {IgiWidth(1), "256", true}, {IgiGap(1), "256", true},
-      {IgiGap(1), "0", false},    {IgiWidth(1), "1", false},  {IgiWidth(1), "255", false},
+      {IgiWidth(1), "0", true}, {IgiWidth(1), "256", true}, {IgiGap(1), "256", true},
+      {IgiGap(1), "0", false},  {IgiWidth(1), "1", false},  {IgiWidth(1), "255", false},
   };
   for (const Case& c : cases) {
     Editor e;
@@ -159,7 +159,8 @@ TEST(ConfigEditorTest, WidthAndGapRanges) {
     for (const CellScreen& s : e.keys.Snapshots()) told = told || ShowsBytes(s, message);
     EXPECT_EQ(told, c.refused) << c.field << " " << c.typed;
     FieldLayout layout = before.IgiLayout[0];
-    if (!c.refused) (c.field == IgiWidth(1) ? layout.Width : layout.Gap) = static_cast<std::uint16_t>(std::stoi(c.typed));
+    if (!c.refused)
+      (c.field == IgiWidth(1) ? layout.Width : layout.Gap) = static_cast<std::uint16_t>(std::stoi(c.typed));
     EXPECT_EQ(e.settings.IgiLayout[0], layout) << c.field << " " << c.typed;
   }
 }

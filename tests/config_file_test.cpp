@@ -25,10 +25,10 @@ using test::WriteFile;
 // The file for the default settings, byte by byte.
 std::string DefaultFile() {
   std::string f = "TALMO20";
-  f += "11";                           // WantHeaders, DuplicateSpouses
-  f += '\x01';                         // OutputType: dBase
-  f += "111111011111111111111";        // IGI wanted: all but 7 (DATE)
-  f += "111101110111111";              // SSDI wanted: all but 5 and 9
+  f += "11";                     // WantHeaders, DuplicateSpouses
+  f += '\x01';                   // OutputType: dBase
+  f += "111111011111111111111";  // IGI wanted: all but 7 (DATE)
+  f += "111101110111111";        // SSDI wanted: all but 5 and 9
   for (int width : {15, 20, 1, 1, 6, 4, 11, 50, 15, 20, 15, 20, 15, 20, 11, 2, 11, 2, 11, 2, 40}) {
     f += static_cast<char>(width);
     f += '\x01';
@@ -37,7 +37,14 @@ std::string DefaultFile() {
     f += static_cast<char>(width);
     f += '\x01';
   }
-  f += "\x07" "A:*.GED" "\x02" "A:" "\x01" "@" "\x01" "^";
+  f += "\x07"
+       "A:*.GED"
+       "\x02"
+       "A:"
+       "\x01"
+       "@"
+       "\x01"
+       "^";
   return f;
 }
 
@@ -156,10 +163,14 @@ TEST_F(ConfigFile, TextsLongerThanTheirSettingAreReadWholeAndCut) {
   std::string mask = "C:\\" + std::string(86, 'D') + "\\*.GED";  // 95 characters
   ASSERT_EQ(mask.size(), 95u);
   bytes += static_cast<char>(mask.size()) + mask;
-  bytes += "\x07" "C:\\OUT\\";
+  bytes +=
+      "\x07"
+      "C:\\OUT\\";
   std::string delimiter = "<field-delimiter>";
   bytes += static_cast<char>(delimiter.size()) + delimiter;
-  bytes += "\x02" "\r\n";
+  bytes +=
+      "\x02"
+      "\r\n";
   expected.InputMask = mask.substr(0, 90);
   expected.OutputPath = "C:\\OUT\\";
   expected.FieldDelimiter = delimiter.substr(0, 10);
@@ -178,7 +189,9 @@ TEST_F(ConfigFile, AFileThatEndsEarlyIsAReadError) {
     EXPECT_EQ(exit.status, 100);
   }
   // A text whose length byte promises more than the file holds.
-  std::string bytes = whole.substr(0, 118) + "\x50" "A:*.GED";
+  std::string bytes = whole.substr(0, 118) +
+                      "\x50"
+                      "A:*.GED";
   WriteFile(dir / "TALMO.CFG", bytes);
   Settings s = Defaults();
   EXPECT_EQ(ExitOf([&] { LoadConfiguration(fs, "A:TALMO.CFG", s); }).status, 100);
@@ -211,7 +224,7 @@ TEST_F(ConfigFile, DamagedValuesAreMendedAfterLoading) {
   expected.IgiLayout[20] = {255, 255};
   expected.SsdiLayout[0] = {3, 0};
   EXPECT_EQ(loaded, expected);
-  EXPECT_EQ(loaded.IgiLayout[7].Width, 50);  // PLACE
+  EXPECT_EQ(loaded.IgiLayout[7].Width, 50);    // PLACE
   EXPECT_EQ(loaded.SsdiLayout[10].Width, 11);  // SS_NUMBER
 }
 

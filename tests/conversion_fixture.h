@@ -13,14 +13,14 @@
 #include "conversion/conversion_progress.h"
 #include "conversion/file_conversion.h"
 #include "conversion/stop_signal.h"
-#include "output/byte_sink.h"
 #include "input/input_channel.h"
+#include "output/byte_sink.h"
 #include "platform/cell_screen.h"
-#include "tests/support/fixed_clock.h"
 #include "screens/progress_window.h"
+#include "test_support.h"
+#include "tests/support/fixed_clock.h"
 #include "tests/support/memory_file_system.h"
 #include "ui/palette.h"
-#include "test_support.h"
 #include "writers/writer_factory.h"
 
 // What the IGI and SSDI conversion tests share: settings for delimited text

@@ -7,8 +7,8 @@
 #include "config/settings.h"
 #include "conversion_fixture.h"
 #include "output/byte_sink.h"
-#include "tests/support/fixed_clock.h"
 #include "test_support.h"
+#include "tests/support/fixed_clock.h"
 #include "writers/writer_factory.h"
 
 // CSV files byte for byte: the byte order mark, the titles, quoting, CR LF,
@@ -30,8 +30,11 @@ class Csv : public ::testing::Test {
   template <typename Record, typename Make>
   std::string Write(Make make, std::initializer_list<Record> records) {
     EXPECT_TRUE(HeaderAlwaysWritten(settings.OutputType));
-    return test::WrittenFile([&](MemorySink& sink) { return make(WriterContext{sink, settings, clock, nullptr}); },
-                             records);
+    return test::WrittenFile(
+        [&](MemorySink& sink) {
+          return make(WriterContext{sink, settings, clock, nullptr});
+        },
+        records);
   }
   std::string WriteIgi(std::initializer_list<IgiRecord> records) { return Write<IgiRecord>(MakeIgiWriter, records); }
   std::string WriteSsdi(std::initializer_list<SsdiRecord> records) {
@@ -115,8 +118,11 @@ TEST_F(Csv, AQuotedOrDecodedByteIsFoundWhereverItStandsAndOnlyInsideTheField) {
           expected = special == "\"" ? field.substr(0, at) + "\"\"" + field.substr(at + 1) : expected;
           expected = "\"" + expected + "\"";
         }
-        SCOPED_TRACE(testing::Message() << "special " << special.size() << " bytes from " << int{static_cast<unsigned char>(special[0])} << " at " << at << " of " << length);
-        EXPECT_BYTES_EQ(std::string(kBom) + "\"" + std::string(40, ',') + "\"\r\n" + expected + "\r\n", WriteIgi({noise, r}));
+        SCOPED_TRACE(testing::Message() << "special " << special.size() << " bytes from "
+                                        << int{static_cast<unsigned char>(special[0])} << " at " << at << " of "
+                                        << length);
+        EXPECT_BYTES_EQ(std::string(kBom) + "\"" + std::string(40, ',') + "\"\r\n" + expected + "\r\n",
+                        WriteIgi({noise, r}));
       }
     }
   }
@@ -246,8 +252,7 @@ TEST_F(Csv, EachSplitDateHasAnIsoColumnAfterItsYear) {
                       "ABT 1899,1899,3 dec,1969,1969-12-03\r\n",
                   WriteSsdi({ssdi}));
   WantOnly(settings.SsdiWanted, {S::SURNAME, S::DEATHYEAR});
-  EXPECT_BYTES_EQ(std::string(kBom) + "Surname,Death year,Death ISO date\r\n,1969,1969-12-03\r\n",
-                  WriteSsdi({ssdi}));
+  EXPECT_BYTES_EQ(std::string(kBom) + "Surname,Death year,Death ISO date\r\n,1969,1969-12-03\r\n", WriteSsdi({ssdi}));
 }
 
 // The ISO column's values, as the writer gives them (how a date text is read
@@ -256,10 +261,14 @@ TEST_F(Csv, TheIsoColumnHoldsTheDateAsFarAsItGoes) {
   settings.WantHeaders = false;
   WantOnly(settings.IgiWanted, {IgiField::DATE});
   const std::pair<std::string, std::string> cases[] = {
-      {"12 MAR 1850", "12 MAR 1850,1850-03-12"}, {"MAR 1850", "MAR 1850,1850-03"},
-      {"1850", "1850,1850"},                     {"BET 1840 AND 1845", "BET 1840 AND 1845,1840"},
-      {"<ABT 1853>", "<ABT 1853>,1853"},          {"11 FEB 1731/32", "11 FEB 1731/32,1732-02-11"},
-      {"32 JAN 1850", "32 JAN 1850,"},           {"", ","},
+      {"12 MAR 1850", "12 MAR 1850,1850-03-12"},
+      {"MAR 1850", "MAR 1850,1850-03"},
+      {"1850", "1850,1850"},
+      {"BET 1840 AND 1845", "BET 1840 AND 1845,1840"},
+      {"<ABT 1853>", "<ABT 1853>,1853"},
+      {"11 FEB 1731/32", "11 FEB 1731/32,1732-02-11"},
+      {"32 JAN 1850", "32 JAN 1850,"},
+      {"", ","},
       {"STILLBORN", "STILLBORN,"},
   };
   for (const auto& [date, expected] : cases) {

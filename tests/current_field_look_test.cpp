@@ -4,10 +4,10 @@
 
 #include "config/settings.h"
 #include "platform/display_attribute.h"
-#include "tests/support/memory_file_system.h"
 #include "screen_snapshots.h"
 #include "screens/config_editor.h"
 #include "screens/main_screen.h"
+#include "tests/support/memory_file_system.h"
 #include "ui/palette.h"
 
 // Where the cursor is must show without the cursor: on a colour terminal

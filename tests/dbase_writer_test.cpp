@@ -7,8 +7,8 @@
 
 #include "config/settings.h"
 #include "output/byte_sink.h"
-#include "tests/support/fixed_clock.h"
 #include "test_support.h"
+#include "tests/support/fixed_clock.h"
 #include "writers/writer_factory.h"
 
 namespace talmo {
@@ -91,8 +91,8 @@ struct Conversion {
 };
 
 const std::vector<Column> kDefaultIgiColumns = {
-    {"SURNAME", 15},   {"GIVEN_NAME", 20}, {"SEX", 1},       {"EVENT_TYPE", 1}, {"DAY_MONTH", 6},
-    {"YEAR", 4},       {"PLACE", 50},      {"F_GIVEN", 15},  {"F_SURNAME", 20}, {"M_GIVEN", 15},
+    {"SURNAME", 15},   {"GIVEN_NAME", 20}, {"SEX", 1},        {"EVENT_TYPE", 1}, {"DAY_MONTH", 6},
+    {"YEAR", 4},       {"PLACE", 50},      {"F_GIVEN", 15},   {"F_SURNAME", 20}, {"M_GIVEN", 15},
     {"M_SURNAME", 20}, {"S_GIVEN", 15},    {"S_SURNAME", 20}, {"BAPT_DATE", 11}, {"BAPT_TEMP", 2},
     {"ENDW_DATE", 11}, {"ENDW_TEMP", 2},   {"SEAL_DATE", 11}, {"SEAL_TEMP", 2},  {"NOTES", 40}};
 
@@ -129,14 +129,47 @@ TEST(DbaseWriter, DefaultIgiTable) {
   writer->WriteTrailer(c.feed.Rows());
 
   const std::string blank11(11, ' '), blank2(2, ' ');
-  const std::string expected =
-      Table({2026, 3, 9}, 2, kDefaultIgiColumns,
-            {{Pad("Smith", 15), Pad("John", 20), "M", "C", " 5 MAR", "1850", Pad("Leeds, Yorkshire, England", 50),
-              Pad("William", 15), Pad("Smith", 20), Pad("Mary", 15), Pad("Jones", 20), Pad("", 15), Pad("", 20),
-              "12 JUN 1925", "LG", Pad("3 JUL 1925", 11), "SL", blank11, blank2, Pad("Batch C123451", 40)},
-             {Pad("Smith", 15), Pad("Thomas", 20), "M", "M", "   ABT", "1872", std::string(50, 'P'),
-              Pad("", 15), Pad("", 20), Pad("", 15), Pad("", 20), Pad("Ann", 15), Pad("Brown", 20), blank11,
-              blank2, blank11, blank2, blank11, blank2, Pad("", 40)}});
+  const std::string expected = Table({2026, 3, 9}, 2, kDefaultIgiColumns,
+                                     {{Pad("Smith", 15),
+                                       Pad("John", 20),
+                                       "M",
+                                       "C",
+                                       " 5 MAR",
+                                       "1850",
+                                       Pad("Leeds, Yorkshire, England", 50),
+                                       Pad("William", 15),
+                                       Pad("Smith", 20),
+                                       Pad("Mary", 15),
+                                       Pad("Jones", 20),
+                                       Pad("", 15),
+                                       Pad("", 20),
+                                       "12 JUN 1925",
+                                       "LG",
+                                       Pad("3 JUL 1925", 11),
+                                       "SL",
+                                       blank11,
+                                       blank2,
+                                       Pad("Batch C123451", 40)},
+                                      {Pad("Smith", 15),
+                                       Pad("Thomas", 20),
+                                       "M",
+                                       "M",
+                                       "   ABT",
+                                       "1872",
+                                       std::string(50, 'P'),
+                                       Pad("", 15),
+                                       Pad("", 20),
+                                       Pad("", 15),
+                                       Pad("", 20),
+                                       Pad("Ann", 15),
+                                       Pad("Brown", 20),
+                                       blank11,
+                                       blank2,
+                                       blank11,
+                                       blank2,
+                                       blank11,
+                                       blank2,
+                                       Pad("", 40)}});
   EXPECT_BYTES_EQ(expected, c.sink.Bytes());
   const std::string& bytes = c.sink.Bytes();
   ASSERT_GE(bytes.size(), 12u);
@@ -160,15 +193,15 @@ TEST(DbaseWriter, DefaultSsdiTable) {
   c.Write(*writer, r);
   writer->WriteTrailer(c.feed.Rows());
 
-  const std::vector<Column> columns = {
-      {"SURNAME", 15},   {"GIVEN_NAME", 20}, {"BIRTH_DM", 6},   {"BIRTHYEAR", 4}, {"BIRTHPLACE", 50},
-      {"DEATH_DM", 6},   {"DEATHYEAR", 4},   {"DEATHPLACE", 50}, {"SS_NUMBER", 11}, {"RES_ZIP", 5},
-      {"RES_PLACE", 20}, {"BEN_ZIP", 5},     {"BEN_PLACE", 20}};
-  const std::string expected = Table(
-      {2026, 3, 9}, 1, columns,
-      {{Pad("Kowalski", 15), Pad("Walter", 20), "14 FEB", "1902", Pad("Pennsylvania", 50), "   NOV", "1978",
-        Pad("Pittsburgh, Allegheny, Pennsylvania", 50), "186-01-2345", "15212", "Pittsburgh, Alleghen", "     ",
-        Pad("", 20)}});
+  const std::vector<Column> columns = {{"SURNAME", 15},    {"GIVEN_NAME", 20}, {"BIRTH_DM", 6},   {"BIRTHYEAR", 4},
+                                       {"BIRTHPLACE", 50}, {"DEATH_DM", 6},    {"DEATHYEAR", 4},  {"DEATHPLACE", 50},
+                                       {"SS_NUMBER", 11},  {"RES_ZIP", 5},     {"RES_PLACE", 20}, {"BEN_ZIP", 5},
+                                       {"BEN_PLACE", 20}};
+  const std::string expected =
+      Table({2026, 3, 9}, 1, columns,
+            {{Pad("Kowalski", 15), Pad("Walter", 20), "14 FEB", "1902", Pad("Pennsylvania", 50), "   NOV", "1978",
+              Pad("Pittsburgh, Allegheny, Pennsylvania", 50), "186-01-2345", "15212", "Pittsburgh, Alleghen", "     ",
+              Pad("", 20)}});
   EXPECT_BYTES_EQ(expected, c.sink.Bytes());
   EXPECT_EQ(WordAt(c.sink.Bytes(), 8), 449u);
   EXPECT_EQ(WordAt(c.sink.Bytes(), 10), 217u);
@@ -243,8 +276,7 @@ TEST(DbaseWriter, StoppedConversionKeepsCountZeroAndHasNoEnd) {
   r.GivenName = "Frank";
   c.Write(*writer, r);
   // The converter returns without WriteTrailer.
-  EXPECT_BYTES_EQ(Table({2026, 3, 9}, 0, {{"SURNAME", 3}, {"GIVEN_NAME", 2}}, {{"Nov", "Fr"}}, false),
-                  c.sink.Bytes());
+  EXPECT_BYTES_EQ(Table({2026, 3, 9}, 0, {{"SURNAME", 3}, {"GIVEN_NAME", 2}}, {{"Nov", "Fr"}}, false), c.sink.Bytes());
 }
 
 TEST(DbaseWriter, RecordCountIsExactBeyond65535) {
@@ -273,8 +305,8 @@ TEST(DbaseWriter, LastUpdateDateCountsYearsFrom1900) {
     CalendarDate date;
     std::string_view bytes;
   };
-  for (const Case& k : {Case{{1999, 12, 31}, "\x63\x0C\x1F"}, Case{{2000, 1, 1}, "\x64\x01\x01"},
-                        Case{{2026, 3, 9}, "\x7E\x03\x09"}}) {
+  for (const Case& k :
+       {Case{{1999, 12, 31}, "\x63\x0C\x1F"}, Case{{2000, 1, 1}, "\x64\x01\x01"}, Case{{2026, 3, 9}, "\x7E\x03\x09"}}) {
     Conversion c(k.date);
     MakeIgiWriter(c.Context())->WriteHeader();
     EXPECT_EQ(c.sink.Bytes().substr(1, 3), k.bytes) << k.date.year;

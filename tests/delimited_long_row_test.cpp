@@ -4,8 +4,8 @@
 
 #include "config/settings.h"
 #include "output/byte_sink.h"
-#include "tests/support/fixed_clock.h"
 #include "test_support.h"
+#include "tests/support/fixed_clock.h"
 #include "writers/writer_factory.h"
 
 namespace talmo {
@@ -29,14 +29,32 @@ TEST(DelimitedRows, RowsLongerThanTheRowBufferAreWrittenWhole) {
   record.Notes = std::string(255, 'n');
   record.Event.Place = "Leeds";
   const std::string full(255, 'x');
-  for (InlineText* text : {&record.FatherGiven, &record.FatherSurname, &record.MotherGiven, &record.MotherSurname,
-                           &record.SpouseGiven, &record.SpouseSurname, &record.Baptism.Date, &record.Baptism.Place,
-                           &record.Endowment.Date, &record.Endowment.Place, &record.Sealing.Date,
-                           &record.Sealing.Place})
+  for (InlineText* text :
+       {&record.FatherGiven, &record.FatherSurname, &record.MotherGiven, &record.MotherSurname, &record.SpouseGiven,
+        &record.SpouseSurname, &record.Baptism.Date, &record.Baptism.Place, &record.Endowment.Date,
+        &record.Endowment.Place, &record.Sealing.Date, &record.Sealing.Place})
     *text = full;
   std::string expected;
-  const std::string values[] = {std::string(record.Surname), std::string(record.GivenName), " ", " ", "", "", "",
-                                "Leeds", full, full, full, full, full, full, full, full, full, full, full, full,
+  const std::string values[] = {std::string(record.Surname),
+                                std::string(record.GivenName),
+                                " ",
+                                " ",
+                                "",
+                                "",
+                                "",
+                                "Leeds",
+                                full,
+                                full,
+                                full,
+                                full,
+                                full,
+                                full,
+                                full,
+                                full,
+                                full,
+                                full,
+                                full,
+                                full,
                                 std::string(record.Notes)};
   for (const std::string& v : values) expected += v + settings.FieldDelimiter;
   expected.resize(expected.size() - settings.FieldDelimiter.size());

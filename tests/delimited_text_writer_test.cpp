@@ -5,8 +5,8 @@
 #include "config/settings.h"
 #include "conversion_fixture.h"
 #include "output/byte_sink.h"
-#include "tests/support/fixed_clock.h"
 #include "test_support.h"
+#include "tests/support/fixed_clock.h"
 #include "writers/writer_factory.h"
 
 namespace talmo {
@@ -47,12 +47,18 @@ class DelimitedText : public ::testing::Test {
   }
   // Header, the records, trailer: what a converter would call.
   std::string WriteIgi(std::initializer_list<IgiRecord> records) {
-    return test::WrittenFile([&](MemorySink& sink) { return MakeIgiWriter({sink, settings, clock, nullptr}); },
-                             records);
+    return test::WrittenFile(
+        [&](MemorySink& sink) {
+          return MakeIgiWriter({sink, settings, clock, nullptr});
+        },
+        records);
   }
   std::string WriteSsdi(std::initializer_list<SsdiRecord> records) {
-    return test::WrittenFile([&](MemorySink& sink) { return MakeSsdiWriter({sink, settings, clock, nullptr}); },
-                             records);
+    return test::WrittenFile(
+        [&](MemorySink& sink) {
+          return MakeSsdiWriter({sink, settings, clock, nullptr});
+        },
+        records);
   }
 
   Settings settings;

@@ -63,8 +63,8 @@ TEST_F(DirectoryListMemory, ListsParentDirectoriesThenMatchingFilesUnderItsHeade
   EXPECT_EQ(chosen, "unchanged");
   ASSERT_EQ(keys.Snapshots().size(), 1u);
   const CellScreen& shown = keys.Snapshots()[0];
-  EXPECT_EQ(Listed(shown), (std::vector<std::string>{"..\\", "ALPHA.GED\\", "OLD\\", "ZETA\\", "JONES.GED",
-                                                     "SMITH.GED"}));
+  EXPECT_EQ(Listed(shown),
+            (std::vector<std::string>{"..\\", "ALPHA.GED\\", "OLD\\", "ZETA\\", "JONES.GED", "SMITH.GED"}));
   EXPECT_EQ(Row(shown, 4, 4, 4), "┌");
   EXPECT_EQ(Row(shown, 4, 76, 76), "┐");
   EXPECT_EQ(Row(shown, 21, 4, 4), "└");

@@ -36,8 +36,7 @@ TEST(MapAttribute, ColoursMonochromeAndBlink) {
       {0x87, D::kMonochrome, {7, 0, false, false, false, false}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "attr 0x" << std::hex << int{c.attr} << " depth "
-                                    << static_cast<int>(c.depth));
+    SCOPED_TRACE(testing::Message() << "attr 0x" << std::hex << int{c.attr} << " depth " << static_cast<int>(c.depth));
     const DisplayAttribute shown = MapAttribute(c.attr, c.depth);
     EXPECT_EQ(shown.foreground, c.shown.foreground);
     EXPECT_EQ(shown.background, c.shown.background);
@@ -57,10 +56,10 @@ TEST(UseColourSet, CommandLineWinsOverTerminalAndEnvironment) {
     bool colour;
   };
   const Case cases[] = {
-      {C::kByTerminal, 8, nullptr, true},    {C::kByTerminal, 256, nullptr, true},
-      {C::kByTerminal, 2, nullptr, false},   {C::kByTerminal, 0, nullptr, false},
-      {C::kByTerminal, 256, "1", false},     {C::kByTerminal, 256, "", true},  // empty NO_COLOR counts as unset
-      {C::kColour, 0, "1", true},            {C::kMonochrome, 256, nullptr, false},
+      {C::kByTerminal, 8, nullptr, true},  {C::kByTerminal, 256, nullptr, true},
+      {C::kByTerminal, 2, nullptr, false}, {C::kByTerminal, 0, nullptr, false},
+      {C::kByTerminal, 256, "1", false},   {C::kByTerminal, 256, "", true},  // empty NO_COLOR counts as unset
+      {C::kColour, 0, "1", true},          {C::kMonochrome, 256, nullptr, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "choice " << static_cast<int>(c.choice) << " colours " << c.colours

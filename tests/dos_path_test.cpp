@@ -102,7 +102,7 @@ TEST_F(CaseMatching, ComponentsFindExistingNamesInAnyCase) {
       {dir / "sub/deeper/data.ged", dir / "Sub/Deeper/Data.GED"},
       {dir / "Sub/my.cfg", dir / "Sub/my.cfg"},
       {Upper(dir.Path()) + "/SUB/MY.CFG", dir / "Sub/my.cfg"},  // "/TMP/..." finds "/tmp/..."
-      {dir / "BOTH.TXT", dir / "BOTH.TXT"},                      // an exact name is taken as it is
+      {dir / "BOTH.TXT", dir / "BOTH.TXT"},                     // an exact name is taken as it is
       {dir / "both.txt", dir / "both.txt"},
       {dir / "SUB/NewFile.TXT", dir / "Sub/NewFile.TXT"},  // a new name stays as given
       {dir / "NODIR/X.TXT", dir / "NODIR/X.TXT"},
@@ -308,7 +308,8 @@ TEST(HostFileSystem, ReadOnlyFileSystemIsWriteProtected) {
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) >= 200) GTEST_SKIP() << "no private read-only mount here (step " << WEXITSTATUS(status) << ")";
+  if (WEXITSTATUS(status) >= 200)
+    GTEST_SKIP() << "no private read-only mount here (step " << WEXITSTATUS(status) << ")";
   EXPECT_EQ(WEXITSTATUS(status), kIoWriteProtected);
 }
 

@@ -10,14 +10,14 @@
 
 #include "config/config_file.h"
 #include "control/driver.h"
-#include "igi/igi_record.h"
-#include "ssdi/ssdi_record.h"
 #include "conversion_fixture.h"
-#include "tests/support/fixed_clock.h"
+#include "igi/igi_record.h"
 #include "platform/host_file_system.h"
 #include "platform/key_source.h"
 #include "platform/program_exit.h"
+#include "ssdi/ssdi_record.h"
 #include "test_support.h"
+#include "tests/support/fixed_clock.h"
 
 namespace talmo {
 namespace {
@@ -56,15 +56,12 @@ constexpr std::string_view kSsdiOutput = "Novak|275-22-0914\n\x1A";
 class DriverRun : public ::testing::Test {
  protected:
   DriverRun()
-      : fs_([this](char drive) { return drive == 'B' ? dir_ / "BDRIVE" : dir_.Path(); }),
-        clock_({1997, 3, 14}) {}
+      : fs_([this](char drive) { return drive == 'B' ? dir_ / "BDRIVE" : dir_.Path(); }), clock_({1997, 3, 14}) {}
 
   std::string Path(std::string_view name) const { return dir_ / name; }
   void Put(std::string_view name, std::string_view bytes) { WriteFile(Path(name), bytes); }
   void MakeDir(std::string_view name) { std::filesystem::create_directories(Path(name)); }
-  void SaveSettings(const Settings& s, std::string_view name = "TALMO.CFG") {
-    Put(name, EncodeConfiguration(s));
-  }
+  void SaveSettings(const Settings& s, std::string_view name = "TALMO.CFG") { Put(name, EncodeConfiguration(s)); }
   std::vector<std::string> Names(std::string_view sub = "") const {
     std::vector<std::string> names;
     for (auto& e : std::filesystem::directory_iterator(sub.empty() ? dir_.Path() : Path(sub)))
@@ -142,9 +139,9 @@ TEST_F(DriverRun, KindComesFromTheExactSourceInTheHeader) {
     EXPECT_BYTES_EQ(c.output, ReadFile(Path(sub + "/X.TXT")));
     // With no terminal the question takes its default answer and says so.
     const bool ssdi = c.output.find("Social") != std::string_view::npos;
-    EXPECT_EQ(notes_.str(), c.output.empty()
-                                ? "X.GED is of unknown type.  Please choose one. -> Skip to next file\n"
-                                : ssdi ? "X.GED (SSDI) -> X.TXT: 0 records\n" : "X.GED (IGI) -> X.TXT: 0 records\n");
+    EXPECT_EQ(notes_.str(), c.output.empty() ? "X.GED is of unknown type.  Please choose one. -> Skip to next file\n"
+                            : ssdi           ? "X.GED (SSDI) -> X.TXT: 0 records\n"
+                                             : "X.GED (IGI) -> X.TXT: 0 records\n");
   }
 }
 
@@ -156,8 +153,8 @@ TEST_F(DriverRun, ConvertsEveryMatchingFileByItsKind) {
   EXPECT_EQ(Run(), 0);
   EXPECT_BYTES_EQ(kIgiOutput, ReadFile(Path("SMITH.TXT")));
   EXPECT_BYTES_EQ(kSsdiOutput, ReadFile(Path("NOVAK.TXT")));
-  EXPECT_EQ(Names(), (std::vector<std::string>{"NOVAK.TXT", "NOVAK.ged", "OTHER.TXT", "SMITH.GED", "SMITH.TXT",
-                                               "TALMO.CFG"}));
+  EXPECT_EQ(Names(),
+            (std::vector<std::string>{"NOVAK.TXT", "NOVAK.ged", "OTHER.TXT", "SMITH.GED", "SMITH.TXT", "TALMO.CFG"}));
 }
 
 TEST_F(DriverRun, OutputNamesFollowThePathRules) {
@@ -211,8 +208,8 @@ TEST_F(DriverRun, InputsThatAreNotPlainFilesOrWouldBeOverwrittenArePassedOver) {
   // An input's output that is an input of the pass (or itself) is left alone.
   EXPECT_BYTES_EQ("notes\r\n", ReadFile(Path("NOTES.TXT")));
   EXPECT_BYTES_EQ("kept\r\n", ReadFile(Path("C.TXT")));
-  EXPECT_EQ(Names(), (std::vector<std::string>{"A.GED", "A.TXT", "B.GED", "B.TXT", "C.GED", "C.TXT", "CFG",
-                                               "DIR.GED", "NOTES.TXT", "SUB"}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"A.GED", "A.TXT", "B.GED", "B.TXT", "C.GED", "C.TXT", "CFG", "DIR.GED",
+                                               "NOTES.TXT", "SUB"}));
   // Files made by the pass (A.TXT, B.TXT) are not inputs of it.
   std::string notes = notes_.str();
   EXPECT_NE(notes.find("C.GED skipped"), std::string::npos) << notes;
@@ -236,7 +233,8 @@ TEST_F(DriverRun, NamesNoDosPathCanHoldArePassedOverAndTheRunGoesOn) {
   const std::string notes = notes_.str();
   for (std::string_view name : {"back\\slash.GED", "C:FOO.GED", "colon:x.GED", "tab\\x09name.GED"})
     EXPECT_NE(notes.find(std::string(name) + " skipped: a DOS path cannot hold its name\n"), std::string::npos)
-        << name << "\n" << notes;
+        << name << "\n"
+        << notes;
 }
 
 TEST_F(DriverRun, AnOutputOfThePassIsNeverReplaced) {

@@ -13,10 +13,10 @@
 #include "conversion/thread_plan.h"
 #include "conversion/writer_source.h"
 #include "input/input_channel.h"
-#include "tests/support/fixed_clock.h"
 #include "platform/io_result.h"
 #include "platform/key_source.h"
 #include "test_support.h"
+#include "tests/support/fixed_clock.h"
 #include "tests/support/memory_file_system.h"
 
 // The character set an extract's header declares, and how it reaches the
@@ -96,8 +96,7 @@ TEST(ExtractHeader, KindFromSourceAndSetFromTheFirstCharLineOfTheHeader) {
        CharacterSet::kWindows1252},
       {"no value", "0 HEAD\n1 CHAR\n1 SOUR IGI\n0 TRLR\n", IndexKind::IGI, CharacterSet::kUndeclared},
       // The set is told even when the kind is not: the user may name that.
-      {"unknown source", "0 HEAD\n1 SOUR PAF\n1 CHAR MACINTOSH\n0 TRLR\n", IndexKind::Unknown,
-       CharacterSet::kMacRoman},
+      {"unknown source", "0 HEAD\n1 SOUR PAF\n1 CHAR MACINTOSH\n0 TRLR\n", IndexKind::Unknown, CharacterSet::kMacRoman},
       {"no header", "0 @I1@ INDI\n1 CHAR ANSEL\n0 TRLR\n", IndexKind::Unknown, CharacterSet::kUndeclared},
       {"empty file", "", IndexKind::Unknown, CharacterSet::kUndeclared},
   };
@@ -145,7 +144,9 @@ struct Pass {
 
 TEST(ExtractHeader, EveryWriterOfAFileIsMadeForTheSetItsHeaderDeclares) {
   const std::string entries = Repeat(
-      "0 @I1@ INDI\n1 NAME Dolor\xE2" "es /Garc\xE2\x69" "a/\n1 SEX F\n1 CHR\n2 DATE 3 JUL 1850\n"
+      "0 @I1@ INDI\n1 NAME Dolor\xE2"
+      "es /Garc\xE2\x69"
+      "a/\n1 SEX F\n1 CHR\n2 DATE 3 JUL 1850\n"
       "0 @F1@ FAM\n1 CHIL @I1@\n",
       40);
   const struct {
@@ -241,7 +242,9 @@ std::string NotesBesideRecords(const std::string& notes) {
 }
 
 const std::string kEntries = Repeat(
-    "0 @I1@ INDI\n1 NAME Dolor\xE2" "es /Garc\xE2\x69" "a/\n1 SEX F\n1 CHR\n2 DATE 3 JUL 1850\n"
+    "0 @I1@ INDI\n1 NAME Dolor\xE2"
+    "es /Garc\xE2\x69"
+    "a/\n1 SEX F\n1 CHR\n2 DATE 3 JUL 1850\n"
     "0 @F1@ FAM\n1 CHIL @I1@\n",
     40);
 
@@ -252,8 +255,8 @@ TEST(ExtractHeader, EGivesEveryInputOfTheRunTheSetItNamesWhateverItsHeaderSays) 
                          {"on threads", &threaded, &kNoFilesAhead},
                          {"converted ahead", nullptr, &ahead}};
   for (const Pass& pass : passes) {
-    for (std::string_view header : {"0 HEAD\n1 SOUR IGI\n1 CHAR ANSEL\n", "0 HEAD\n1 SOUR IGI\n",
-                                    "0 HEAD\n1 SOUR IGI\n1 CHAR KOI8\n"}) {
+    for (std::string_view header :
+         {"0 HEAD\n1 SOUR IGI\n1 CHAR ANSEL\n", "0 HEAD\n1 SOUR IGI\n", "0 HEAD\n1 SOUR IGI\n1 CHAR KOI8\n"}) {
       SCOPED_TRACE(std::string(pass.what) + ", " + std::string(header));
       const PassOutcome outcome = RunPass(pass, kOutputCsv, header, kEntries, {"/GO", "e=Mac_Roman"});
       ASSERT_EQ(outcome.status, 0) << outcome.notes;

@@ -9,11 +9,11 @@
 #include "config/config_file.h"
 #include "config/settings.h"
 #include "control/driver.h"
-#include "tests/support/fixed_clock.h"
 #include "platform/key_source.h"
 #include "platform/program_exit.h"
 #include "test_support.h"
 #include "tests/support/faulty_file_system.h"
+#include "tests/support/fixed_clock.h"
 #include "tests/support/memory_file_system.h"
 
 // A failing disk at every file operation of a batch run: the run ends at
@@ -83,6 +83,7 @@ struct FaultCase {
   std::string errors;  // the line naming the operation and the file
 };
 
+// clang-format off
 const FaultCase kFaultCases[] = {
     // The configuration file, loaded at start-up.
     {"open config", kOutputDelimitedText, true, {FileOp::kOpenRead, 1, 5, "TALMO.CFG"}, "File access denied\n\n", 5,
@@ -159,6 +160,7 @@ const FaultCase kFaultCases[] = {
     {"size of input", kOutputDelimitedText, true, {FileOp::kSize, 1, 100, "SMITH.GED"}, "", 0,
      ""},
 };
+// clang-format on
 
 void ExpectEveryFaultEndsTheRun(const ThreadPlan* threads) {
   for (const FaultCase& c : kFaultCases) {
@@ -180,8 +182,8 @@ void ExpectEveryFaultEndsTheRun(const ThreadPlan* threads) {
     // and it is not: there was none before.
     std::string errors = c.errors;
     const std::string_view what = c.what;
-    const bool in_a_file = c.status != 0 && c.fault.name.find(".CFG") == std::string::npos &&
-                           what != "open input" && what != "create output" && what != "open second input";
+    const bool in_a_file = c.status != 0 && c.fault.name.find(".CFG") == std::string::npos && what != "open input" &&
+                           what != "create output" && what != "open second input";
     const std::string output =
         "A:" + c.fault.name.substr(0, c.fault.name.find('.') + 1) + std::string(OutputExtension(c.output_type));
     if (in_a_file) {
@@ -290,7 +292,8 @@ TEST(FailingDisk, AFailedOutputLeavesTheEarlierFileOfEveryType) {
       EXPECT_TRUE(outcome.errors.ends_with("talmo: " + output + " is not written\n")) << outcome.errors;
       EXPECT_EQ(outcome.notes.find("records"), std::string::npos) << "a success line: " << outcome.notes;
       EXPECT_EQ(*disk.Find(output), earlier);
-      EXPECT_EQ(disk.FileNames(), (std::vector<std::string>{"A:\\TALMO.CFG", "A:\\BIG.GED", MemoryFileSystem::Canonical(output)}));
+      EXPECT_EQ(disk.FileNames(),
+                (std::vector<std::string>{"A:\\TALMO.CFG", "A:\\BIG.GED", MemoryFileSystem::Canonical(output)}));
       EXPECT_EQ(disk.OpenHandles(), 0u);
     }
   }
@@ -301,47 +304,119 @@ TEST(FailingDisk, AFailedOutputLeavesTheEarlierFileOfEveryType) {
 // directory is /proc, which refuses new files to root as well.
 struct RealCase {
   const char* what;
-  std::string config;                          // TALMO.CFG in the run's directory
-  std::map<std::string, std::string> drives;   // TALMO_DRIVE_x
+  std::string config;                         // TALMO.CFG in the run's directory
+  std::map<std::string, std::string> drives;  // TALMO_DRIVE_x
   std::vector<std::string> parameters;
   long file_size_limit;
   std::string output;
   int status;
-  std::string errors;                          // {dir} stands for the run's directory
-  std::vector<std::string> made;               // files the run leaves besides the inputs
+  std::string errors;             // {dir} stands for the run's directory
+  std::vector<std::string> made;  // files the run leaves besides the inputs
 };
 
 TEST(FailingDisk, RealConditionsOfTheRealProgram) {
   const std::vector<std::string> go = {"/GO", "C=TALMO.CFG"};
   const RealCase cases[] = {
-      {"read-only output directory", ConfigBytes(kOutputDelimitedText, "A:*.GED", "C:\\"), {{"C", "/proc"}}, go, -1,
-       "Disk is write protected\n\n", 150,
-       "talmo: cannot create C:\\SMITH.TXT (/proc/SMITH.TXT): Disk is write protected\n", {}},
-      {"missing directory in the output path", ConfigBytes(kOutputDelimitedText, "A:*.GED", "A:\\NOSUCH\\"), {}, go,
-       -1, "Path not found\n\n", 3,
-       "talmo: cannot create A:\\NOSUCH\\SMITH.TXT ({dir}/NOSUCH/SMITH.TXT): Path not found\n", {}},
-      {"output name is a directory", ConfigBytes(kOutputDelimitedText), {}, go, -1, "File access denied\n\n", 5,
-       "talmo: cannot create A:SMITH.TXT ({dir}/SMITH.TXT): File access denied\n", {}},
-      {"full disk for the new configuration", "", {}, go, 100, "Error writing file\n\n", 101,
-       "talmo: cannot write TALMO.CFG ({dir}/TALMO.CFG): Error writing file\n", {}},
-      {"device as the configuration", "", {}, {"/GO", "C=/dev/full"}, -1, "File access denied\n\n", 5,
-       "talmo: cannot write /DEV/FULL (/dev/full): File access denied\n", {}},
-      {"file-size limit on the output", ConfigBytes(kOutputDbase), {}, go, 300, "Error writing file\n\n", 101,
+      {"read-only output directory",
+       ConfigBytes(kOutputDelimitedText, "A:*.GED", "C:\\"),
+       {{"C", "/proc"}},
+       go,
+       -1,
+       "Disk is write protected\n\n",
+       150,
+       "talmo: cannot create C:\\SMITH.TXT (/proc/SMITH.TXT): Disk is write protected\n",
+       {}},
+      {"missing directory in the output path",
+       ConfigBytes(kOutputDelimitedText, "A:*.GED", "A:\\NOSUCH\\"),
+       {},
+       go,
+       -1,
+       "Path not found\n\n",
+       3,
+       "talmo: cannot create A:\\NOSUCH\\SMITH.TXT ({dir}/NOSUCH/SMITH.TXT): Path not found\n",
+       {}},
+      {"output name is a directory",
+       ConfigBytes(kOutputDelimitedText),
+       {},
+       go,
+       -1,
+       "File access denied\n\n",
+       5,
+       "talmo: cannot create A:SMITH.TXT ({dir}/SMITH.TXT): File access denied\n",
+       {}},
+      {"full disk for the new configuration",
+       "",
+       {},
+       go,
+       100,
+       "Error writing file\n\n",
+       101,
+       "talmo: cannot write TALMO.CFG ({dir}/TALMO.CFG): Error writing file\n",
+       {}},
+      {"device as the configuration",
+       "",
+       {},
+       {"/GO", "C=/dev/full"},
+       -1,
+       "File access denied\n\n",
+       5,
+       "talmo: cannot write /DEV/FULL (/dev/full): File access denied\n",
+       {}},
+      {"file-size limit on the output",
+       ConfigBytes(kOutputDbase),
+       {},
+       go,
+       300,
+       "Error writing file\n\n",
+       101,
        "talmo: cannot write A:SMITH.DBF ({dir}/SMITH.DBF): Error writing file\n"
-       "talmo: A:SMITH.DBF ({dir}/SMITH.DBF) is not written\n", {}},
+       "talmo: A:SMITH.DBF ({dir}/SMITH.DBF) is not written\n",
+       {}},
       // The database is built beside the output and removed unfinished.
-      {"file-size limit on a database", ConfigBytes(kOutputSqlite), {}, go, 3000, "Error writing file\n\n", 101,
+      {"file-size limit on a database",
+       ConfigBytes(kOutputSqlite),
+       {},
+       go,
+       3000,
+       "Error writing file\n\n",
+       101,
        "talmo: cannot write A:SMITH.DB ({dir}/SMITH.DB): Error writing file\n"
-       "talmo: A:SMITH.DB ({dir}/SMITH.DB) is not written\n", {}},
-      {"read-only directory for a database", ConfigBytes(kOutputSqlite, "A:*.GED", "C:\\"), {{"C", "/proc"}}, go,
-       -1, "Disk is write protected\n\n", 150,
-       "talmo: cannot create C:\\SMITH.DB (/proc/SMITH.DB): Disk is write protected\n", {}},
-      {"input that is a directory", ConfigBytes(kOutputDelimitedText, "A:*.GED"), {}, go, -1, "", 0,
-       "SMITH.GED (IGI) -> SMITH.TXT: 5 records\n", {"SMITH.TXT"}},
-      {"missing input path", ConfigBytes(kOutputDelimitedText, "A:\\NOSUCH\\*.GED"), {}, go, -1, "", kExitNoInputFile,
-       "No input file matches A:\\NOSUCH\\*.GED (looked in {dir}/NOSUCH)\n", {}},
-      {"unreadable input", ConfigBytes(kOutputDelimitedText, "C:MEM", "A:"), {{"C", "/proc/self"}}, go, -1,
-       "Error reading file\n\n", 100,
+       "talmo: A:SMITH.DB ({dir}/SMITH.DB) is not written\n",
+       {}},
+      {"read-only directory for a database",
+       ConfigBytes(kOutputSqlite, "A:*.GED", "C:\\"),
+       {{"C", "/proc"}},
+       go,
+       -1,
+       "Disk is write protected\n\n",
+       150,
+       "talmo: cannot create C:\\SMITH.DB (/proc/SMITH.DB): Disk is write protected\n",
+       {}},
+      {"input that is a directory",
+       ConfigBytes(kOutputDelimitedText, "A:*.GED"),
+       {},
+       go,
+       -1,
+       "",
+       0,
+       "SMITH.GED (IGI) -> SMITH.TXT: 5 records\n",
+       {"SMITH.TXT"}},
+      {"missing input path",
+       ConfigBytes(kOutputDelimitedText, "A:\\NOSUCH\\*.GED"),
+       {},
+       go,
+       -1,
+       "",
+       kExitNoInputFile,
+       "No input file matches A:\\NOSUCH\\*.GED (looked in {dir}/NOSUCH)\n",
+       {}},
+      {"unreadable input",
+       ConfigBytes(kOutputDelimitedText, "C:MEM", "A:"),
+       {{"C", "/proc/self"}},
+       go,
+       -1,
+       "Error reading file\n\n",
+       100,
        "talmo: cannot read C:mem (/proc/self/mem): Error reading file\ntalmo: A:mem.TXT ({dir}/mem.TXT) is not written\n",
        {}},
   };

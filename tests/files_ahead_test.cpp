@@ -13,11 +13,11 @@
 #include "config/config_file.h"
 #include "config/settings.h"
 #include "control/driver.h"
-#include "tests/support/fixed_clock.h"
 #include "platform/io_result.h"
 #include "platform/key_source.h"
 #include "platform/program_exit.h"
 #include "test_support.h"
+#include "tests/support/fixed_clock.h"
 #include "tests/support/memory_file_system.h"
 #include "tests/support/scripted_keys.h"
 

@@ -86,8 +86,8 @@ TEST(FormTest, MovesBetweenFieldsWrappingAndTellsTheHookTheLeavingKey) {
   EXPECT_EQ(f.form.Run(), kKeyF4);
   EXPECT_EQ(f.form.EndingKey(), kKeyF4);
   EXPECT_EQ(f.form.CurrentField(), 2);
-  EXPECT_EQ(f.exits, (std::vector<Exit>{{1, kKeyTab}, {2, kKeyDown}, {3, kKeyEnter}, {1, kKeyShiftTab},
-                                        {3, kKeyUp}, {2, kKeyF4}}));
+  EXPECT_EQ(f.exits, (std::vector<Exit>{
+                         {1, kKeyTab}, {2, kKeyDown}, {3, kKeyEnter}, {1, kKeyShiftTab}, {3, kKeyUp}, {2, kKeyF4}}));
   // The form stays on screen for its owner, and can run on from there.
   EXPECT_TRUE(f.form.Shown());
   f.keys.Push(kKeyTab);
@@ -110,7 +110,7 @@ TEST(FormTest, EditedValueReachesTheBindingOnlyWhenTheFieldIsLeft) {
   f.form.Run();
   ASSERT_EQ(f.keys.Snapshots().size(), 4u);
   EXPECT_EQ(ScreenText(f.keys.Snapshots()[2], 5, 17, 18), "AB");  // shown while still editing
-  EXPECT_EQ(seen.front(), "AB");                                 // stored before the hook runs
+  EXPECT_EQ(seen.front(), "AB");                                  // stored before the hook runs
 }
 
 TEST(FormTest, NumberOutsideItsRangeIsRefusedWithAMessage) {
@@ -297,8 +297,7 @@ TEST(FormScrollTest, KeepsTheCurrentFieldInViewWithTheThumbFollowing) {
     EXPECT_EQ(f.Bar(), c.bar) << c.what;
     EXPECT_EQ(ScreenText(f.Last(), 5, 10, 15), Padded("Row " + std::to_string(c.top), 6)) << c.what;
     // Field n stands on row n.
-    EXPECT_EQ(f.Last().CursorState(), (CellScreen::Cursor{true, 5 + f.form.CurrentField() - c.top, 19}))
-        << c.what;
+    EXPECT_EQ(f.Last().CursorState(), (CellScreen::Cursor{true, 5 + f.form.CurrentField() - c.top, 19})) << c.what;
   }
 }
 
@@ -333,10 +332,17 @@ TEST(FormScrollTest, ScrollBarArrowsTrackAndThumbScroll) {
       {"dragged past the track", {{K::kPress, 6, 41}, {K::kDrag, 20, 41}, {K::kDrag, 1, 41}}, 1},
       {"a drag without the thumb", {{K::kPress, 5, 30}, {K::kDrag, 8, 41}}, 1},
       {"after the release", {{K::kPress, 6, 41}, {K::kRelease, 6, 41}, {K::kDrag, 8, 41}}, 1},
-      {"wheel past the end", {{K::kWheelDown, 6, 20}, {K::kWheelDown, 6, 20}, {K::kWheelDown, 6, 20},
-                              {K::kWheelDown, 6, 20}, {K::kWheelDown, 6, 20}, {K::kWheelDown, 6, 20},
-                              {K::kWheelDown, 6, 20}, {K::kWheelDown, 6, 20}, {K::kWheelDown, 6, 20},
-                              {K::kWheelUp, 6, 20}},
+      {"wheel past the end",
+       {{K::kWheelDown, 6, 20},
+        {K::kWheelDown, 6, 20},
+        {K::kWheelDown, 6, 20},
+        {K::kWheelDown, 6, 20},
+        {K::kWheelDown, 6, 20},
+        {K::kWheelDown, 6, 20},
+        {K::kWheelDown, 6, 20},
+        {K::kWheelDown, 6, 20},
+        {K::kWheelDown, 6, 20},
+        {K::kWheelUp, 6, 20}},
        23},
   };
   for (const Case& c : cases) {
@@ -351,8 +357,8 @@ TEST(FormScrollTest, ScrollBarArrowsTrackAndThumbScroll) {
 TEST(FormScrollTest, ClickOnAFieldGoesToIt) {
   TallForm f;
   f.Mouse(MouseEvent::Kind::kWheelDown, 6, 20);  // rows 4 to 8 in view
-  f.Click(7, 12);                                  // the text of row 6: nothing
-  f.Click(7, 19);                                  // the field of row 6
+  f.Click(7, 12);                                // the text of row 6: nothing
+  f.Click(7, 19);                                // the field of row 6
   f.keys.Push('y');
   f.form.Run();
   EXPECT_EQ(f.exits, (std::vector<Exit>{{1, kKeyMouse}, {6, kKeyEsc}}));

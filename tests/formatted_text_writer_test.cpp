@@ -170,8 +170,8 @@ TEST(FormattedTextWriter, BatchRunWithoutHeaders) {
   test::RunResult run = test::RunTalmo({"/GO", "C=" + (dir / "TALMO.CFG")}, options);
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   // Default layout: widths as tabled, gap 1, DATE not wanted.
-  std::string expected = "Smith           John                 M C 12 MAR 1850 " + std::string("Bristol") +
-                         Blanks(44) + "William         Smith" + Blanks(16) + Blanks(16 + 21 + 16 + 21) +
+  std::string expected = "Smith           John                 M C 12 MAR 1850 " + std::string("Bristol") + Blanks(44) +
+                         "William         Smith" + Blanks(16) + Blanks(16 + 21 + 16 + 21) +
                          Blanks(12 + 3 + 12 + 3 + 12 + 3) + Blanks(41) + "\r\n\x1A";
   EXPECT_BYTES_EQ(expected, test::ReadFile(dir / "ONE.TXT"));
 }

@@ -139,8 +139,16 @@ TEST(HostSpecialFiles, AreRefusedWithoutWaiting) {
     std::function<int(std::string_view)> open;
   };
   const Opening openings[] = {
-      {"create", [&](std::string_view name) { FileHandle h = -1; return fs.Create(name, h); }},
-      {"open for reading", [&](std::string_view name) { FileHandle h = -1; return fs.OpenRead(name, h); }},
+      {"create",
+       [&](std::string_view name) {
+         FileHandle h = -1;
+         return fs.Create(name, h);
+       }},
+      {"open for reading",
+       [&](std::string_view name) {
+         FileHandle h = -1;
+         return fs.OpenRead(name, h);
+       }},
       {"replace whole", [&](std::string_view name) { return fs.ReplaceWhole(name, "bytes"); }},
   };
   for (const Opening& o : openings) {

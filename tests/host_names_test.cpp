@@ -24,16 +24,18 @@ TEST(HostNames, Utf8NamesAsCodePage437AndBack) {
   const Case cases[] = {
       {"SMITH.GED", "SMITH.GED"},
       {"café.GED", "caf\x82.GED"},
-      {"Ñandú ß.txt", "\xA5" "and\xA3 \xE1.txt"},
-      {"日本.GED", "??.GED"},            // no code page 437 form: stand-ins
+      {"Ñandú ß.txt",
+       "\xA5"
+       "and\xA3 \xE1.txt"},
+      {"日本.GED", "??.GED"},  // no code page 437 form: stand-ins
       {"€5", "?5"},
-      {"caf\xE9.GED", "caf?.GED"},        // Latin-1, no UTF-8
-      {"\xC0\xAF.x", "??.x"},             // an overlong "/" is no character
-      {"\xE0\x80\xAF.x", "???.x"},         // nor a longer overlong form: each byte a stand-in
-      {"\xED\xA0\x80.x", "???.x"},         // nor a surrogate
-      {"\xF4\x90\x80\x80.x", "????.x"},   // nor a value past U+10FFFF
-      {"caf\xC3", "caf?"},                 // a sequence cut short by the end
-      {"☺.GED", "?.GED"},                 // shown as code 1 on a PC, but no control character here
+      {"caf\xE9.GED", "caf?.GED"},       // Latin-1, no UTF-8
+      {"\xC0\xAF.x", "??.x"},            // an overlong "/" is no character
+      {"\xE0\x80\xAF.x", "???.x"},       // nor a longer overlong form: each byte a stand-in
+      {"\xED\xA0\x80.x", "???.x"},       // nor a surrogate
+      {"\xF4\x90\x80\x80.x", "????.x"},  // nor a value past U+10FFFF
+      {"caf\xC3", "caf?"},               // a sequence cut short by the end
+      {"☺.GED", "?.GED"},                // shown as code 1 on a PC, but no control character here
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.host);

@@ -10,13 +10,13 @@
 #include "config/settings.h"
 #include "control/driver.h"
 #include "conversion/file_conversion.h"
-#include "output/byte_sink.h"
+#include "conversion_fixture.h"
 #include "input/input_channel.h"
+#include "output/byte_sink.h"
 #include "platform/clock.h"
 #include "platform/key_source.h"
 #include "platform/program_exit.h"
 #include "screens/progress_window.h"
-#include "conversion_fixture.h"
 #include "test_support.h"
 #include "tests/support/memory_file_system.h"
 #include "ui/palette.h"
@@ -100,9 +100,10 @@ std::string NulBytes() {
 }
 
 std::string LevelsInAnyOrder() {
-  const char* tags[] = {"INDI", "FAM", "HEAD", "NAME A /B/", "SEX M", "SEX F", "CHR", "BIRT", "BAPL", "ENDL",
-                        "MARR", "SLGS", "SLGC", "DATE 1 JAN 1900", "PLAC X", "TEMP Y", "FAMS @F@", "FAMC @F@",
-                        "NOTE n", "CONT c", "SOUR IGI", "TRLR", "@I1@ INDI", "@F1@ FAM"};
+  const char* tags[] = {"INDI",   "FAM",       "HEAD",     "NAME A /B/", "SEX M",  "SEX F",  "CHR",
+                        "BIRT",   "BAPL",      "ENDL",     "MARR",       "SLGS",   "SLGC",   "DATE 1 JAN 1900",
+                        "PLAC X", "TEMP Y",    "FAMS @F@", "FAMC @F@",   "NOTE n", "CONT c", "SOUR IGI",
+                        "TRLR",   "@I1@ INDI", "@F1@ FAM"};
   Lcg random;
   std::string out = kIgiHead;
   for (int i = 0; i < 200000; ++i) {
@@ -189,8 +190,7 @@ Converted ConvertDirectly(MemoryFileSystem& fs, bool igi, int output_type) {
 }
 
 TEST(HostileInput, EveryInputIsReadToItsEnd) {
-  const int kTypes[] = {kOutputDbase, kOutputQuillmere, kOutputFormattedText, kOutputDelimitedText,
-                        kOutputWorksheet};
+  const int kTypes[] = {kOutputDbase, kOutputQuillmere, kOutputFormattedText, kOutputDelimitedText, kOutputWorksheet};
   for (const HostileCase& c : kCases) {
     SCOPED_TRACE(c.what);
     const std::string bytes = c.make();

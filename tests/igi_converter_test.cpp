@@ -5,8 +5,8 @@
 
 #include "conversion/file_conversion.h"
 #include "conversion_fixture.h"
-#include "output/byte_sink.h"
 #include "input/input_channel.h"
+#include "output/byte_sink.h"
 #include "platform/clock.h"
 #include "platform/host_file_system.h"
 #include "test_support.h"
@@ -15,8 +15,8 @@
 namespace talmo {
 namespace {
 
-using test::Crlf;
 using test::CompactSettings;
+using test::Crlf;
 using test::StopAtLine;
 using test::WantOnly;
 using F = IgiField;
@@ -233,8 +233,8 @@ TEST(IgiConverter, ParentNeedsBothSexAndNameAndASexOfMOrF) {
     SCOPED_TRACE(c.parents);
     Settings s = CompactSettings();
     WantOnly(s.IgiWanted, {F::F_GIVEN, F::F_SURNAME, F::M_GIVEN, F::M_SURNAME});
-    std::string body = "0 @I1@ INDI\n1 NAME John /Smith/\n1 CHR\n2 DATE 1850\n" + std::string(c.parents) +
-                       "0 @F1@ FAM\n1 CHIL @I1@\n";
+    std::string body =
+        "0 @I1@ INDI\n1 NAME John /Smith/\n1 CHR\n2 DATE 1850\n" + std::string(c.parents) + "0 @F1@ FAM\n1 CHIL @I1@\n";
     IgiRun run = Convert(File(body), s);
     EXPECT_BYTES_EQ(std::string(c.expected) + "\x1A", run.bytes);
   }
@@ -310,12 +310,9 @@ TEST(IgiConverter, FileWithoutTrailerWritesTheLastGroupOnlyInsideAFamilyBlock) {
   const std::string chil = christening + "1 CHIL @I1@\n";
   const std::string husb = marriage + "1 HUSB @I6@\n";
   const Case cases[] = {
-      {"SLGC block", slgc, "Smith|C|1976\n\x1A"},
-      {"SLGC block, no final line end", slgc_unended, "Smith|C|1976\n\x1A"},
-      {"MARR block", marr, "Brown|M|\n\x1A"},
-      {"SLGS block, no final line end", slgs_unended, "Brown|M|1980\n\x1A"},
-      {"child family, no block", chil, "\x1A"},
-      {"marriage family, no block", husb, "\x1A"},
+      {"SLGC block", slgc, "Smith|C|1976\n\x1A"}, {"SLGC block, no final line end", slgc_unended, "Smith|C|1976\n\x1A"},
+      {"MARR block", marr, "Brown|M|\n\x1A"},     {"SLGS block, no final line end", slgs_unended, "Brown|M|1980\n\x1A"},
+      {"child family, no block", chil, "\x1A"},   {"marriage family, no block", husb, "\x1A"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -70,10 +70,17 @@ std::vector<LineCase> LineCases() {
       {"lf at the very end", "A\n", {"A"}},
       {"control characters pass", "A\tB\x01\x7F\xFF\r\n", {"A\tB\x01\x7F\xFF"}},
       {"lf-only file reads line by line", lf_only, lf_only_lines},
-      {"long line ends in lf, the next one in cr", Repeat(100, 'a') + "\n" + Repeat(300, 'b') + "\rNEXT",
+      {"long line ends in lf, the next one in cr",
+       Repeat(100, 'a') + "\n" + Repeat(300, 'b') + "\rNEXT",
        {Repeat(100, 'a'), Repeat(255, 'b'), "NEXT"}},
-      {"character 26 mid-file", "A\r\nB\x1A" "C\r\nD\r\n", {"A", "B"}},
-      {"character 26 first", "\x1A" "0 HEAD\r\n", {}},
+      {"character 26 mid-file",
+       "A\r\nB\x1A"
+       "C\r\nD\r\n",
+       {"A", "B"}},
+      {"character 26 first",
+       "\x1A"
+       "0 HEAD\r\n",
+       {}},
       {"character 26 right after a line end", "A\r\n\x1A\r\nB\r\n", {"A"}},
       {"character 26 between cr and lf", "A\r\x1A\nB", {"A"}},
       {"character 26 between lf and cr", "A\n\x1A\rB", {"A"}},
@@ -196,7 +203,11 @@ TEST(InputChannel, NextLineCountsLinesAndTwoBytesOfLineEndEach) {
   EXPECT_EQ(input.LinesRead(), 0);
   EXPECT_EQ(input.BytesRead(), 0);
   const std::pair<std::string, std::int64_t> expected[] = {
-      {"", 2}, {"abc", 7}, {"def", 12}, {Repeat(255, 'x'), 12 + 257}, {Repeat(255, 'y'), 12 + 257 + 257},
+      {"", 2},
+      {"abc", 7},
+      {"def", 12},
+      {Repeat(255, 'x'), 12 + 257},
+      {Repeat(255, 'y'), 12 + 257 + 257},
       {"", 12 + 257 + 257 + 2},  // past the end still counts
   };
   std::int64_t n = 0;
@@ -243,8 +254,8 @@ TEST(InputChannel, RestartReadsAgainFromTheFirstByteWithFreshCounts) {
     int seeks;        // moves back to the start
   } cases[] = {
       {"start still in the buffer", header + Crlf("0 @I1@ INDI\n1 NAME A /B/\n0 TRLR\n"), 3, 0},
-      {"start moved out of the buffer", header + test::Repeat(Crlf(Repeat(200, 'n') + "\n"), 40) + Crlf("0 TRLR\n"),
-       30, 1},
+      {"start moved out of the buffer", header + test::Repeat(Crlf(Repeat(200, 'n') + "\n"), 40) + Crlf("0 TRLR\n"), 30,
+       1},
       {"character 26 in the first read", header + Crlf("0 TRLR\n") + "\x1A" + "after the end", 2, 1},
       {"empty file", "", 1, 0},
   };

@@ -11,13 +11,13 @@
 #include "config/settings.h"
 #include "control/driver.h"
 #include "platform/cell_screen.h"
-#include "tests/support/fixed_clock.h"
-#include "platform/key_source.h"
 #include "platform/io_result.h"
+#include "platform/key_source.h"
 #include "screen_rows.h"
 #include "screen_text.h"
 #include "test_support.h"
 #include "tests/support/faulty_file_system.h"
+#include "tests/support/fixed_clock.h"
 #include "tests/support/memory_file_system.h"
 #include "ui/palette.h"
 
@@ -86,8 +86,7 @@ class PacedKeys final : public KeySource {
 // What the screen asks, by the header or label it shows.
 bool ShowsMainScreen(const CellScreen& s) {
   return Row(s, 1).find(" TALMO(tm) version 2.0 ") != std::string::npos &&
-         Row(s, 25).find(" F4 - GO, F5 - Edit Config ") != std::string::npos &&
-         Row(s, 4, 3, 17) == "Input File(s) :";
+         Row(s, 25).find(" F4 - GO, F5 - Edit Config ") != std::string::npos && Row(s, 4, 3, 17) == "Input File(s) :";
 }
 bool ShowsTitle(const CellScreen& s) { return RowUtf8(s, 19).find("Press any key to continue") != std::string::npos; }
 bool ShowsProgressWindow(const CellScreen& s) {
@@ -194,12 +193,12 @@ TEST_F(InteractiveFlow, TitleThenMainScreenF4ConvertsAsBatchAndQuitEnds) {
 
 TEST_F(InteractiveFlow, ConvertMoreAndContinueReturnToTheMainScreen) {
   keys_.Then({kKeyEnter});
-  keys_.Then({kKeyF4});      // no input file: Processing Complete at once, no failure
-  keys_.Then({Key('c')});    // Convert more files
-  keys_.Then({kKeyEsc});     // the quit question
-  keys_.Then({Key('C')});    // Continue
+  keys_.Then({kKeyF4});    // no input file: Processing Complete at once, no failure
+  keys_.Then({Key('c')});  // Convert more files
+  keys_.Then({kKeyEsc});   // the quit question
+  keys_.Then({Key('C')});  // Continue
   keys_.Then({kKeyEsc});
-  keys_.Then({kKeyEnter});   // Quit TALMO, the default
+  keys_.Then({kKeyEnter});  // Quit TALMO, the default
   EXPECT_EQ(Run(), 0);
 
   ASSERT_EQ(keys_.Waits().size(), 7u);
@@ -259,10 +258,10 @@ TEST_F(InteractiveFlow, TheCommandLinesTypeIsShownAndUsedAndSavedOnlyFromTheEdit
   keys_.Then({Key(' ')});
   keys_.Then({kKeyF5});
   keys_.Then({kKeyF2});
-  keys_.Then({kKeyEnter});   // the save prompt, on this run's configuration file
-  keys_.Then({kKeyF4});      // the editor is done
-  keys_.Then({kKeyEsc});     // the main screen
-  keys_.Then({kKeyEnter});   // Quit TALMO
+  keys_.Then({kKeyEnter});  // the save prompt, on this run's configuration file
+  keys_.Then({kKeyF4});     // the editor is done
+  keys_.Then({kKeyEsc});    // the main screen
+  keys_.Then({kKeyEnter});  // Quit TALMO
   EXPECT_EQ(Run({"T=7"}), 0);
   Settings expected = settings_;
   expected.OutputType = kOutputXlsx;
@@ -349,9 +348,9 @@ TEST_F(InteractiveFlow, EscDuringAConversionAsksAndNextFileKeepsTheLinesBefore) 
       std::string prefix = full.substr(0, u16(8) + static_cast<std::size_t>(c.records_kept) * u16(10));
       prefix.replace(4, 4, std::string(4, '\0'));  // never filled in, and no end byte
       EXPECT_EQ(HexDiff(prefix, got), "");
-      EXPECT_NE(notes_.str().find("BIG.GED (IGI) -> BIG.DBF: " + std::to_string(c.records_kept) +
-                                  " records, stopped\n"),
-                std::string::npos)
+      EXPECT_NE(
+          notes_.str().find("BIG.GED (IGI) -> BIG.DBF: " + std::to_string(c.records_kept) + " records, stopped\n"),
+          std::string::npos)
           << notes_.str();
     } else {
       EXPECT_EQ(HexDiff(full, got), "");

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/io_check.h"
 #include "platform/host_file_system.h"
+#include "platform/io_check.h"
 #include "platform/program_exit.h"
 #include "test_support.h"
 
@@ -55,7 +55,8 @@ TEST(IoCheck, FailureLineNamesTheOperationAndTheFileInBothForms) {
     const char* line;
   };
   const Case cases[] = {
-      {{"create", "C:\\OUT\\SMITH.DBF", &fs}, 3,
+      {{"create", "C:\\OUT\\SMITH.DBF", &fs},
+       3,
        "talmo: cannot create C:\\OUT\\SMITH.DBF (/home/ann/OUT/SMITH.DBF): Path not found\n"},
       // The host form is made plain and absolute.
       {{"open", "D:X.GED", &fs}, 2, "talmo: cannot open D:X.GED (/a/X.GED): File not found\n"},

@@ -19,8 +19,9 @@ TEST(IoFailureBox, ALongNameKeepsItsEndAndTheNotesGetTheWholeLine) {
   test::SnapshotKeys keys(screen);
   keys.Push(kKeyEnter);
   const std::string name = "C:\\" + std::string(80, 'D') + "\\SMITH.DBF";
-  const ProgramExit failure{3, "Path not found\n\n", "talmo: cannot create " + name + ": Path not found\n",
-                            "Path not found", "create", name, ""};
+  const ProgramExit failure{
+      3, "Path not found\n\n", "talmo: cannot create " + name + ": Path not found\n", "Path not found", "create", name,
+      ""};
   std::ostringstream notes;
   ShowIoFailure(screen, keys, Palette{}, failure, &notes);
   ASSERT_EQ(keys.Snapshots().size(), 1u);

@@ -69,7 +69,7 @@ TEST(IsoDateOf, AnythingThatIsNoDateGivesNothing) {
       "12 MAR 18?0",
       "12 MAR 1850 and more",
       "12345",
-      "1731/33",   // no dual year: the second year is not the next
+      "1731/33",  // no dual year: the second year is not the next
       "1731/",
       "173/4",
       "1731/323",
@@ -95,9 +95,31 @@ TEST(IsoDateOf, AnythingThatIsNoDateGivesNothing) {
 // around them they take the full reading, which must agree, for every day,
 // month spelling and year at the edges of what is a date.
 TEST(IsoDateOf, TheCommonShapesReadAsTheFullReadingReadsThem) {
-  const std::string days[] = {"", "0", "00", "1", "01", "9", "09", "10", "29", "30", "31", "32", "39", "40", "99", "x", "1x"};
-  const std::string months[] = {"JAN", "Feb", "mar", "APR", "MAY", "jun", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC",
-                                "JAM", "M@R", "MA", "MARC", "ABT", "BEF", "\xC4" "AN", "jAn", "[AN", "NOV."};
+  const std::string days[] = {"",   "0",  "00", "1",  "01", "9",  "09", "10", "29",
+                              "30", "31", "32", "39", "40", "99", "x",  "1x"};
+  const std::string months[] = {"JAN",
+                                "Feb",
+                                "mar",
+                                "APR",
+                                "MAY",
+                                "jun",
+                                "JUL",
+                                "AUG",
+                                "SEP",
+                                "OCT",
+                                "NOV",
+                                "DEC",
+                                "JAM",
+                                "M@R",
+                                "MA",
+                                "MARC",
+                                "ABT",
+                                "BEF",
+                                "\xC4"
+                                "AN",
+                                "jAn",
+                                "[AN",
+                                "NOV."};
   const std::string years[] = {"0000", "0001", "0185", "1850", "9999", "185", "18a0", "1850/51", "0"};
   const std::string before[] = {"", "ABT ", "abt ", "Bef ", "AFT ", "EST ", "CAL ", "INT ", "XYZ ", "ABT  "};
   for (const std::string& qualifier : before) {

@@ -111,7 +111,8 @@ TEST(LineCutter, ChunksHoldTheLinesTheLineReadingGives) {
         std::string pairs;
         for (int i = 0; i < 600; ++i) pairs += "\r\n";
         return pairs;
-      }() + lines,
+      }() +
+          lines,
       lines + std::string(300, 'z'),  // a long last line without a line end
   };
   for (const std::string& bytes : cases) {

@@ -45,7 +45,8 @@ const Twin kTwins[] = {
     {"LF alone", [](std::size_t) { return std::string_view("\n"); }},
     {"LF CR", [](std::size_t) { return std::string_view("\n\r"); }},
     {"CR alone", [](std::size_t) { return std::string_view("\r"); }},
-    {"mixed", [](std::size_t i) {
+    {"mixed",
+     [](std::size_t i) {
        static constexpr std::string_view kEnds[] = {"\n", "\r\n", "\n\r", "\r"};
        return kEnds[i % 4];
      }},

@@ -24,7 +24,7 @@ TEST(SplitLine, LevelIsTheFirstCharacterAsADigitAndRestStartsAtTheThird) {
       {"1", 1, ""},
       {"1 ", 1, ""},
       {" 1 NAME", 0, " NAME"},  // a leading blank is no digit
-      {"12 X", 1, " X"},          // one digit only; the second character is never looked at
+      {"12 X", 1, " X"},        // one digit only; the second character is never looked at
       {"1XNAME", 1, "NAME"},
       {"+1 X", 0, " X"},
       {"-1 X", 0, " X"},
@@ -70,11 +70,10 @@ TEST(SplitLine, TagAndValuePositions) {
 
 TEST(SplitLine, TagKeysMatchExactlyWhenTheTagsDo) {
   using namespace std::string_literals;
-  const std::string rests[] = {"",       "C",          "CH",     "CHR",      "CHR X",   "CHR\0"s,
-                               "CHR\0X"s, "NAME John", "NAMEX",  "NAM",      "SEX M",   "SEX",
-                               "\0\0\0\0"s, "\xFF\xFF\xFF\xFF", "DATE 1", "DATE"};
-  const std::string tags[] = {"", "C", "CH", "CHR", "CHR ", "CHR\0"s, "NAME", "NAM", "SEX ", "SEX", "\0\0\0\0"s,
-                              "\xFF\xFF\xFF\xFF", "DATE"};
+  const std::string rests[] = {"",      "C",   "CH",    "CHR", "CHR X",     "CHR\0"s,           "CHR\0X"s, "NAME John",
+                               "NAMEX", "NAM", "SEX M", "SEX", "\0\0\0\0"s, "\xFF\xFF\xFF\xFF", "DATE 1",  "DATE"};
+  const std::string tags[] = {
+      "", "C", "CH", "CHR", "CHR ", "CHR\0"s, "NAME", "NAM", "SEX ", "SEX", "\0\0\0\0"s, "\xFF\xFF\xFF\xFF", "DATE"};
   for (const std::string& rest : rests)
     for (const std::string& tag : tags) {
       SCOPED_TRACE(testing::Message() << "rest '" << rest << "', tag '" << tag << "'");
@@ -88,10 +87,9 @@ TEST(RecordLetter, OnlyTheLastThreeCharactersCount) {
     char letter;
   };
   const Case cases[] = {
-      {"HEAD", 'H'},   {"TRLR", 'E'},      {"@I1@ INDI", 'I'}, {"@F1@ FAM", 'F'}, {"FAM", 'F'},
-      {"INDI", 'I'},   {"EAD", 'H'},       {"XNDI", 'I'},      {"@S1@ SUBM", ' '}, {"HEAD ", ' '},
-      {"head", ' '},   {"", ' '},          {"AD", ' '},        {"D", ' '},         {"FAMILY", ' '},
-      {"TRLR\r", ' '},
+      {"HEAD", 'H'}, {"TRLR", 'E'}, {"@I1@ INDI", 'I'}, {"@F1@ FAM", 'F'}, {"FAM", 'F'},  {"INDI", 'I'},
+      {"EAD", 'H'},  {"XNDI", 'I'}, {"@S1@ SUBM", ' '}, {"HEAD ", ' '},    {"head", ' '}, {"", ' '},
+      {"AD", ' '},   {"D", ' '},    {"FAMILY", ' '},    {"TRLR\r", ' '},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "rest '" << c.rest << "'");
@@ -112,10 +110,10 @@ TEST(SexValue, OnlyASingleCapitalLetterEndingTheLine) {
     char sex;
   };
   const Case cases[] = {
-      {"SEX M", 'M'},  {"SEX F", 'F'},    {"SEX U", ' '},  {"SEX m", ' '}, {"SEX f", ' '},
-      {"SEX MALE", ' '}, {"SEX M ", ' '}, {"SEX F ", ' '}, {"SEX ", ' '},  {"SEX", ' '},
-      {"NAME M", ' '}, {"SEXXM", 'M'},    // the fourth character is not examined
-      {"sex M", ' '},  {"", ' '},         {"SEX  M", ' '},
+      {"SEX M", 'M'}, {"SEX F", 'F'},    {"SEX U", ' '},  {"SEX m", ' '},
+      {"SEX f", ' '}, {"SEX MALE", ' '}, {"SEX M ", ' '}, {"SEX F ", ' '},
+      {"SEX ", ' '},  {"SEX", ' '},      {"NAME M", ' '}, {"SEXXM", 'M'},  // the fourth character is not examined
+      {"sex M", ' '}, {"", ' '},         {"SEX  M", ' '},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "rest '" << c.rest << "'");
@@ -153,7 +151,13 @@ TEST(SplitName, GivenNameBeforeTheSlashesSurnameBetween) {
       {" Abcdefghijklmnop /Qrstuvwxyzabcdefg", "Abcdefghijklmnop ", ""},
       // a byte one above a slash, and one that differs from it only in its top bit, are not slashes
       {" Jo/.hn/.Smithson./", "Jo", ".hn"},
-      {" Abc\xAF\xAF\xAF" "defgh/Ij\xAF" "k/", "Abc\xAF\xAF\xAF" "defgh", "Ij\xAF" "k"},
+      {" Abc\xAF\xAF\xAF"
+       "defgh/Ij\xAF"
+       "k/",
+       "Abc\xAF\xAF\xAF"
+       "defgh",
+       "Ij\xAF"
+       "k"},
       {" A/B/", "A", "B"},
   };
   // Names of 64 characters and more, the second slash last.

@@ -69,7 +69,10 @@ TEST(LongLineCut, TheUnicodeOutputsEndACutValueAtItsLastWholeCharacter) {
       {"three bytes", "UTF-8", CharacterSet::kUtf8, "\xE7\x8E\x8B", "王"},
       {"four bytes", "UTF-8", CharacterSet::kUtf8, "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
       {"two bytes, undeclared", "", CharacterSet::kUndeclared, "\xC3\xA9", "é"},
-      {"an ANSEL mark and its letter", "ANSEL", CharacterSet::kAnsel, "\xE2" "e", "é"},
+      {"an ANSEL mark and its letter", "ANSEL", CharacterSet::kAnsel,
+       "\xE2"
+       "e",
+       "é"},
       {"two ANSEL marks and their letter", "ANSEL", CharacterSet::kAnsel, "\xE8\xE2u", "ǘ"},
   };
   const ThreadPlan threads{2, 700, 3};
@@ -79,11 +82,9 @@ TEST(LongLineCut, TheUnicodeOutputsEndACutValueAtItsLastWholeCharacter) {
     for (std::size_t before = 0; before <= c.character.size(); ++before) {
       SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(before) + " bytes before the limit");
       const std::size_t filler = kMaxText - kPlacePrefix.size() - before;
-      const std::string line =
-          std::string(kPlacePrefix) + std::string(filler, 'x') + std::string(c.character) + "yyyy";
+      const std::string line = std::string(kPlacePrefix) + std::string(filler, 'x') + std::string(c.character) + "yyyy";
       const std::string extract = Extract(c.char_name, line, kEntries);
-      const std::string place =
-          std::string(filler, 'x') + std::string(before == c.character.size() ? c.decoded : "");
+      const std::string place = std::string(filler, 'x') + std::string(before == c.character.size() ? c.decoded : "");
       for (const ThreadPlan* plan : {static_cast<const ThreadPlan*>(nullptr), &threads}) {
         SCOPED_TRACE(plan == nullptr ? "line by line" : "on threads");
         const Outcome csv = Convert(extract, kOutputCsv, c.set, plan);
@@ -91,8 +92,8 @@ TEST(LongLineCut, TheUnicodeOutputsEndACutValueAtItsLastWholeCharacter) {
         EXPECT_EQ(csv.lines_cut, kEntries);
         // The classic outputs keep the bytes up to the limit.
         const Outcome text = Convert(extract, kOutputDelimitedText, c.set, plan);
-        EXPECT_EQ(text.bytes, Repeat(line.substr(kPlacePrefix.size(), kMaxText - kPlacePrefix.size()) + "\n",
-                                     kEntries) + "\x1A");
+        EXPECT_EQ(text.bytes,
+                  Repeat(line.substr(kPlacePrefix.size(), kMaxText - kPlacePrefix.size()) + "\n", kEntries) + "\x1A");
         EXPECT_EQ(text.lines_cut, kEntries);
       }
     }

@@ -134,8 +134,8 @@ TEST(MainScreenTest, TheOutputTypeListOpensOnTheCurrentTypeAndPicksWithEnter) {
 
   const CellScreen& list = m.Before(2);
   ASSERT_TRUE(OutputTypeListShown(list));
-  const char* texts[] = {"dBase               <.DBF>", "Quillmere           <.DAT>", "Formatted Text      <.TXT>",
-                         "Delimited Text      <.TXT>", "Lotus 1-2-3         <.WKS>", "CSV (UTF-8)         <.CSV>",
+  const char* texts[] = {"dBase               <.DBF>",  "Quillmere           <.DAT>", "Formatted Text      <.TXT>",
+                         "Delimited Text      <.TXT>",  "Lotus 1-2-3         <.WKS>", "CSV (UTF-8)         <.CSV>",
                          "Excel workbook      <.XLSX>", "SQLite database     <.DB>"};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(Row(list, 11 + i, 26, 54), Padded(texts[i], 29)) << i;
   EXPECT_TRUE(RowHasAttr(list, 12, 26, 54, m.palette.Attr(Role::kHighlight)));
@@ -174,7 +174,7 @@ TEST(MainScreenTest, OutputTypeListKeysAndFirstLetters) {
       {kOutputFormattedText, {'D'}, kOutputDelimitedText},  // ... and goes down from it
       {kOutputWorksheet, {'d'}, kOutputDbase},              // wrapping, either case
       {kOutputDbase, {'l'}, kOutputWorksheet},
-      {kOutputDbase, {'X', kKeyEsc}, kOutputDbase},  // no such entry: the list stays open
+      {kOutputDbase, {'X', kKeyEsc}, kOutputDbase},                       // no such entry: the list stays open
       {kOutputDelimitedText, {kKeyDown, kKeyEsc}, kOutputDelimitedText},  // Esc is no pick
       {kOutputDbase, {'c'}, kOutputCsv},
       {kOutputDbase, {'E'}, kOutputXlsx},

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "output/byte_sink.h"
-#include "platform/io_check.h"
 #include "output/output_channel.h"
 #include "platform/host_file_system.h"
+#include "platform/io_check.h"
 #include "platform/program_exit.h"
 #include "test_support.h"
 #include "tests/support/faulty_file_system.h"
@@ -92,10 +92,16 @@ TEST(OutputChannel, PutsAndSeeksGiveTheBytesInOrder) {
       {"a big put then a seek into it", {{-1, big}, {100, ""}, {-1, "middle"}, {-1, "more"}}},
       {"many small puts across buffer refills, then a seek", many},
       {"seek back into buffers handed to the writer, then past them",
-       {{-1, Pattern(kBuffer * 3 + 500, 1)}, {kBuffer + 7, ""}, {-1, Pattern(3000, 2)},
-        {static_cast<std::int64_t>(kBuffer * 3 + 100), ""}, {-1, Pattern(kBuffer * 2, 3)}}},
-      {"big puts between buffered ones", {{-1, Pattern(kBuffer - 1, 4)}, {-1, Pattern(5, 5)},
-                                          {-1, Pattern(kBuffer * 2 + 3, 6)}, {-1, Pattern(kBuffer / 2, 7)}}},
+       {{-1, Pattern(kBuffer * 3 + 500, 1)},
+        {kBuffer + 7, ""},
+        {-1, Pattern(3000, 2)},
+        {static_cast<std::int64_t>(kBuffer * 3 + 100), ""},
+        {-1, Pattern(kBuffer * 2, 3)}}},
+      {"big puts between buffered ones",
+       {{-1, Pattern(kBuffer - 1, 4)},
+        {-1, Pattern(5, 5)},
+        {-1, Pattern(kBuffer * 2 + 3, 6)},
+        {-1, Pattern(kBuffer / 2, 7)}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -282,8 +288,7 @@ TEST(OutputChannel, ChannelEndingEarlyLeavesTheEarlierFile) {
       ASSERT_EQ(out.Create("A:OUT.DAT"), 0);
       for (const Step& s : c.steps) {
         if (s.seek >= 0) out.Seek(s.seek);
-        for (std::size_t at = 0; at < s.bytes.size(); at += 1000)
-          out.Put(std::string_view(s.bytes).substr(at, 1000));
+        for (std::size_t at = 0; at < s.bytes.size(); at += 1000) out.Put(std::string_view(s.bytes).substr(at, 1000));
       }
       throw ProgramExit{3, "elsewhere\n", ""};
     } catch (const ProgramExit&) {

@@ -5,8 +5,8 @@
 #include "config/output_formats.h"
 #include "config/settings.h"
 #include "output/byte_sink.h"
-#include "tests/support/fixed_clock.h"
 #include "test_support.h"
+#include "tests/support/fixed_clock.h"
 #include "writers/writer_factory.h"
 
 namespace talmo {
@@ -62,7 +62,9 @@ TEST(OutputFormats, TheFactoryMakesEachTypesWriter) {
       {kOutputFormattedText, "Surname "},
       {kOutputDelimitedText, "Surname@"},
       {kOutputWorksheet, std::string("\0\0\2\0", 4)},
-      {kOutputCsv, "\xEF\xBB\xBF" "Surname,"},
+      {kOutputCsv,
+       "\xEF\xBB\xBF"
+       "Surname,"},
   };
   FixedClock clock({2026, 12, 22});
   for (const Case& c : cases) {

@@ -64,9 +64,7 @@ void ExpectOnlyInside(const CellScreen& screen, int top, int left, int width, in
     }
 }
 
-std::string_view AsText(const Bytes& bytes) {
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
+std::string_view AsText(const Bytes& bytes) { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
 
 TEST(ShowPackedImage, PlacesFromStartOffsetAndRunsGoOnAcrossRowEnds) {
   // 3 x 2 cells at row 2, column 4: "AB─" over "───", the line run and the
@@ -164,8 +162,8 @@ TEST(PackScreenImage, WritesTheFormat) {
   // "A──" at row 1, column 1: one plain character, one counted line run,
   // one attribute pair whose count says 0 as the last one.
   const std::vector<Cell> cells = {{'A', 0x1F}, {0xC4, 0x1F}, {0xC4, 0x1F}};
-  const Bytes expected = {0x00, 0x00, 0x06, 0x00, 0x01, 0x00, 0x06, 0x00, 0, 0, 0, 0, 0, 0, 0x05, 0x00,
-                          'A',  0xC4, 0x02, 0x1F, 0x00};
+  const Bytes expected = {0x00, 0x00, 0x06, 0x00, 0x01, 0x00, 0x06, 0x00, 0,    0,   0,
+                          0,    0,    0,    0x05, 0x00, 'A',  0xC4, 0x02, 0x1F, 0x00};
   EXPECT_BYTES_EQ(AsText(expected), AsText(PackScreenImage(cells, 1, 1, 3, 1)));
 }
 

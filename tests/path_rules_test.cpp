@@ -47,9 +47,16 @@ TEST(PathRules, WithSeparator) {
     const char* result;
   };
   const Case cases[] = {
-      {"", ""},           {"A:", "A:"},        {"C:\\GEN", "C:\\GEN\\"}, {"C:\\", "C:\\"},
-      {"\\", "\\"},       {"GEN", "GEN\\"},    {"/home/me", "/home/me/"}, {"/", "/"},
-      {"C:/OUT", "C:/OUT/"}, {"GEN/", "GEN/"},
+      {"", ""},
+      {"A:", "A:"},
+      {"C:\\GEN", "C:\\GEN\\"},
+      {"C:\\", "C:\\"},
+      {"\\", "\\"},
+      {"GEN", "GEN\\"},
+      {"/home/me", "/home/me/"},
+      {"/", "/"},
+      {"C:/OUT", "C:/OUT/"},
+      {"GEN/", "GEN/"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.directory);
@@ -85,8 +92,9 @@ TEST(PathRules, ReplaceExtension) {
     const char* result;
   };
   const Case cases[] = {
-      {"SMITH.GED", "SMITH.DBF"}, {"SMITH", "SMITH.DBF"},   {"A.B.GED", "A.B.DBF"},
-      {"SMITH.", "SMITH.DBF"},    {".GED", ".DBF"},         {"", ""},
+      {"SMITH.GED", "SMITH.DBF"}, {"SMITH", "SMITH.DBF"},
+      {"A.B.GED", "A.B.DBF"},     {"SMITH.", "SMITH.DBF"},
+      {".GED", ".DBF"},           {"", ""},
       {"smith.ged", "smith.DBF"}, {"a.long.file.name.Ged", "a.long.file.name.DBF"},
   };
   for (const Case& c : cases) {
@@ -120,7 +128,8 @@ TEST(PathRules, InputAndOutputNames) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.mask << " + " << c.entry << " -> " << c.output_path);
     std::string input_name = WithSeparator(DirectoryPart(c.mask)) + c.entry;
-    std::string output_name = WithSeparator(DirectoryPart(c.output_path)) + ReplaceExtension(FileNamePart(input_name), "DBF");
+    std::string output_name =
+        WithSeparator(DirectoryPart(c.output_path)) + ReplaceExtension(FileNamePart(input_name), "DBF");
     EXPECT_EQ(input_name, c.input_name);
     EXPECT_EQ(output_name, c.output_name);
   }

@@ -14,7 +14,9 @@ using test::Row;
 // Ten entries in a window four rows high, each drawn 8 wide in 10 columns.
 class PickListTest : public testing::Test {
  protected:
-  PickListTest() : list(screen, palette, Rect{5, 11, 8, 20}, 10, [](int i) { return "ITEM " + std::to_string(i); }, 8) {
+  PickListTest()
+      : list(
+            screen, palette, Rect{5, 11, 8, 20}, 10, [](int i) { return "ITEM " + std::to_string(i); }, 8) {
     test::FillPattern(screen);
     before = screen;
     list.Show();
@@ -50,10 +52,9 @@ TEST_F(PickListTest, MovingPastTheInteriorScrollsAndTheEndsStop) {
     int highlighted, top;
   };
   const Step steps[] = {
-      {kKeyUp, 0, 0},       {kKeyDown, 1, 0},      {kKeyCtrlX, 2, 0},     {kKeyDown, 3, 0},
-      {kKeyDown, 4, 1},     {kKeyCtrlE, 3, 1},     {kKeyPageDown, 7, 4},  {kKeyCtrlC, 9, 6},
-      {kKeyDown, 9, 6},     {kKeyPageUp, 5, 5},    {kKeyCtrlR, 1, 1},     {kKeyEnd, 9, 6},
-      {kKeyHome, 0, 0},
+      {kKeyUp, 0, 0},    {kKeyDown, 1, 0},     {kKeyCtrlX, 2, 0}, {kKeyDown, 3, 0}, {kKeyDown, 4, 1},
+      {kKeyCtrlE, 3, 1}, {kKeyPageDown, 7, 4}, {kKeyCtrlC, 9, 6}, {kKeyDown, 9, 6}, {kKeyPageUp, 5, 5},
+      {kKeyCtrlR, 1, 1}, {kKeyEnd, 9, 6},      {kKeyHome, 0, 0},
   };
   for (const Step& s : steps) {
     EXPECT_EQ(list.HandleKey(s.key), PickStep::kHandled);

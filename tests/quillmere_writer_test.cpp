@@ -73,8 +73,8 @@ SsdiRecord Deceased() {
 // rows before it, from `first_count` on.
 std::string WriteIgi(const std::vector<IgiRecord>& records, std::int64_t first_count = 0,
                      std::ostream* notes = nullptr) {
-  return test::WrittenFile([&](MemorySink& sink) { return std::make_unique<QuillmereIgiWriter>(sink, notes); },
-                           records, first_count);
+  return test::WrittenFile([&](MemorySink& sink) { return std::make_unique<QuillmereIgiWriter>(sink, notes); }, records,
+                           first_count);
 }
 
 std::string WriteSsdi(const std::vector<SsdiRecord>& records, std::int64_t first_count = 0,
@@ -119,10 +119,10 @@ TEST(QuillmereWriter, SsdiRecordIsTwoBlocks) {
   std::string second = SsdfStart("Kowalski, Walter", "1", 'D', "NOV 1978", "Pittsburgh, Allegheny, Pennsylvania") +
                        Col("Residence: 15212 Pittsburgh, Allegheny, PA", 51) + std::string(18, ' ') +
                        Col("Benefit: 15102 Bethel Park", 49);
-  std::string bare_first = SsdfStart(", ", "3", ' ', "", "") + Col("Social Security Number: ", 51) +
-                           std::string(67, ' ');
-  std::string bare_second = SsdfStart(", ", "3", ' ', "", "") + Col("Residence:  ", 51) + std::string(18, ' ') +
-                            Col("Benefit:  ", 49);
+  std::string bare_first =
+      SsdfStart(", ", "3", ' ', "", "") + Col("Social Security Number: ", 51) + std::string(67, ' ');
+  std::string bare_second =
+      SsdfStart(", ", "3", ' ', "", "") + Col("Residence:  ", 51) + std::string(18, ' ') + Col("Benefit:  ", 49);
   std::string file = WriteSsdi({Deceased(), Deceased(), bare});
   ASSERT_EQ(file.size(), 1793u);
   EXPECT_BYTES_EQ(HeaderBlock("6"), file.substr(0, kBlock));
@@ -139,8 +139,8 @@ TEST(QuillmereWriter, LongTextsLeaveNothingInTheNextRecord) {
   IgiRecord full;
   full.Sex = 'F';
   full.Event = {'B', longest, longest};
-  for (InlineText* text : {&full.Surname, &full.GivenName, &full.FatherSurname, &full.FatherGiven,
-                           &full.MotherSurname, &full.MotherGiven, &full.SpouseSurname, &full.SpouseGiven, &full.Notes})
+  for (InlineText* text : {&full.Surname, &full.GivenName, &full.FatherSurname, &full.FatherGiven, &full.MotherSurname,
+                           &full.MotherGiven, &full.SpouseSurname, &full.SpouseGiven, &full.Notes})
     *text = longest;
   std::string file = WriteIgi({full, IgiRecord{}});
   EXPECT_BYTES_EQ(IgiBlock(longest, 'F', "1", 'B', longest, longest, "F- " + longest, longest),
@@ -168,11 +168,22 @@ TEST(QuillmereWriter, RecordNumberColumn) {
   const struct {
     std::int64_t number;
     const char* column;
-  } cases[] = {{0, "0     "},      {1, "1     "},      {9, "9     "},       {10, "10    "},
-               {99999, "99999 "}, {100000, "100000"}, {999999, "999999"}, {1000000, "100000"},
-               {1234567, "123456"}, {-5, "-5    "},
+  } cases[] = {{0, "0     "},
+               {1, "1     "},
+               {9, "9     "},
+               {10, "10    "},
+               {99999, "99999 "},
+               {100000, "100000"},
+               {999999, "999999"},
+               {1000000, "100000"},
+               {1234567, "123456"},
+               {-5, "-5    "},
                // where one digit more begins
-               {100, "100   "}, {999, "999   "}, {1000, "1000  "}, {9999, "9999  "}, {10000, "10000 "}};
+               {100, "100   "},
+               {999, "999   "},
+               {1000, "1000  "},
+               {9999, "9999  "},
+               {10000, "10000 "}};
   for (const auto& c : cases) {
     char column[6];
     QuillmereFile::EncodeNumber(column, c.number);

@@ -48,8 +48,9 @@ inline bool RowHasAttr(const CellScreen& screen, int row, int from, int to, std:
 inline void FillPattern(CellScreen& screen) {
   for (int row = 1; row <= CellScreen::kRows; ++row)
     for (int column = 1; column <= CellScreen::kColumns; ++column)
-      screen.Set(row, column,
-                 {static_cast<std::uint8_t>('A' + (row * 7 + column) % 26), static_cast<std::uint8_t>(0x40 | (row % 8))});
+      screen.Set(
+          row, column,
+          {static_cast<std::uint8_t>('A' + (row * 7 + column) % 26), static_cast<std::uint8_t>(0x40 | (row % 8))});
 }
 
 // Some row holds `text`, read as `Row` reads it: frame characters as UTF-8,

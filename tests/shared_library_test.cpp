@@ -50,7 +50,7 @@ TEST(SharedLibrary, ALoadWithoutAFreeDescriptorSaysSo) {
     break;
   }
   if (library == nullptr) GTEST_SKIP() << "every library tried is loaded already";
-  rlimit old {};
+  rlimit old{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
   const int lowest_free = dup(0);
   ASSERT_GE(lowest_free, 0);

@@ -55,8 +55,8 @@ class Database {
   Rows Query(const std::string& sql) {
     Rows rows;
     sqlite3_stmt* statement = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sql << ": "
-                                                                                       << sqlite3_errmsg(db_);
+    EXPECT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr), SQLITE_OK)
+        << sql << ": " << sqlite3_errmsg(db_);
     while (statement != nullptr && sqlite3_step(statement) == SQLITE_ROW) {
       std::vector<Value> row;
       for (int i = 0; i < sqlite3_column_count(statement); ++i) {
@@ -120,10 +120,12 @@ TEST(SqliteDatabase, OneTableOfTheWantedFieldsInFieldOrderWithARowPerRecord) {
     const char* some_query;
   };
   const Case cases[] = {
-      {IndexKind::IGI, "SMITH.GED", "igi",
-       {"SURNAME", "GIVEN_NAME", "SEX", "EVENT_TYPE", "DAY_MONTH", "YEAR", "EVENT_ISO", "PLACE", "F_GIVEN", "F_SURNAME",
-        "M_GIVEN", "M_SURNAME", "S_GIVEN", "S_SURNAME", "BAPT_DATE", "BAPT_TEMP", "ENDW_DATE", "ENDW_TEMP",
-        "SEAL_DATE", "SEAL_TEMP", "NOTES"},
+      {IndexKind::IGI,
+       "SMITH.GED",
+       "igi",
+       {"SURNAME",   "GIVEN_NAME", "SEX",       "EVENT_TYPE", "DAY_MONTH", "YEAR",      "EVENT_ISO",
+        "PLACE",     "F_GIVEN",    "F_SURNAME", "M_GIVEN",    "M_SURNAME", "S_GIVEN",   "S_SURNAME",
+        "BAPT_DATE", "BAPT_TEMP",  "ENDW_DATE", "ENDW_TEMP",  "SEAL_DATE", "SEAL_TEMP", "NOTES"},
        5,
        // Values are never cut to a width (BAPT_TEMP is 2 in a dBase table);
        // both sides of the marriage are rows; an empty value is NULL.
@@ -133,7 +135,9 @@ TEST(SqliteDatabase, OneTableOfTheWantedFieldsInFieldOrderWithARowPerRecord) {
         {"Green", "Elizabeth", "M", std::nullopt, "Batch M045678 Sheet 03"},
         {"Whitfield", "Hannah", "C", "LANDO", std::nullopt}},
        "SELECT SURNAME, GIVEN_NAME, EVENT_TYPE, BAPT_TEMP, NOTES FROM igi ORDER BY rowid"},
-      {IndexKind::SSDI, "KOWALSKI.GED", "ssdi",
+      {IndexKind::SSDI,
+       "KOWALSKI.GED",
+       "ssdi",
        {"SURNAME", "GIVEN_NAME", "BIRTH_DM", "BIRTHYEAR", "BIRTH_ISO", "BIRTHPLACE", "DEATH_DM", "DEATHYEAR",
         "DEATH_ISO", "DEATHPLACE", "SS_NUMBER", "RES_ZIP", "RES_PLACE", "BEN_ZIP", "BEN_PLACE"},
        4,
@@ -161,8 +165,8 @@ TEST(SqliteDatabase, OneTableOfTheWantedFieldsInFieldOrderWithARowPerRecord) {
     // NULL stands for every empty value: no text is empty or has blanks at
     // its ends.
     for (const std::string& column : c.columns) {
-      EXPECT_EQ(db.Column("SELECT count(*) FROM " + std::string(c.table) + " WHERE \"" + column +
-                          "\" = '' OR \"" + column + "\" <> trim(\"" + column + "\")"),
+      EXPECT_EQ(db.Column("SELECT count(*) FROM " + std::string(c.table) + " WHERE \"" + column + "\" = '' OR \"" +
+                          column + "\" <> trim(\"" + column + "\")"),
                 std::vector<std::string>{"0"})
           << column;
     }
@@ -205,7 +209,13 @@ TEST(SqliteDatabase, ValuesAreUtf8FromTheDeclaredSetAndTrimmed) {
   // ANSEL puts a combining mark before its letter (E1 grave, E2 acute).
   const Case cases[] = {
       {"UTF-8", "Dolorès Ñúñez /Müller-Åström/", "  Łódź, Polska  "},
-      {"ANSEL", "Dolor\xE1" "es N\xE2" "u\xE4" "nez /M\xE8" "uller/", "  \xA1\xE2od\xE2z, Polska  "},
+      {"ANSEL",
+       "Dolor\xE1"
+       "es N\xE2"
+       "u\xE4"
+       "nez /M\xE8"
+       "uller/",
+       "  \xA1\xE2od\xE2z, Polska  "},
   };
   const Rows want[] = {{{"Müller-Åström", "Dolorès Ñúñez", "Łódź, Polska", "12"}},
                        {{"Müller", "Dolorès Núñez", "Łódź, Polska", "12"}}};
@@ -261,7 +271,8 @@ TEST(SqliteDatabase, IsMadeLineByLineWhateverThePlan) {
   Database line_by_line = Database::FromBytes(bytes[0]);
   Database planned = Database::FromBytes(bytes[1]);
   EXPECT_EQ(planned.Column("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
-  EXPECT_EQ(planned.Query("SELECT * FROM ssdi ORDER BY rowid"), line_by_line.Query("SELECT * FROM ssdi ORDER BY rowid"));
+  EXPECT_EQ(planned.Query("SELECT * FROM ssdi ORDER BY rowid"),
+            line_by_line.Query("SELECT * FROM ssdi ORDER BY rowid"));
 }
 
 TEST(SqliteDatabase, WithNoFieldWantedIsAnEmptyDatabaseAndSaysSo) {
@@ -281,8 +292,8 @@ TEST(SqliteDatabase, ReplacesAHostFileWholeKeepingItsModeAndLeavesNothingBeside)
   {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(old_database.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE people (name TEXT); INSERT INTO people VALUES ('x');", nullptr,
-                           nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE people (name TEXT); INSERT INTO people VALUES ('x');", nullptr, nullptr,
+                           nullptr),
               SQLITE_OK);
     sqlite3_close(db);
   }

@@ -5,8 +5,8 @@
 
 #include "conversion/file_conversion.h"
 #include "conversion_fixture.h"
-#include "output/byte_sink.h"
 #include "input/input_channel.h"
+#include "output/byte_sink.h"
 #include "platform/clock.h"
 #include "platform/host_file_system.h"
 #include "test_support.h"
@@ -15,8 +15,8 @@
 namespace talmo {
 namespace {
 
-using test::Crlf;
 using test::CompactSettings;
+using test::Crlf;
 using test::StopAtLine;
 using test::WantOnly;
 using F = SsdiField;
@@ -112,8 +112,7 @@ TEST(SsdiConverter, NotesByPrefix) {
 TEST(SsdiConverter, DualYearsInBothDates) {
   Settings s = CompactSettings();
   WantOnly(s.SsdiWanted, {F::BIRTH_DM, F::BIRTHYEAR, F::BIRTHDATE, F::DEATH_DM, F::DEATHYEAR});
-  const std::string body =
-      "0 @I1@ INDI\n1 NAME Ann /Lee/\n1 BIRT\n2 DATE 11 FEB 1731/32\n1 DEAT\n2 DATE 1790/1\n";
+  const std::string body = "0 @I1@ INDI\n1 NAME Ann /Lee/\n1 BIRT\n2 DATE 11 FEB 1731/32\n1 DEAT\n2 DATE 1790/1\n";
   EXPECT_BYTES_EQ("11 FEB|1731/32|11 FEB 1731/32|      |1790/1\n\x1A", Convert(File(body), s).bytes);
 }
 
@@ -186,8 +185,8 @@ TEST(SsdiConverter, NextFileDropsThePendingRecordAndTheTrailer) {
     int stop_line;
     std::string_view expected;
   };
-  const Case cases[] = {{5, ""}, {6, ""}, {7, "Kowalski\n"}, {9, "Kowalski\n"}, {10, "Kowalski\n"},
-                        {11, "Kowalski\nNovak\n\x1A"}};
+  const Case cases[] = {
+      {5, ""}, {6, ""}, {7, "Kowalski\n"}, {9, "Kowalski\n"}, {10, "Kowalski\n"}, {11, "Kowalski\nNovak\n\x1A"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stop_line);
     StopAtLine stop(c.stop_line);

@@ -6,9 +6,9 @@
 
 #include "control/driver.h"
 #include "platform/cell_screen.h"
-#include "tests/support/fixed_clock.h"
 #include "platform/key_source.h"
 #include "platform/program_exit.h"
+#include "tests/support/fixed_clock.h"
 
 #include <algorithm>
 
@@ -154,9 +154,7 @@ struct Body {
   std::size_t start;
   std::size_t end;
 };
-Body BodyOf(const std::string& extract) {
-  return {extract.find("\r\n0 @") + 2, extract.rfind("0 TRLR")};
-}
+Body BodyOf(const std::string& extract) { return {extract.find("\r\n0 @") + 2, extract.rfind("0 TRLR")}; }
 
 }  // namespace
 
@@ -190,9 +188,8 @@ std::string HexDiff(std::string_view expected, std::string_view actual) {
     return line;
   };
   std::ostringstream s;
-  s << "first difference at offset " << at << " (0x" << std::hex << at << std::dec << "); expected "
-    << expected.size() << " bytes, got " << actual.size() << "\nexpected:" << window(expected)
-    << "\nactual:  " << window(actual);
+  s << "first difference at offset " << at << " (0x" << std::hex << at << std::dec << "); expected " << expected.size()
+    << " bytes, got " << actual.size() << "\nexpected:" << window(expected) << "\nactual:  " << window(actual);
   return s.str();
 }
 
@@ -217,8 +214,7 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     }
     std::vector<std::string> env_strings = {"PATH=/usr/bin:/bin"};
     if (const char* asan = std::getenv("ASAN_OPTIONS")) env_strings.push_back(std::string("ASAN_OPTIONS=") + asan);
-    if (const char* ubsan = std::getenv("UBSAN_OPTIONS"))
-      env_strings.push_back(std::string("UBSAN_OPTIONS=") + ubsan);
+    if (const char* ubsan = std::getenv("UBSAN_OPTIONS")) env_strings.push_back(std::string("UBSAN_OPTIONS=") + ubsan);
     for (auto& [key, value] : options.env) env_strings.push_back(key + "=" + value);
     std::vector<char*> env, argv;
     for (auto& e : env_strings) env.push_back(e.data());

@@ -15,7 +15,7 @@
 namespace talmo {
 class FileSystem;
 struct ProgramExit;
-}
+}  // namespace talmo
 
 namespace talmo::test {
 
@@ -68,17 +68,16 @@ struct RunResult {
 };
 
 struct RunOptions {
-  std::string directory;                     // working directory
-  std::map<std::string, std::string> env;    // added to a clean environment
-  std::string stdin_data;                    // fed to standard input
-  long file_size_limit = -1;                 // RLIMIT_FSIZE in bytes, when >= 0
+  std::string directory;                   // working directory
+  std::map<std::string, std::string> env;  // added to a clean environment
+  std::string stdin_data;                  // fed to standard input
+  long file_size_limit = -1;               // RLIMIT_FSIZE in bytes, when >= 0
   int timeout_seconds = 60;
 };
 
 // Runs build/talmo with the parameters.
 RunResult RunTalmo(const std::vector<std::string>& parameters, const RunOptions& options);
-RunResult RunProgram(const std::string& program, const std::vector<std::string>& parameters,
-                     const RunOptions& options);
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& parameters, const RunOptions& options);
 
 // A disk that is full after `bytes` bytes of any file, for this test
 // process: RLIMIT_FSIZE with SIGXFSZ ignored, so writes past it fail with

@@ -12,19 +12,19 @@
 #include "config/settings.h"
 #include "conversion/file_conversion.h"
 #include "conversion/writer_source.h"
-#include "writers/row_writer.h"
-#include "output/byte_sink.h"
+#include "conversion_fixture.h"
 #include "input/input_channel.h"
+#include "output/byte_sink.h"
 #include "platform/cell_screen.h"
-#include "tests/support/fixed_clock.h"
 #include "platform/io_result.h"
 #include "platform/program_exit.h"
 #include "screens/progress_window.h"
-#include "conversion_fixture.h"
 #include "test_support.h"
 #include "tests/support/faulty_file_system.h"
+#include "tests/support/fixed_clock.h"
 #include "tests/support/memory_file_system.h"
 #include "ui/palette.h"
+#include "writers/row_writer.h"
 
 // The conversion on several threads must give exactly what the line-by-line
 // conversion gives: the same bytes, the same counts and the same progress
@@ -73,8 +73,8 @@ Outcome Convert(Kind kind, const std::string& text, const Settings& settings, co
   InputChannel input(fs);
   EXPECT_EQ(input.Open("A:IN.GED"), 0);
   test::WindowedConversion conversion;
-  const ConversionResult result = conversion.Run(kind == Kind::kIgi ? IndexKind::IGI : IndexKind::SSDI, settings,
-                                                 input, plan);
+  const ConversionResult result =
+      conversion.Run(kind == Kind::kIgi ? IndexKind::IGI : IndexKind::SSDI, settings, input, plan);
   Outcome outcome;
   outcome.bytes = conversion.sink.Bytes();
   outcome.records = result.counts.records;
@@ -105,15 +105,14 @@ constexpr WritingThreadShare kShares[] = {WritingThreadShare::kNever, WritingThr
                                           WritingThreadShare::kEveryOther};
 
 std::string ShareName(WritingThreadShare share) {
-  return share == WritingThreadShare::kNever                 ? "writing thread converts nothing"
+  return share == WritingThreadShare::kNever                ? "writing thread converts nothing"
          : share == WritingThreadShare::kSharesWhileWaiting ? "writing thread converts shares while waiting"
-                                                              : "writing thread walks every other chunk";
+                                                            : "writing thread walks every other chunk";
 }
 
 // `lines_cut`, when given, is how many lines longer than 255 characters the
 // text has.
-void ExpectSameEverywhere(Kind kind, const std::string& name, const std::string& text,
-                          std::int64_t lines_cut = -1) {
+void ExpectSameEverywhere(Kind kind, const std::string& name, const std::string& text, std::int64_t lines_cut = -1) {
   for (int type : {1, 2, 3, 4, 5, static_cast<int>(kOutputCsv)}) {
     for (bool plain : {false, true}) {
       const Settings settings = WithType(type, plain);
@@ -164,7 +163,8 @@ TEST(ParallelConversion, AwkwardLinesConvertAsLineByLine) {
       {"no final line end", Kind::kIgi, igi.substr(0, igi.size() - 2)},
       {"ends inside a sealing block", Kind::kIgi, igi.substr(0, igi.rfind("3 DATE"))},
       {"ends inside an individual", Kind::kSsdi, ssdi.substr(0, ssdi.rfind("0 TRLR") - 30)},
-      {"lone LFs", Kind::kIgi, [&] {
+      {"lone LFs", Kind::kIgi,
+       [&] {
          std::string t = igi;
          for (std::size_t at = 500; at < t.size(); at += 997) t[at] = '\n';
          return t;
@@ -172,28 +172,35 @@ TEST(ParallelConversion, AwkwardLinesConvertAsLineByLine) {
       {"LF alone", Kind::kIgi, EndedBy(igi, {"\n"})},
       {"LF CR", Kind::kSsdi, EndedBy(ssdi, {"\n\r"})},
       {"every kind of line end mixed", Kind::kIgi, EndedBy(igi, {"\r\n", "\n", "\r", "\n\r", "\n\n", "\r\r\n"})},
-      {"runs of line ends longer than a chunk", Kind::kSsdi, [&] {
+      {"runs of line ends longer than a chunk", Kind::kSsdi,
+       [&] {
          std::string t = ssdi;
          for (std::size_t at = t.find("\r\n0 @", 1000), n = 0; at != std::string::npos && n < 6;
               at = t.find("\r\n0 @", at + 5000), ++n)
-           t.insert(at, n % 3 == 0 ? std::string(1500, '\n') : n % 3 == 1 ? Repeat("\r\n", 800) + "\r" : Repeat("\n\r", 900));
+           t.insert(at, n % 3 == 0   ? std::string(1500, '\n')
+                        : n % 3 == 1 ? Repeat("\r\n", 800) + "\r"
+                                     : Repeat("\n\r", 900));
          return t;
        }()},
-      {"CR without LF", Kind::kSsdi, [&] {
+      {"CR without LF", Kind::kSsdi,
+       [&] {
          std::string t = ssdi;
          for (std::size_t at = t.find('\n', 300); at != std::string::npos; at = t.find('\n', at + 700)) t.erase(at, 1);
          return t;
        }()},
-      {"long lines", Kind::kIgi, [&] {
+      {"long lines", Kind::kIgi,
+       [&] {
          std::string t = igi;
          for (std::size_t at = t.find("\r\n1 SEX"); at != std::string::npos && at < t.size() - 4000;
               at = t.find("\r\n1 SEX", at + 5000))
            t.insert(at + 2, long_line + "\r\n");
          return t;
-       }(), 2},
+       }(),
+       2},
       {"a line with no end longer than a chunk", Kind::kSsdi, ssdi + std::string(9000, 'y'), 1},
       {"character 26 in the middle", Kind::kIgi, igi.substr(0, igi.size() / 2) + "\x1A" + igi},
-      {"no family records", Kind::kIgi, [&] {
+      {"no family records", Kind::kIgi,
+       [&] {
          std::string t;
          for (int i = 0; i < 300; ++i) t += Crlf("0 @I1@ INDI\n1 NAME A /B/\n1 SEX M\n1 BIRT\n2 DATE 1 JAN 1800\n");
          return Crlf("0 HEAD\n1 SOUR IGI\n") + t + Crlf("0 @F1@ FAM\n0 TRLR\n");
@@ -213,13 +220,15 @@ TEST(ParallelConversion, AwkwardLinesConvertAsLineByLine) {
        std::string(511, 'x') + "\x1A" + std::string(253, 'y') +
            Crlf("\n0 @I1@ INDI\n1 NAME A /B/\n1 SEX M\n1 BIRT\n2 DATE 1 JAN 1800\n0 @F1@ FAM\n0 TRLR\n"),
        1},
-      {"lines of 255, 256 and 257 characters, one ending the file", Kind::kSsdi, [&] {
+      {"lines of 255, 256 and 257 characters, one ending the file", Kind::kSsdi,
+       [&] {
          std::string t = ssdi;
          for (std::size_t at = t.find("\r\n1 NAME"), n = 0; at != std::string::npos && n < 9;
               at = t.find("\r\n1 NAME", at + 700), ++n)
            t.insert(at + 2, "1 NOTE " + std::string(248 + n % 3, 'n') + "\r\n");
          return t + std::string(256, 'z');
-       }(), 7},
+       }(),
+       7},
   };
   for (const Case& c : cases) ExpectSameEverywhere(c.kind, c.name, c.text, c.lines_cut);
 }
@@ -390,7 +399,6 @@ TEST(ParallelConversion, RowsThatStandAloneAreMadeOnTheThreadsUpToTheCapacity) {
     EXPECT_GT(made, 2);
   }
 }
-
 
 TEST(ParallelConversion, AReadFailureEndsTheRunWithItsMessage) {
   // The line-by-line reading reports it the same way.

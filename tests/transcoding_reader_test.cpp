@@ -46,7 +46,7 @@ struct ReadCase {
 std::vector<ReadCase> ReadCases() {
   const std::string mixed = MixedText();
   const std::string le_mark = Bytes({0xFF, 0xFE}), be_mark = Bytes({0xFE, 0xFF});
-  const std::string high = Bytes({0x3D, 0xD8}), low = Bytes({0x00, 0xDE});  // U+1F600 in two halves, LE
+  const std::string high = Bytes({0x3D, 0xD8}), low = Bytes({0x00, 0xDE});          // U+1F600 in two halves, LE
   const std::string large = test::Repeat("2 PLAC Köln 王府井 😀 and on\r\n", 4000);  // past one block read
   return {
       {"mark, little endian", Utf16Copy(mixed, false, true), mixed, true},

@@ -8,6 +8,8 @@
 // Values decoded from each character set an extract may declare.
 namespace talmo {
 namespace {
+// The cases are laid out as tables, the bytes of a character kept together.
+// clang-format off
 
 struct Case {
   std::string_view raw;
@@ -191,5 +193,6 @@ TEST(UnicodeValues, LongValuesAreNeverCut) {
   EXPECT_EQ(decoded.substr(508), "æ");
 }
 
+// clang-format on
 }  // namespace
 }  // namespace talmo

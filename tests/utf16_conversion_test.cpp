@@ -111,9 +111,9 @@ std::vector<Copy> Utf16Copies(const std::string& crlf) {
     for (bool big_endian : {false, true}) {
       for (bool mark : {true, false}) {
         const std::string text = EndedBy(big_endian == mark ? Replaced(crlf, "CHAR ANSEL", "CHAR UNICODE") : crlf, end);
-        copies.push_back({std::string(big_endian ? "big" : "little") + " endian" + (mark ? ", mark, " : ", ") +
-                              EndName(end),
-                          Utf16Copy(text, big_endian, mark)});
+        copies.push_back(
+            {std::string(big_endian ? "big" : "little") + " endian" + (mark ? ", mark, " : ", ") + EndName(end),
+             Utf16Copy(text, big_endian, mark)});
       }
     }
   }

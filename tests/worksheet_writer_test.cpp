@@ -7,8 +7,8 @@
 
 #include "config/settings.h"
 #include "output/byte_sink.h"
-#include "tests/support/fixed_clock.h"
 #include "test_support.h"
+#include "tests/support/fixed_clock.h"
 #include "writers/writer_factory.h"
 
 namespace talmo {
@@ -81,10 +81,9 @@ TEST(WorksheetWriter, HeadersGiveWidthsAndTitlesInRowZero) {
   writer->WriteTrailer(c.feed.Rows());
 
   const std::string expected = kBof + ColumnWidth(0, 20) + Label(0, 0, "Given name") + ColumnWidth(1, 4) +
-                               Label(1, 0, "Birth year") + ColumnWidth(2, 11) +
-                               Label(2, 0, "Social Security number") + Label(0, 1, "Walter") + Label(1, 1, "1902") +
-                               Label(2, 1, "186-01-2345") + Label(0, 2, "Helen M") + Label(1, 2, "") +
-                               Label(2, 2, "") + kEof;
+                               Label(1, 0, "Birth year") + ColumnWidth(2, 11) + Label(2, 0, "Social Security number") +
+                               Label(0, 1, "Walter") + Label(1, 1, "1902") + Label(2, 1, "186-01-2345") +
+                               Label(0, 2, "Helen M") + Label(1, 2, "") + Label(2, 2, "") + kEof;
   EXPECT_BYTES_EQ(expected, c.sink.Bytes());
   EXPECT_EQ(c.notes.str(), "");
 }
@@ -98,9 +97,9 @@ TEST(WorksheetWriter, WithoutHeadersFirstRecordIsRowZeroAndNoWidths) {
   c.feed.Write(*writer, Person("Walter", "14 FEB 1902", ""));
   c.feed.Write(*writer, Person("Frank", "1899", ""));
   writer->WriteTrailer(c.feed.Rows());
-  EXPECT_BYTES_EQ(kBof + Label(0, 0, "Walter") + Label(1, 0, "14 FEB") + Label(0, 1, "Frank") +
-                      Label(1, 1, "      ") + kEof,
-                  c.sink.Bytes());
+  EXPECT_BYTES_EQ(
+      kBof + Label(0, 0, "Walter") + Label(1, 0, "14 FEB") + Label(0, 1, "Frank") + Label(1, 1, "      ") + kEof,
+      c.sink.Bytes());
 }
 
 TEST(WorksheetWriter, LabelsKeep240CharactersAndBlankCodes) {
@@ -144,9 +143,9 @@ TEST(WorksheetWriter, RecordsPastTheLastRowAreLeftOutAndCounted) {
     int records;
     std::string_view note;
   };
-  for (const Case& k : {Case{false, 65536, ""},
-                        Case{false, 65537, "1 record did not fit in the worksheet (65536 rows at most)\n"},
-                        Case{true, 65538, "3 records did not fit in the worksheet (65536 rows at most)\n"}}) {
+  for (const Case& k :
+       {Case{false, 65536, ""}, Case{false, 65537, "1 record did not fit in the worksheet (65536 rows at most)\n"},
+        Case{true, 65538, "3 records did not fit in the worksheet (65536 rows at most)\n"}}) {
     Conversion c;
     c.settings.WantHeaders = k.headers;
     c.Want({SsdiField::SS_NUMBER});

@@ -17,11 +17,11 @@
 
 #include "config/settings.h"
 #include "conversion/thread_plan.h"
-#include "input/input_channel.h"
-#include "tests/support/memory_file_system.h"
-#include "output/byte_sink.h"
 #include "conversion_fixture.h"
+#include "input/input_channel.h"
+#include "output/byte_sink.h"
 #include "test_support.h"
+#include "tests/support/memory_file_system.h"
 #include "writers/field_set.h"
 
 // The workbook writer alone, in memory: a sheet full goes on in the next
@@ -334,8 +334,7 @@ TEST_F(Workbook, NamesItsSheetsAndItselfAndSortsDatesInTheirIsoColumn) {
   EXPECT_NE(core.find("<dc:title>M\xC3\xBCLLER.GED</dc:title>"), std::string::npos) << core;
   EXPECT_NE(core.find("<dc:subject>SSDI extract</dc:subject>"), std::string::npos) << core;
   EXPECT_NE(core.find("<dc:creator>TALMO</dc:creator>"), std::string::npos) << core;
-  EXPECT_NE(core.find("<dc:description>Converted by TALMO from M\xC3\xBCLLER.GED</dc:description>"),
-            std::string::npos)
+  EXPECT_NE(core.find("<dc:description>Converted by TALMO from M\xC3\xBCLLER.GED</dc:description>"), std::string::npos)
       << core;
 }
 

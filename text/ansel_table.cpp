@@ -14,6 +14,7 @@ struct Entry {
 // Extended Latin (ANSEL) with the GEDCOM additions marked. The halves of
 // the double-wide ligature and tilde are the Unicode half marks, one for
 // one, so that nothing is dropped or moved.
+// clang-format off
 constexpr Entry kSpacing[] = {
     {0x88, U'\u0098'},  // non-sort begin
     {0x89, U'\u009C'},  // non-sort end
@@ -36,7 +37,9 @@ constexpr Entry kSpacing[] = {
     {0xCE, U'o'},  // GEDCOM: midline o
     {0xCF, U'ß'},  // GEDCOM: es zet
 };
+// clang-format on
 
+// clang-format off
 constexpr Entry kCombining[] = {
     {0xE0, U'\u0309'},  // hook above (low rising tone)
     {0xE1, U'\u0300'},  // grave
@@ -69,6 +72,7 @@ constexpr Entry kCombining[] = {
     {0xFC, U'\u0338'},  // GEDCOM: diacritic slash
     {0xFE, U'\u0313'},  // comma above (high comma, centred)
 };
+// clang-format on
 
 constexpr std::array<AnselCode, 256> MakeTable() {
   std::array<AnselCode, 256> table{};

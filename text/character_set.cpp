@@ -81,9 +81,10 @@ std::size_t WholeCharacterBytes(std::string_view cut, CharacterSet set) {
   if (lead == 0) return cut.size();
   --lead;
   const unsigned first = byte(lead);
-  const std::size_t needs = first >= 0xF0 && first <= 0xF4 ? 4 : first >= 0xE0 && first <= 0xEF ? 3
-                            : first >= 0xC2 && first <= 0xDF                                 ? 2
-                                                                                              : 0;
+  const std::size_t needs = first >= 0xF0 && first <= 0xF4   ? 4
+                            : first >= 0xE0 && first <= 0xEF ? 3
+                            : first >= 0xC2 && first <= 0xDF ? 2
+                                                             : 0;
   if (needs <= cut.size() - lead) return cut.size();
   // Undeclared text is code page 437 unless it is UTF-8: only then was
   // the last character cut short.

@@ -58,13 +58,13 @@ class InlineText {
   operator std::string_view() const { return {chars_, size_}; }
   // One comparison for each kind of text, so that none needs a conversion
   // that another could match as well.
-  friend bool operator==(const InlineText& a, const InlineText& b) { return std::string_view(a) == std::string_view(b); }
+  friend bool operator==(const InlineText& a, const InlineText& b) {
+    return std::string_view(a) == std::string_view(b);
+  }
   friend bool operator==(const InlineText& a, std::string_view b) { return std::string_view(a) == b; }
   friend bool operator==(const InlineText& a, const char* b) { return std::string_view(a) == std::string_view(b); }
   friend bool operator==(const InlineText& a, const std::string& b) { return std::string_view(a) == b; }
-  friend std::ostream& operator<<(std::ostream& out, const InlineText& text) {
-    return out << std::string_view(text);
-  }
+  friend std::ostream& operator<<(std::ostream& out, const InlineText& text) { return out << std::string_view(text); }
 
  private:
   std::uint8_t size_ = 0;

@@ -5,6 +5,7 @@
 namespace talmo {
 namespace {
 
+// clang-format off
 constexpr std::array<char16_t, 128> kWindows1252 = {
     // 0x80: signs and letters between the controls of ISO 8859-1; 81, 8D, 8F, 90 and 9D
     // stand for no character.
@@ -18,8 +19,10 @@ constexpr std::array<char16_t, 128> kWindows1252 = {
     u'à', u'á', u'â', u'ã', u'ä', u'å', u'æ', u'ç', u'è', u'é', u'ê', u'ë', u'ì', u'í', u'î', u'ï',
     u'ð', u'ñ', u'ò', u'ó', u'ô', u'õ', u'ö', u'÷', u'ø', u'ù', u'ú', u'û', u'ü', u'ý', u'þ', u'ÿ',
 };
+// clang-format on
 
 // Apple's mapping of Mac OS Roman (with the euro sign at DB).
+// clang-format off
 constexpr std::array<char16_t, 128> kMacRoman = {
     // 0x80: accented letters.
     u'Ä', u'Å', u'Ç', u'É', u'Ñ', u'Ö', u'Ü', u'á', u'à', u'â', u'ä', u'ã', u'å', u'ç', u'é', u'è',
@@ -33,7 +36,9 @@ constexpr std::array<char16_t, 128> kMacRoman = {
     u'‡', u'·', u'‚', u'„', u'‰', u'Â', u'Ê', u'Á', u'Ë', u'È', u'Í', u'Î', u'Ï', u'Ì', u'Ó', u'Ô',
     u'\uF8FF', u'Ò', u'Ú', u'Û', u'Ù', u'ı', u'ˆ', u'˜', u'¯', u'˘', u'˙', u'˚', u'¸', u'˝', u'˛', u'ˇ',
 };
+// clang-format on
 
+// clang-format off
 constexpr std::array<char16_t, 128> kLatin9 = {
     // 0x80: the C1 control characters.
     u'\u0080', u'\u0081', u'\u0082', u'\u0083', u'\u0084', u'\u0085', u'\u0086', u'\u0087', u'\u0088', u'\u0089', u'\u008A', u'\u008B', u'\u008C', u'\u008D', u'\u008E', u'\u008F',
@@ -46,6 +51,7 @@ constexpr std::array<char16_t, 128> kLatin9 = {
     u'à', u'á', u'â', u'ã', u'ä', u'å', u'æ', u'ç', u'è', u'é', u'ê', u'ë', u'ì', u'í', u'î', u'ï',
     u'ð', u'ñ', u'ò', u'ó', u'ô', u'õ', u'ö', u'÷', u'ø', u'ù', u'ú', u'û', u'ü', u'ý', u'þ', u'ÿ',
 };
+// clang-format on
 
 }  // namespace
 

@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "platform/path_rules.h"
 #include "platform/file_system.h"
+#include "platform/path_rules.h"
 
 namespace talmo {
 
@@ -24,9 +24,7 @@ void AppendFitted(std::string& out, int width, std::string_view text) {
   }
 }
 
-std::string RepeatChar(int count, char ch) {
-  return std::string(static_cast<std::size_t>(count & 0xFF), ch);
-}
+std::string RepeatChar(int count, char ch) { return std::string(static_cast<std::size_t>(count & 0xFF), ch); }
 
 std::string IntText(std::int16_t value) { return LongText(value); }
 

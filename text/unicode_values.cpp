@@ -2,10 +2,10 @@
 
 #include <utf8proc.h>
 
+#include "platform/utf8.h"
 #include "text/ansel_table.h"
 #include "text/single_byte_sets.h"
 #include "text/text_services.h"
-#include "platform/utf8.h"
 
 namespace talmo {
 namespace {

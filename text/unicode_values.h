@@ -85,7 +85,7 @@ class UnicodeValues {
   CharacterSet set_;
   std::string decoded_;
   std::vector<std::int32_t> code_points_;
-  std::u32string marks_;  // ANSEL marks waiting for their letter
+  std::u32string marks_;     // ANSEL marks waiting for their letter
   bool composable_ = false;  // decoded_ may hold what composing changes
 };
 

@@ -12,9 +12,8 @@ namespace {
 
 bool PrintBanner(const char* name, bool monochrome) {
   const std::vector<talmo::Cell> cells = talmo::TitleBannerCells(monochrome);
-  const std::vector<std::uint8_t> bytes =
-      talmo::PackScreenImage(cells, talmo::kTitleBannerRow, talmo::kTitleBannerColumn, talmo::kTitleBannerWidth,
-                             talmo::kTitleBannerHeight);
+  const std::vector<std::uint8_t> bytes = talmo::PackScreenImage(
+      cells, talmo::kTitleBannerRow, talmo::kTitleBannerColumn, talmo::kTitleBannerWidth, talmo::kTitleBannerHeight);
   if (bytes.empty()) return false;
   std::printf("constexpr std::uint8_t %s[] = {", name);
   for (std::size_t i = 0; i < bytes.size(); ++i)

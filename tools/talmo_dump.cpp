@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
-#include <vector>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -95,16 +95,16 @@ void DumpDbf(Bytes b) {
     Bytes name = b.substr(at, kDbfNameSize);
     name = name.substr(0, std::min(name.find('\0'), name.size()));
     Field f{std::string(name), Byte(b, at + 16)};
-    std::cout << "field " << fields.size() + 1 << ": " << f.name << ' ' << b[at + 11] << ' ' << f.length
-              << " decimals " << Byte(b, at + 17) << '\n';
+    std::cout << "field " << fields.size() + 1 << ": " << f.name << ' ' << b[at + 11] << ' ' << f.length << " decimals "
+              << Byte(b, at + 17) << '\n';
     sum += f.length;
     fields.push_back(f);
     at += kDbfDescriptorSize;
   }
   if (at >= b.size()) return Damaged("no 0x0D after the field descriptors");
   std::cout << "end of header 0x0D at " << at << '\n';
-  if (at + 1 != header_length) Damaged("header length says " + std::to_string(header_length) + ", header ends at " +
-                                       std::to_string(at + 1));
+  if (at + 1 != header_length)
+    Damaged("header length says " + std::to_string(header_length) + ", header ends at " + std::to_string(at + 1));
   if (sum != record_length) Damaged("field lengths add up to " + std::to_string(sum) + " with the flag");
   std::size_t pos = header_length;
   for (std::uint32_t r = 0; r < records; ++r) {
@@ -131,13 +131,13 @@ void DumpWks(Bytes b) {
     if (at + 4 + length > b.size()) return Damaged("record body cut off at " + std::to_string(at));
     Bytes body = b.substr(at + 4, length);
     switch (opcode) {
-      case 0x0000:
-        std::cout << "BOF version " << (length >= 2 ? Hex(Word(body, 0), 4) : "?") << '\n';
-        break;
+      case 0x0000: std::cout << "BOF version " << (length >= 2 ? Hex(Word(body, 0), 4) : "?") << '\n'; break;
       case 0x0001: std::cout << "EOF\n"; break;
       case 0x0008:
-        if (length != 3) Damaged("COLW1 of length " + std::to_string(length));
-        else std::cout << "COLW1 col " << Word(body, 0) << " width " << Byte(body, 2) << '\n';
+        if (length != 3)
+          Damaged("COLW1 of length " + std::to_string(length));
+        else
+          std::cout << "COLW1 col " << Word(body, 0) << " width " << Byte(body, 2) << '\n';
         break;
       case 0x000F: {
         if (length < 7) {
@@ -190,9 +190,9 @@ void DumpDat(Bytes b) {
 constexpr std::string_view kSignature = "TALMO20";
 
 std::string_view OutputTypeName(unsigned type) {
-  constexpr std::array<std::string_view, 9> kNames{"?",         "dBase", "Quillmere",      "formatted text",
-                                                   "delimited text", "worksheet", "CSV", "Excel workbook",
-                                                   "SQLite database"};
+  constexpr std::array<std::string_view, 9> kNames{
+      "?",         "dBase", "Quillmere",      "formatted text", "delimited text",
+      "worksheet", "CSV",   "Excel workbook", "SQLite database"};
   return type < kNames.size() ? kNames[type] : "?";
 }
 

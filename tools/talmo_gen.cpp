@@ -41,35 +41,45 @@ class Random {
   std::uint64_t state_;
 };
 
-constexpr std::string_view kMaleNames[] = {
-    "John", "William", "Thomas", "James", "George", "Robert", "Henry", "Joseph", "Richard", "Edward",
-    "Samuel", "Charles", "Walter", "Frank", "Stanley", "Peter", "Francis", "Jan", "Jozef", "Arthur"};
-constexpr std::string_view kFemaleNames[] = {
-    "Mary", "Elizabeth", "Sarah", "Ann", "Jane", "Hannah", "Margaret", "Mary Ann", "Alice", "Emma",
-    "Helen", "Rosa", "Martha", "Catherine", "Susannah", "Ellen", "Agnes", "Anna", "Maria", "Eliza"};
+constexpr std::string_view kMaleNames[] = {"John",    "William", "Thomas",  "James",  "George",  "Robert", "Henry",
+                                           "Joseph",  "Richard", "Edward",  "Samuel", "Charles", "Walter", "Frank",
+                                           "Stanley", "Peter",   "Francis", "Jan",    "Jozef",   "Arthur"};
+constexpr std::string_view kFemaleNames[] = {"Mary",     "Elizabeth", "Sarah", "Ann",   "Jane",  "Hannah", "Margaret",
+                                             "Mary Ann", "Alice",     "Emma",  "Helen", "Rosa",  "Martha", "Catherine",
+                                             "Susannah", "Ellen",     "Agnes", "Anna",  "Maria", "Eliza"};
 constexpr std::string_view kSurnames[] = {
-    "Smith", "Jones", "Brown", "Green", "Whitfield", "Atkinson", "Taylor", "Wilson", "Walker", "Wright",
-    "Robinson", "Thompson", "Hughes", "Kowalski", "Novak", "Delgado Ruiz", "Harrison", "Clarke",
-    "Baxter", "Fairweather", "Lindqvist", "O'Brien", "MacDonald", "Pennington"};
-constexpr std::string_view kParishes[] = {
-    "Saint Mary Redcliffe, Bristol, Gloucester, England", "Bedminster, Somerset, England",
-    "Leeds, Yorkshire, England", "Kendal, Westmorland, England", "Saint Martin, Birmingham, Warwick, England",
-    "Halifax, Yorkshire, England", "Wigan, Lancashire, England", "Saint Peter, Colchester, Essex, England",
-    "Penrith, Cumberland, England", "Ludlow, Shropshire, England", "Stepney, London, England",
-    "Dunfermline, Fife, Scotland"};
-constexpr std::string_view kTemples[] = {"SLAKE", "LANDO", "LOGAN", "MANTI", "SGEOR", "ARIZO", "IFALL",
-                                         "OAKLA", "PROVO", "OGDEN", "WASHI", "JRIVE"};
+    "Smith",    "Jones",  "Brown",    "Green",       "Whitfield", "Atkinson", "Taylor",    "Wilson",
+    "Walker",   "Wright", "Robinson", "Thompson",    "Hughes",    "Kowalski", "Novak",     "Delgado Ruiz",
+    "Harrison", "Clarke", "Baxter",   "Fairweather", "Lindqvist", "O'Brien",  "MacDonald", "Pennington"};
+constexpr std::string_view kParishes[] = {"Saint Mary Redcliffe, Bristol, Gloucester, England",
+                                          "Bedminster, Somerset, England",
+                                          "Leeds, Yorkshire, England",
+                                          "Kendal, Westmorland, England",
+                                          "Saint Martin, Birmingham, Warwick, England",
+                                          "Halifax, Yorkshire, England",
+                                          "Wigan, Lancashire, England",
+                                          "Saint Peter, Colchester, Essex, England",
+                                          "Penrith, Cumberland, England",
+                                          "Ludlow, Shropshire, England",
+                                          "Stepney, London, England",
+                                          "Dunfermline, Fife, Scotland"};
+constexpr std::string_view kTemples[] = {"SLAKE", "LANDO", "LOGAN", "MANTI", "SGEOR", "ARIZO",
+                                         "IFALL", "OAKLA", "PROVO", "OGDEN", "WASHI", "JRIVE"};
 constexpr std::string_view kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                         "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-constexpr std::string_view kStates[] = {"Pennsylvania", "Texas", "Ohio", "Illinois", "New York", "Michigan",
-                                        "California", "New Jersey", "Wisconsin", "Massachusetts"};
+constexpr std::string_view kStates[] = {"Pennsylvania", "Texas",      "Ohio",       "Illinois",  "New York",
+                                        "Michigan",     "California", "New Jersey", "Wisconsin", "Massachusetts"};
 constexpr std::string_view kLocalities[] = {
-    "Pittsburgh, Allegheny, PA", "Bethel Park, Allegheny, PA", "San Antonio, Bexar, TX",
-    "Cleveland, Cuyahoga, OH", "Chicago, Cook, IL", "Buffalo, Erie, NY", "Detroit, Wayne, MI",
-    "Los Angeles, Los Angeles, CA", "Newark, Essex, NJ", "Milwaukee, Milwaukee, WI", "Boston, Suffolk, MA"};
-constexpr std::string_view kDeathPlaces[] = {
-    "Pittsburgh, Allegheny, Pennsylvania", "Bethel Park, Allegheny, Pennsylvania", "San Antonio, Bexar, Texas",
-    "Cleveland, Cuyahoga, Ohio", "Chicago, Cook, Illinois", "Buffalo, Erie, New York", "Detroit, Wayne, Michigan"};
+    "Pittsburgh, Allegheny, PA", "Bethel Park, Allegheny, PA", "San Antonio, Bexar, TX", "Cleveland, Cuyahoga, OH",
+    "Chicago, Cook, IL",         "Buffalo, Erie, NY",          "Detroit, Wayne, MI",     "Los Angeles, Los Angeles, CA",
+    "Newark, Essex, NJ",         "Milwaukee, Milwaukee, WI",   "Boston, Suffolk, MA"};
+constexpr std::string_view kDeathPlaces[] = {"Pittsburgh, Allegheny, Pennsylvania",
+                                             "Bethel Park, Allegheny, Pennsylvania",
+                                             "San Antonio, Bexar, Texas",
+                                             "Cleveland, Cuyahoga, Ohio",
+                                             "Chicago, Cook, Illinois",
+                                             "Buffalo, Erie, New York",
+                                             "Detroit, Wayne, Michigan"};
 
 class Extract {
  public:

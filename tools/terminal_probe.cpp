@@ -70,8 +70,9 @@ int main() {
     return 1;
   }
   DrawPattern(screen, terminal.ColourSet());
-  screen.PutChars(8, 1, std::string("Colour set: ") + (terminal.ColourSet() ? "yes" : "no") +
-                            "  Mouse: " + (terminal.MousePresent() ? "yes" : "no"));
+  screen.PutChars(8, 1,
+                  std::string("Colour set: ") + (terminal.ColourSet() ? "yes" : "no") +
+                      "  Mouse: " + (terminal.MousePresent() ? "yes" : "no"));
   screen.PutChars(21, 1, "Probe pid: " + std::to_string(getpid()));
   screen.ShowCursorAt(22, 5);
 
@@ -87,8 +88,9 @@ int main() {
     }
     if (key == talmo::kKeyMouse) {
       const talmo::MouseEvent mouse = terminal.LastMouse();
-      screen.PutChars(9, 1, std::string("Mouse ") + MouseKind(mouse.kind) + " " + std::to_string(mouse.row) +
-                                " " + std::to_string(mouse.column) + "          ");
+      screen.PutChars(9, 1,
+                      std::string("Mouse ") + MouseKind(mouse.kind) + " " + std::to_string(mouse.row) + " " +
+                          std::to_string(mouse.column) + "          ");
     }
     if (key == 0x3062) {  // 'b'
       unsigned long steps = 0;

@@ -97,9 +97,8 @@ bool DirectoryList::Choose(std::string_view mask, std::string& chosen) {
   }
 
   std::vector<Entry> entries;
-  PickList list(screen_, palette_, kInterior, 0, [&entries](int i) {
-    return EntryText(entries[static_cast<std::size_t>(i)]);
-  });
+  PickList list(screen_, palette_, kInterior, 0,
+                [&entries](int i) { return EntryText(entries[static_cast<std::size_t>(i)]); });
   list.Window().SetHeader(header_);
   // A typed letter moves to the next entry that begins with it.
   list.SetLetterHook([&entries](std::uint8_t ch, int highlighted) -> std::optional<LetterAnswer> {

@@ -12,7 +12,6 @@
 namespace talmo {
 
 // `text(i)` is entry i, 0 to count - 1; `from` is the highlighted entry.
-std::optional<int> FindByFirstLetter(int count, const std::function<std::string(int)>& text, std::uint8_t ch,
-                                     int from);
+std::optional<int> FindByFirstLetter(int count, const std::function<std::string(int)>& text, std::uint8_t ch, int from);
 
 }  // namespace talmo

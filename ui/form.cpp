@@ -14,8 +14,7 @@ constexpr std::uint8_t kBarThumb = 0xFE;  // ■
 constexpr int kWheelRows = 3;
 }  // namespace
 
-Form::Form(CellScreen& screen, KeySource& keys, const Palette& palette, Rect interior, FrameStyle style,
-           int rows)
+Form::Form(CellScreen& screen, KeySource& keys, const Palette& palette, Rect interior, FrameStyle style, int rows)
     : screen_(screen), keys_(keys), palette_(palette), window_(screen, palette, interior, style), rows_(rows) {}
 
 void Form::SetHeader(std::string header) {

@@ -42,8 +42,7 @@ class Form {
   // (kKeyMouse for a click elsewhere).
   using ExitHook = std::function<void(int field, std::uint16_t key)>;
 
-  Form(CellScreen& screen, KeySource& keys, const Palette& palette, Rect interior, FrameStyle style,
-       int rows);
+  Form(CellScreen& screen, KeySource& keys, const Palette& palette, Rect interior, FrameStyle style, int rows);
 
   void SetHeader(std::string header);
   void SetFooter(std::string footer);

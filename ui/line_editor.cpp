@@ -14,9 +14,7 @@ bool IsCharacterKey(std::uint16_t key) {
   return true;
 }
 
-LineEditor::LineEditor(Options options) : options_(options) {
-  options_.width = std::max(options_.width, 1);
-}
+LineEditor::LineEditor(Options options) : options_(options) { options_.width = std::max(options_.width, 1); }
 
 void LineEditor::Begin(std::string text) {
   text_ = std::move(text);

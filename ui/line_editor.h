@@ -57,8 +57,8 @@ class LineEditor {
   std::size_t cursor_ = 0;
   std::size_t offset_ = 0;  // the first character shown
   bool insert_ = true;
-  bool fresh_ = false;           // no key yet since Begin
-  bool literal_pending_ = false; // Ctrl-V seen
+  bool fresh_ = false;            // no key yet since Begin
+  bool literal_pending_ = false;  // Ctrl-V seen
 };
 
 // True for a key that carries a character to type: a code of 0x20 and above

@@ -4,8 +4,7 @@
 
 namespace talmo {
 
-bool AskLine(CellScreen& screen, KeySource& keys, const Palette& palette, const LinePrompt& prompt,
-             std::string& text) {
+bool AskLine(CellScreen& screen, KeySource& keys, const Palette& palette, const LinePrompt& prompt, std::string& text) {
   if (!keys.Interactive()) return false;
   Rect r = prompt.interior;
   int width = r.right - r.left + 1;

@@ -23,7 +23,6 @@ struct LinePrompt {
 
 // False when the prompt was left with Esc (and without a terminal, where
 // nobody can answer).
-bool AskLine(CellScreen& screen, KeySource& keys, const Palette& palette, const LinePrompt& prompt,
-             std::string& text);
+bool AskLine(CellScreen& screen, KeySource& keys, const Palette& palette, const LinePrompt& prompt, std::string& text);
 
 }  // namespace talmo

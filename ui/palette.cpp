@@ -14,11 +14,12 @@ RoleColours ColoursOf(Role role) {
     case Role::kInterior: return {0x1F, 0x07};   // white on blue / normal
     case Role::kHeader: return {0x1E, 0x0F};     // yellow on blue / bright
     case Role::kHighlight: return {0x70, 0x70};  // black on grey / reverse
-    case Role::kShadow: return {0x07, 0x07};     // grey on black
+    case Role::kShadow:
+      return {0x07, 0x07};  // grey on black
     // In monochrome the fields are underlined, so that the current one, in
     // reverse, stands out from them.
-    case Role::kField: return {0x30, 0x01};      // black on cyan / underline
-    case Role::kBackground: return {0x7E, 0x07}; // yellow on grey / normal
+    case Role::kField: return {0x30, 0x01};       // black on cyan / underline
+    case Role::kBackground: return {0x7E, 0x07};  // yellow on grey / normal
   }
   return {0x07, 0x07};
 }

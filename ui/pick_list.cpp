@@ -4,8 +4,7 @@
 
 namespace talmo {
 
-PickList::PickList(CellScreen& screen, const Palette& palette, Rect interior, int count, ItemText items,
-                   int item_width)
+PickList::PickList(CellScreen& screen, const Palette& palette, Rect interior, int count, ItemText items, int item_width)
     : screen_(screen),
       palette_(palette),
       window_(screen, palette, interior),
@@ -48,8 +47,7 @@ void PickList::Draw() {
     std::string line(static_cast<std::size_t>(columns), ' ');
     if (index < count_) {
       std::string text = items_(index);
-      line.replace(0, std::min(text.size(), static_cast<std::size_t>(width)), text, 0,
-                   static_cast<std::size_t>(width));
+      line.replace(0, std::min(text.size(), static_cast<std::size_t>(width)), text, 0, static_cast<std::size_t>(width));
     }
     screen_.PutText(r.top + row, r.left, line, plain);
     if (index < count_ && index == highlighted_) screen_.SetAttributes(r.top + row, r.left, width, bright);

@@ -13,8 +13,6 @@ TextField::TextField(int row, int column, Options options, std::string& value)
       value_(value),
       editor_({options.max_length, options.width, options.upper_case, LineEditor::Accepts::kAny}) {}
 
-std::string TextField::Shown(bool current) const {
-  return current ? editor_.Visible() : FieldCells(value_, Width());
-}
+std::string TextField::Shown(bool current) const { return current ? editor_.Visible() : FieldCells(value_, Width()); }
 
 }  // namespace talmo

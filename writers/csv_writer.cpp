@@ -32,9 +32,7 @@ constexpr std::array<bool, 256> kOpensFormula = [] {
   for (const char c : {'=', '+', '-', '@', '\t', '\r'}) opens[static_cast<unsigned char>(c)] = true;
   return opens;
 }();
-[[gnu::always_inline]] inline bool OpensFormula(char first) {
-  return kOpensFormula[static_cast<unsigned char>(first)];
-}
+[[gnu::always_inline]] inline bool OpensFormula(char first) { return kOpensFormula[static_cast<unsigned char>(first)]; }
 
 // What a field's bytes hold that a plain copy cannot carry, as one word:
 // zero for none; below kOther when all there is are commas (the field is

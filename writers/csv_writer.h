@@ -6,8 +6,8 @@
 #include "output/byte_sink.h"
 #include "text/unicode_values.h"
 #include "writers/row_writer.h"
-#include "writers/unicode_columns.h"
 #include "writers/source_columns.h"
+#include "writers/unicode_columns.h"
 
 // CSV as RFC 4180 has it, in UTF-8: a byte order mark, then with headers
 // the titles as the first record, then a record per row of the Unicode

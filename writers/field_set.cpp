@@ -24,13 +24,13 @@ constexpr std::array<SplitDateFields, kMaxSplitDates> kSsdiDates{{
 }  // namespace
 
 FieldSet IgiFieldSet(const Settings& s) {
-  return {kIgiFieldCount, IgiFieldTable(), IgiTitles(), IgiDelimitedTitles(), s.IgiWanted.data(),
-          s.IgiLayout.data(), "IGI", kIgiDates};
+  return {kIgiFieldCount,     IgiFieldTable(),    IgiTitles(), IgiDelimitedTitles(),
+          s.IgiWanted.data(), s.IgiLayout.data(), "IGI",       kIgiDates};
 }
 
 FieldSet SsdiFieldSet(const Settings& s) {
-  return {kSsdiFieldCount, SsdiFieldTable(), SsdiTitles(), SsdiDelimitedTitles(), s.SsdiWanted.data(),
-          s.SsdiLayout.data(), "SSDI", kSsdiDates};
+  return {kSsdiFieldCount,     SsdiFieldTable(),    SsdiTitles(), SsdiDelimitedTitles(),
+          s.SsdiWanted.data(), s.SsdiLayout.data(), "SSDI",       kSsdiDates};
 }
 
 void FieldValues::Take(const IgiRecord& r, const bool* wanted) {

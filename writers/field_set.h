@@ -32,14 +32,14 @@ struct SplitDateFields {
 inline constexpr std::size_t kMaxSplitDates = 2;  // an SSDI record's birth and death
 
 struct FieldSet {
-  int count = 0;                                      // 21 for IGI, 15 for SSDI
-  std::span<const FieldInfo> info;                    // names (dBase columns)
-  std::span<const std::string_view> titles;           // formatted text and worksheet
-  std::span<const std::string_view> delimited_titles; // delimited text
-  const bool* wanted = nullptr;                       // the settings' flags
-  const FieldLayout* layout = nullptr;                // the settings' widths and gaps
-  std::string_view kind;                              // "IGI" or "SSDI"
-  std::span<const SplitDateFields> dates;             // in field order
+  int count = 0;                                       // 21 for IGI, 15 for SSDI
+  std::span<const FieldInfo> info;                     // names (dBase columns)
+  std::span<const std::string_view> titles;            // formatted text and worksheet
+  std::span<const std::string_view> delimited_titles;  // delimited text
+  const bool* wanted = nullptr;                        // the settings' flags
+  const FieldLayout* layout = nullptr;                 // the settings' widths and gaps
+  std::string_view kind;                               // "IGI" or "SSDI"
+  std::span<const SplitDateFields> dates;              // in field order
 
   bool Wanted(int index) const { return wanted[index]; }
   int Width(int index) const { return layout[index].Width; }

@@ -6,6 +6,7 @@ namespace talmo {
 
 namespace {
 
+// clang-format off
 constexpr std::array<std::string_view, 21> kIgiTitles{
     "Surname", "Given name", "Sex", "Event type", "Event day/month", "Event year", "Event date",
     "Event place", "Father's given name", "Father's surname", "Mother's given name", "Mother's surname",
@@ -27,6 +28,7 @@ constexpr std::array<std::string_view, 15> kSsdiDelimitedTitles{
     "Surname", "Given name", "Birth day/month", "Birth year", "Birth date", "Birth place",
     "Death day/month", "Death year", "Death date", "Death place", "Social Security Number",
     "Residence zipcode", "Residence place", "Benefit zipcode", "Benefit place"};
+// clang-format on
 
 }  // namespace
 

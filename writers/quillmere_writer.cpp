@@ -151,7 +151,12 @@ void QuillmereFile::EncodeNumber(char* at, std::int64_t number) {
     // blanks in 32 bits (a division by ten is then a short multiply), the
     // column put in one go.
     auto rest = static_cast<std::uint32_t>(number);
-    std::size_t length = rest < 1000 ? (rest < 10 ? 1 : rest < 100 ? 2 : 3) : (rest < 10000 ? 4 : rest < 100000 ? 5 : 6);
+    std::size_t length = rest < 1000 ? (rest < 10    ? 1
+                                        : rest < 100 ? 2
+                                                     : 3)
+                                     : (rest < 10000    ? 4
+                                        : rest < 100000 ? 5
+                                                        : 6);
     char column[kNumberWidth];
     std::memcpy(column, "      ", kNumberWidth);
     for (; length-- > 0; rest /= 10) column[length] = static_cast<char>('0' + rest % 10);
@@ -217,9 +222,7 @@ QuillmereSsdiWriter::QuillmereSsdiWriter(ByteSink& sink, std::ostream* notes) : 
   LayKind(1, kSsdiKind);
 }
 
-void QuillmereSsdiWriter::WriteTrailer(std::int64_t rows) {
-  EndFile(rows, 2 * rows, kLastSsdiRecordInRange, "SSDI");
-}
+void QuillmereSsdiWriter::WriteTrailer(std::int64_t rows) { EndFile(rows, 2 * rows, kLastSsdiRecordInRange, "SSDI"); }
 
 void QuillmereSsdiWriter::WriteRecord(const SsdiRecord& r, RecordPlace place) {
   char* const block = block_.data();

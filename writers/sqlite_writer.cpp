@@ -94,8 +94,7 @@ SqliteWriter::SqliteWriter(const WriterContext& context, const FieldSet& fields,
 std::string_view SqliteWriter::TitledViewOf(std::string_view table) {
   constexpr std::string_view kTitled = "_titled";
   for (const std::string_view name : kOurDatabaseObjects)
-    if (name.size() == table.size() + kTitled.size() && name.starts_with(table) && name.ends_with(kTitled))
-      return name;
+    if (name.size() == table.size() + kTitled.size() && name.starts_with(table) && name.ends_with(kTitled)) return name;
   return {};
 }
 
@@ -156,8 +155,8 @@ void SqliteWriter::Begin() {
   if (source_ != nullptr) {
     create += Quoted(kSourceFileColumn) + " TEXT, " + Quoted(kSourceLineColumn) + " INTEGER";
     insert += "?, ?";
-    view += Quoted(kSourceFileColumn) + " AS " + Quoted(kSourceFileTitle) + ", " + Quoted(kSourceLineColumn) +
-            " AS " + Quoted(kSourceLineTitle);
+    view += Quoted(kSourceFileColumn) + " AS " + Quoted(kSourceFileTitle) + ", " + Quoted(kSourceLineColumn) + " AS " +
+            Quoted(kSourceLineTitle);
   }
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     const std::string separator = i == 0 && source_ == nullptr ? "" : ", ";
@@ -167,8 +166,8 @@ void SqliteWriter::Begin() {
   }
   Run((create + ")").c_str(), "write");
   Run((view + " FROM " + Quoted(table_)).c_str(), "write");
-  Check(sqlite_.prepare_v3(db_, (insert + ")").c_str(), -1, SQLITE_PREPARE_PERSISTENT, &insert_, nullptr),
-        SQLITE_OK, "write");
+  Check(sqlite_.prepare_v3(db_, (insert + ")").c_str(), -1, SQLITE_PREPARE_PERSISTENT, &insert_, nullptr), SQLITE_OK,
+        "write");
 }
 
 void SqliteWriter::WriteHeader() { Begin(); }
@@ -187,9 +186,9 @@ void SqliteWriter::WriteRow(const FieldValues& values, RecordPlace) {
     const int column = static_cast<int>(i) + 1 + lead;
     // The text stays where it is until the row is inserted: SQLite need
     // not copy it.
-    Check(value.empty() ? sqlite_.bind_null(insert_, column)
-                        : sqlite_.bind_text(insert_, column, value.data(), static_cast<int>(value.size()),
-                                            SQLITE_STATIC),
+    Check(value.empty()
+              ? sqlite_.bind_null(insert_, column)
+              : sqlite_.bind_text(insert_, column, value.data(), static_cast<int>(value.size()), SQLITE_STATIC),
           SQLITE_OK, "write");
   }
   Check(sqlite_.step(insert_), SQLITE_DONE, "write");
@@ -217,9 +216,9 @@ void SqliteWriter::AddSource(const SourceRow& row) {
   Check(sqlite_.prepare_v3(db_, "INSERT INTO \"sources\" VALUES (?, ?, ?, ?, ?, ?)", -1, 0, &insert, nullptr),
         SQLITE_OK, "write");
   auto text = [&](int column, const std::string& value) {
-    return value.empty() ? sqlite_.bind_null(insert, column)
-                         : sqlite_.bind_text(insert, column, value.data(), static_cast<int>(value.size()),
-                                             SQLITE_STATIC);
+    return value.empty()
+               ? sqlite_.bind_null(insert, column)
+               : sqlite_.bind_text(insert, column, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
   };
   int result = text(1, row.name);
   if (result == SQLITE_OK) result = text(2, row.kind);

@@ -80,7 +80,7 @@ class SqliteWriter final : public RowWriter {
   std::string output_name_;
   FileSystem* fs_;
   std::ostream* notes_;
-  const SourceColumns* source_;  // a combined output's leading columns
+  const SourceColumns* source_;    // a combined output's leading columns
   SqliteWriter* owner_ = nullptr;  // of the database this table shares
   bool sources_made_ = false;
   // The columns, each with a decoder of its own, so that a row's decoded

@@ -14,14 +14,14 @@ namespace {
 constexpr std::string_view kBof{"\x00\x00\x02\x00\x06\x04", 6};  // version 0x0406
 constexpr std::string_view kEof{"\x01\x00\x00\x00", 4};
 constexpr int kColumnWidthOpcode = 0x0008;
-constexpr int kColumnWidthBodyLength = 3;     // column, width
+constexpr int kColumnWidthBodyLength = 3;  // column, width
 constexpr std::size_t kColumnWidthSize = 7;
 constexpr int kLabelOpcode = 0x000F;
-constexpr int kLabelOverhead = 7;             // format, column, row, prefix, terminating zero
-constexpr std::size_t kLabelHeadSize = 10;    // opcode, length, format, column, row, prefix
+constexpr int kLabelOverhead = 7;           // format, column, row, prefix, terminating zero
+constexpr std::size_t kLabelHeadSize = 10;  // opcode, length, format, column, row, prefix
 constexpr char kLabelFormat = '\xFF';
 constexpr char kLeftAligned = '\'';
-constexpr std::size_t kMaxLabel = 240;        // characters of a cell's text kept
+constexpr std::size_t kMaxLabel = 240;  // characters of a cell's text kept
 constexpr std::size_t kMaxLabelSize = kLabelHeadSize + kMaxLabel + 1;
 constexpr std::int64_t kLastRow = 0xFFFF;
 
@@ -33,8 +33,7 @@ char* PutWord(char* out, int value) {
 
 }  // namespace
 
-WorksheetWriter::WorksheetWriter(ByteSink& sink, const FieldSet& fields, const Settings& settings,
-                                 std::ostream* notes)
+WorksheetWriter::WorksheetWriter(ByteSink& sink, const FieldSet& fields, const Settings& settings, std::ostream* notes)
     : sink_(sink), fields_(fields), settings_(settings), notes_(notes) {
   // Room for the largest row, the title row with its widths included, so
   // the rows are written in place without growing the buffer.
@@ -111,8 +110,8 @@ void WorksheetWriter::WriteTrailer(std::int64_t rows) {
   // A record without cells loses nothing.
   const std::int64_t left_out = columns_ > 0 && rows > RowCapacity() ? rows - RowCapacity() : 0;
   if (left_out > 0 && notes_ != nullptr)
-    *notes_ << left_out << (left_out == 1 ? " record" : " records") << " did not fit in the worksheet ("
-            << kLastRow + 1 << " rows at most)\n";
+    *notes_ << left_out << (left_out == 1 ? " record" : " records") << " did not fit in the worksheet (" << kLastRow + 1
+            << " rows at most)\n";
 }
 
 }  // namespace talmo

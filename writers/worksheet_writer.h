@@ -24,7 +24,6 @@ class WorksheetWriter final : public RowWriter {
   void WriteTrailer(std::int64_t rows) override;
   std::int64_t RowCapacity() const override;
 
-
  private:
   // Each writes one worksheet record at `out` and answers where it ended.
   char* PutLabel(char* out, int column, std::int64_t row, std::string_view text) const;
@@ -35,9 +34,9 @@ class WorksheetWriter final : public RowWriter {
   FieldSet fields_;
   const Settings& settings_;
   std::ostream* notes_;
-  int columns_ = 0;            // wanted fields, one column each
-  int title_rows_ = 0;         // 1 when the title row is written
-  std::string bytes_;          // sized for the largest row once
+  int columns_ = 0;     // wanted fields, one column each
+  int title_rows_ = 0;  // 1 when the title row is written
+  std::string bytes_;   // sized for the largest row once
 };
 
 }  // namespace talmo

@@ -93,8 +93,8 @@ std::unique_ptr<RowWriter> Csv(const WriterContext& c, const FieldSet& fields, s
   return std::make_unique<CsvWriter>(c.sink, fields, c.settings.WantHeaders, c.characters, c.source_columns);
 }
 std::unique_ptr<RowWriter> Xlsx(const WriterContext& c, const FieldSet& fields, std::string_view) {
-  return std::make_unique<XlsxWriter>(c.sink, fields, c.settings.WantHeaders, c.characters, c.notes,
-                                      c.source, XlsxWriter::kSheetRows, &c);
+  return std::make_unique<XlsxWriter>(c.sink, fields, c.settings.WantHeaders, c.characters, c.notes, c.source,
+                                      XlsxWriter::kSheetRows, &c);
 }
 std::unique_ptr<RowWriter> Sqlite(const WriterContext& c, const FieldSet& fields, std::string_view table) {
   return std::make_unique<SqliteWriter>(c, fields, table);

@@ -20,8 +20,8 @@ struct Settings;
 struct WriterContext {
   ByteSink& sink;
   const Settings& settings;
-  Clock& clock;                      // the date in a dBase header
-  std::ostream* notes = nullptr;     // where a writer says what a format could not hold
+  Clock& clock;                   // the date in a dBase header
+  std::ostream* notes = nullptr;  // where a writer says what a format could not hold
   // The extract's declared character set (its header's CHAR line), which
   // the Unicode outputs decode values from.
   CharacterSet characters = CharacterSet::kUndeclared;

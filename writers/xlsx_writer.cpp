@@ -122,7 +122,8 @@ void XlsxWriter::Fail(lxw_error error) {
   if (workbook_ != nullptr && owner_ == nullptr) library_.workbook_free(workbook_);
   workbook_ = nullptr;
   file_.Remove();
-  ReportIoError(IoResultFor(error, error_number), {"write", output_name_.empty() ? std::string_view("the workbook") : output_name_, fs_});
+  ReportIoError(IoResultFor(error, error_number),
+                {"write", output_name_.empty() ? std::string_view("the workbook") : output_name_, fs_});
 }
 
 void XlsxWriter::WriteHeader() {
@@ -203,8 +204,7 @@ void XlsxWriter::AddSheet() {
   }
   for (std::size_t c = 0; c < columns_.size(); ++c)
     Check(library_.worksheet_write_string(sheet_, 0, static_cast<lxw_col_t>(c + lead),
-                                          std::string(columns_[c].title).c_str(),
-                                          bold_));
+                                          std::string(columns_[c].title).c_str(), bold_));
   library_.worksheet_freeze_panes(sheet_, 1, 0);
   next_row_ = 1;
 }

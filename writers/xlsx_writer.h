@@ -11,8 +11,8 @@
 #include "text/unicode_values.h"
 #include "writers/row_writer.h"
 #include "writers/source_columns.h"
-#include "writers/writer_factory.h"
 #include "writers/unicode_columns.h"
+#include "writers/writer_factory.h"
 #include "writers/xlsx_library.h"
 
 // An Excel workbook made by libxlsxwriter in its constant-memory mode: a
@@ -50,8 +50,7 @@ class XlsxWriter final : public RowWriter {
   // empty. `place`: the output's host_path, output_name and fs
   // (writer_factory.h); null for an output in memory that no failure names.
   XlsxWriter(ByteSink& sink, const FieldSet& fields, bool titles, CharacterSet characters, std::ostream* notes,
-             std::string_view source = {}, std::int64_t sheet_rows = kSheetRows,
-             const WriterContext* place = nullptr);
+             std::string_view source = {}, std::int64_t sheet_rows = kSheetRows, const WriterContext* place = nullptr);
   ~XlsxWriter() override;
   XlsxWriter(const XlsxWriter&) = delete;
   XlsxWriter& operator=(const XlsxWriter&) = delete;
@@ -93,22 +92,22 @@ class XlsxWriter final : public RowWriter {
   UnicodeValues unicode_;
   std::ostream* notes_;
   std::int64_t sheet_rows_;
-  std::string host_path_;     // where the library writes the workbook; empty: file_
-  std::string output_name_;   // the output, as a failure names it
+  std::string host_path_;    // where the library writes the workbook; empty: file_
+  std::string output_name_;  // the output, as a failure names it
   FileSystem* fs_ = nullptr;
   std::vector<UnicodeColumn> columns_;
   ColumnValues column_values_;
-  XlsxLibrary library_;       // loaded when the workbook is made
-  UnfinishedFile file_;       // the workbook until its bytes are in the sink
+  XlsxLibrary library_;  // loaded when the workbook is made
+  UnfinishedFile file_;  // the workbook until its bytes are in the sink
   lxw_workbook* workbook_ = nullptr;
   lxw_worksheet* sheet_ = nullptr;
   lxw_format* bold_ = nullptr;
   bool finished_ = false;
   int sheets_ = 0;
-  std::int64_t next_row_ = 0;  // in the current sheet
-  std::string cell_;           // a value, terminated
+  std::int64_t next_row_ = 0;                      // in the current sheet
+  std::string cell_;                               // a value, terminated
   const SourceColumns* source_columns_ = nullptr;  // a combined output's leading columns
-  XlsxWriter* owner_ = nullptr;            // of the workbook these sheets share
+  XlsxWriter* owner_ = nullptr;                    // of the workbook these sheets share
 };
 
 }  // namespace talmo

@@ -93,7 +93,8 @@ int FaultyFileSystem::Create(std::string_view name, FileHandle& handle) {
   return Record(FileOp::kCreate, file, code);
 }
 
-int FaultyFileSystem::CreateReplacement(std::string_view name, FileHandle& handle, bool by_name, std::string& host_path) {
+int FaultyFileSystem::CreateReplacement(std::string_view name, FileHandle& handle, bool by_name,
+                                        std::string& host_path) {
   std::lock_guard lock(mutex_);
   std::string file(name);
   handle = -1;

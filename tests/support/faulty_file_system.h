@@ -24,7 +24,7 @@ enum class FileOp { kOpenRead, kCreate, kRead, kWrite, kSeek, kSize, kClose, kRe
 
 struct Fault {
   FileOp op = FileOp::kWrite;
-  int nth = 1;     // the N-th call that matches fails (1: the first)
+  int nth = 1;               // the N-th call that matches fails (1: the first)
   int code = kIoWriteError;  // the I/O result code it answers
   // When not empty, only calls on a file whose name (as opened or created)
   // contains this text, compared case-insensitively, match.
