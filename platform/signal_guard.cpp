@@ -77,6 +77,15 @@ void OnSignal(int signal_number) {
 
 }  // namespace
 
+HeldSignals::HeldSignals() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (const int signal_number : kGuardedSignals) sigaddset(&held, signal_number);
+  pthread_sigmask(SIG_BLOCK, &held, &before_);
+}
+
+HeldSignals::~HeldSignals() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+
 void InstallSignalGuard() {
   for (int signal_number : kGuardedSignals) {
     struct sigaction old {};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <signal.h>
+
 #include <string_view>
 
 // What the program does when SIGINT, SIGQUIT, SIGTERM or SIGHUP arrives: it
@@ -38,6 +40,21 @@ void ClearIncompleteOutput();
 // run over the same output removes it).
 void SetUnfinishedFile(std::string_view path);
 void ClearUnfinishedFile();
+
+// Holds the four signals back while it lives; one that arrives meanwhile is
+// handled when it ends. For a library call that makes files of its own and
+// removes them again (libxlsxwriter's temporaries), so that no signal comes
+// between the two and leaves one behind.
+class HeldSignals {
+ public:
+  HeldSignals();
+  ~HeldSignals();
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+ private:
+  sigset_t before_;
+};
 
 // Names the output file for as long as it is being written.
 class IncompleteOutputScope {

@@ -9,6 +9,7 @@
 #include "platform/host_names.h"
 #include "platform/io_check.h"
 #include "platform/io_result.h"
+#include "platform/signal_guard.h"
 
 namespace talmo {
 namespace {
@@ -184,7 +185,12 @@ std::string XlsxWriter::SheetName(int number) const {
 }
 
 void XlsxWriter::AddSheet() {
-  sheet_ = library_.workbook_add_worksheet(workbook_, SheetName(sheets_ + 1).c_str());
+  {
+    // The library makes the sheet's temporary file and unlinks it at once:
+    // a signal between the two would leave it.
+    HeldSignals held;
+    sheet_ = library_.workbook_add_worksheet(workbook_, SheetName(sheets_ + 1).c_str());
+  }
   if (sheet_ == nullptr) Fail(LXW_ERROR_MEMORY_MALLOC_FAILED);
   ++sheets_;
   next_row_ = 0;
@@ -259,7 +265,12 @@ void XlsxWriter::Finish() {
   lxw_workbook* const workbook = workbook_;
   workbook_ = nullptr;
   errno = 0;
-  Check(library_.workbook_close(workbook));
+  {
+    // Closing makes a temporary file for each part it packs (and removes
+    // it): a signal is handled once it is done.
+    HeldSignals held;
+    Check(library_.workbook_close(workbook));
+  }
   // On this machine the workbook is the output channel's file already.
   if (!host_path_.empty()) return;
   const std::string path = file_.Path();
