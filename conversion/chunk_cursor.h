@@ -69,7 +69,8 @@ class ChunkCursor {
   }
   [[gnu::always_inline]] std::string_view UncountedLine() {
     line_start_ = static_cast<std::uint32_t>(cut_.Pos());
-    return cut_.Cut(bytes_, size_, [this](std::size_t) { return EndOfChunk(); });
+    return cut_.Cut(
+        bytes_, [this] { return size_; }, [this](std::size_t) { return EndOfChunk(); });
   }
   // No line end after the line start in this chunk: its last line, which
   // has none and runs to the end of the file (cut carefully), or the first

@@ -89,7 +89,8 @@ class InputChannel {
   // Everything else goes the careful way: those are the cutter's usable
   // line ends, so the common line costs no test of the block's end.
   [[gnu::always_inline]] std::string_view ReadLine() {
-    return cut_.Cut(buffer_.get(), UsableEnd(), [this](std::size_t) { return CarefulLine(); });
+    return cut_.Cut(
+        buffer_.get(), [this] { return UsableEnd(); }, [this](std::size_t) { return CarefulLine(); });
   }
   std::size_t UsableEnd() const { return end_ < 2 ? 0 : end_ - 2; }
   // One line cut through the buffer, copied out; used near the end of a

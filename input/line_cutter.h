@@ -121,11 +121,13 @@ class LineCutter {
   std::size_t Pos() const { return pos_; }
 
   // The next line. Where no usable line end is left among the current 64
-  // bytes, the next 64 are scanned, up to `usable_end`; where none is found
-  // there, `careful(start)` cuts the line (the window's end, or a last line
-  // without a line end), and the cutter is aimed again.
-  template <typename Careful>
-  [[gnu::always_inline]] std::string_view Cut(const char* bytes, std::size_t usable_end, Careful careful) {
+  // bytes, the next 64 are scanned, up to `usable_end()`; where none is
+  // found there, `careful(start)` cuts the line (the window's end, or a
+  // last line without a line end), and the cutter is aimed again. The usable
+  // end is asked only then: the common line, whose end is among the 64
+  // bytes already scanned, costs no look at the window's end.
+  template <typename UsableEnd, typename Careful>
+  [[gnu::always_inline]] std::string_view Cut(const char* bytes, UsableEnd usable_end, Careful careful) {
     const std::size_t start = pos_;
     const std::uint64_t here = bits_;
     if (here != 0) return EndAt(bytes, start, scan_, here, false);
@@ -134,7 +136,8 @@ class LineCutter {
     std::uint64_t later;
     do {
       next += kLineEndScanBytes;
-      if (next + kLineEndScanBytes > usable_end) return NearUsableEnd(bytes, start, next, usable_end, careful);
+      if (const std::size_t end = usable_end(); next + kLineEndScanBytes > end)
+        return NearUsableEnd(bytes, start, next, end, careful);
       // The second byte of a pair may be the first of these 64, already taken.
       later = LineEndBits(bytes + next) & ~std::uint64_t{start > next};
     } while (later == 0);

@@ -56,11 +56,13 @@ std::vector<std::string> CutWindow(const std::string& bytes, std::size_t usable_
   cutter.Aim(data, 0, usable_end);
   std::vector<std::string> lines;
   while (cutter.Pos() < end) {
-    lines.emplace_back(cutter.Cut(data, usable_end, [&](std::size_t) {
-      const std::string_view line = cutter.CutCarefully(data, end, true);
-      cutter.Aim(data, cutter.Pos(), usable_end);
-      return line;
-    }));
+    lines.emplace_back(cutter.Cut(
+        data, [&] { return usable_end; },
+        [&](std::size_t) {
+          const std::string_view line = cutter.CutCarefully(data, end, true);
+          cutter.Aim(data, cutter.Pos(), usable_end);
+          return line;
+        }));
   }
   cut = cutter.LinesCut();
   return lines;
