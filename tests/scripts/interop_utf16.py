@@ -10,7 +10,6 @@ the UTF-8 one does: the same rows read back from the CSV file, the workbook
 and the database, and the same bytes in the classic outputs.
 """
 import csv
-import importlib.util
 import os
 import sqlite3
 import subprocess
@@ -21,9 +20,11 @@ import openpyxl
 HERE = os.path.dirname(os.path.abspath(__file__))
 SAMPLES = os.path.join(HERE, "..", "..", "samples")
 
-spec = importlib.util.spec_from_file_location("character_sets", os.path.join(HERE, "interop_character_sets.py"))
-character_sets = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(character_sets)
+# The character-set extracts come from their own interop test, so that a set
+# added there is read back in UTF-16 too.
+sys.path.insert(0, HERE)
+sys.dont_write_bytecode = True
+import interop_character_sets as character_sets  # noqa: E402
 
 UTF8 = "U8"
 # (directory, byte order, mark, line end)
