@@ -59,16 +59,6 @@ std::string IsoTime(const FileStamp& stamp) {
 
 }  // namespace
 
-void Driver::Note(const std::string& line) {
-  if (notes_ != nullptr) *notes_ << HostFormOf(line) + "\n";  // names in UTF-8
-}
-
-void Driver::PassOver(const std::string& line) {
-  Note(line);
-  passed_over_.push_back(line);
-  files_passed_over_ = true;
-}
-
 std::string Driver::CombinedOutputName() {
   const std::string name = FileNamePart(settings_.OutputPath);
   const std::size_t dot = name.rfind('.');
@@ -124,10 +114,7 @@ void Driver::ConvertIntoOne(const std::string& output_name, const std::vector<Di
   try {
     for (const DirEntry& entry : entries) {
       if (!entry.plain_file) {
-        if (entry.unfit_name)
-          Note(Shown(entry.name) + " skipped: a DOS path cannot hold its name");
-        else if (entry.special_file)
-          Note(Shown(entry.name) + " skipped: not a regular file");
+        NoteNotAnInput(entry);
         continue;
       }
       const std::string input_name = input_directory + entry.name;
@@ -154,8 +141,7 @@ void Driver::ConvertIntoOne(const std::string& output_name, const std::vector<Di
       } else {
         CheckIo(input.Restart(), input.Subject("seek in"));
       }
-      const CharacterSet characters =
-          header.from_utf16 ? header.characters : command_line_.characters.value_or(header.characters);
+      const CharacterSet characters = CharacterSetToRead(header, command_line_.characters);
       if (!writers) {
         // The library is loaded, and the file made, at the first input.
         LoadLibraryFor(type, notes_);
@@ -180,9 +166,7 @@ void Driver::ConvertIntoOne(const std::string& output_name, const std::vector<Di
                  kind_name);
         continue;
       }
-      if (notes_ != nullptr && !command_line_.characters && !header.unknown_characters.empty())
-        Note(file_name + ": character set '" + Shown(header.unknown_characters) +
-             "' is not known; each value read as UTF-8 where valid, else code page 437");
+      NoteUnknownCharacters(file_name, header);
       source.file = file_name;
       source.line = 0;
       ChoiceBox box(host_.screen, *keys_, palette_, notes_);
@@ -211,12 +195,8 @@ void Driver::ConvertIntoOne(const std::string& output_name, const std::vector<Di
       writers->AddSource({file_name, kind_name, CharacterSetLabel(characters), size, IsoTime(stamp), count});
       records += count;
       ++files;
-      made.push_back(file_name + " (" + kind_name + ") -> " + output_file + ": " + std::to_string(count) +
-                     (count == 1 ? " record" : " records") + (result.stopped ? ", stopped" : ""));
-      if (const std::int64_t cut = result.counts.lines_cut; cut > 0)
-        made.push_back(
-            file_name + ": " + std::to_string(cut) +
-            (cut == 1 ? " line longer than 255 characters was cut" : " lines longer than 255 characters were cut"));
+      for (std::string& line : MadeLines(file_name, kind, output_file, count, result.stopped, result.counts.lines_cut))
+        made.push_back(std::move(line));
       window.Erase();
     }
     if (!writers) return;

@@ -252,18 +252,13 @@ void Driver::ConvertFiles() {
   }
   // The outputs this pass has made, by identity, with the input each came from.
   std::unordered_map<std::string, std::string> written;
-  auto note = [this](const std::string& line) { Note(line); };
   bool library_loaded = false;
-  auto pass_over = [&](const std::string& line) { PassOver(line); };
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const DirEntry& entry = entries[i];
     // ".", "..", subdirectories, devices and names no DOS path can hold are
     // not input files; all but the directories are named.
     if (!entry.plain_file) {
-      if (entry.unfit_name)
-        note(Shown(entry.name) + " skipped: a DOS path cannot hold its name");
-      else if (entry.special_file)
-        note(Shown(entry.name) + " skipped: not a regular file");
+      NoteNotAnInput(entry);
       continue;
     }
     if (ahead) ahead->Reached(ahead_index[i]);
@@ -274,12 +269,11 @@ void Driver::ConvertFiles() {
     // over an output this pass has written.
     std::string output_identity = host_.fs.FileIdentity(output_name);
     if (!output_identity.empty() && inputs.contains(output_identity)) {
-      pass_over(FileNamePart(input_name) + " skipped: its output " + output_name + " is an input file");
+      PassOver(FileNamePart(input_name) + " skipped: its output " + output_name + " is an input file");
       continue;
     }
     if (auto made = written.find(output_identity); !output_identity.empty() && made != written.end()) {
-      pass_over(Shown(entry.name) + " skipped: its output " + output_name + " was already written from " +
-                made->second);
+      PassOver(Shown(entry.name) + " skipped: its output " + output_name + " was already written from " + made->second);
       continue;
     }
     // Nor over a file that holds another's work, such as a database with
@@ -287,8 +281,8 @@ void Driver::ConvertFiles() {
     if (!output_identity.empty()) {
       const std::string others = OthersWorkIn(settings_.OutputType, host_.fs, output_name);
       if (!others.empty()) {
-        pass_over(Shown(entry.name) + " skipped: its output " + output_name + " holds what TALMO did not make (" +
-                  Shown(others) + ")");
+        PassOver(Shown(entry.name) + " skipped: its output " + output_name + " holds what TALMO did not make (" +
+                 Shown(others) + ")");
         continue;
       }
     }
@@ -340,16 +334,8 @@ void Driver::ConvertOneFile(const std::string& input_name, const std::string& ou
   }
 
   const std::string file_name = FileNamePart(input_name);
-  // E= names the set of every input, whatever its header says; a UTF-16
-  // file is read as UTF-8 whatever E= says, its bytes being made so.
-  const CharacterSet characters =
-      header.from_utf16 ? header.characters : command_line_.characters.value_or(header.characters);
-  if (kind != IndexKind::Unknown && notes_ != nullptr && !command_line_.characters &&
-      !header.unknown_characters.empty() && WritesUnicode(settings_.OutputType)) {
-    *notes_ << HostFormOf(file_name + ": character set '" + Shown(header.unknown_characters) +
-                          "' is not known; each value read as UTF-8 where valid, else code page 437") +
-                   "\n";
-  }
+  const CharacterSet characters = CharacterSetToRead(header, command_line_.characters);
+  if (kind != IndexKind::Unknown && WritesUnicode(settings_.OutputType)) NoteUnknownCharacters(file_name, header);
   ConversionResult result;
   if (kind != IndexKind::Unknown) {
     ChoiceBox box(host_.screen, *keys_, palette_, notes_);
@@ -384,19 +370,48 @@ void Driver::ConvertOneFile(const std::string& input_name, const std::string& ou
   }
   // The output takes its name's place here; only then is it said to be made.
   channels.Close(MakesItsOwnFile(settings_.OutputType));
-  if (kind != IndexKind::Unknown && notes_ != nullptr) {
-    // One line, written at once (standard error writes every piece).
-    const std::int64_t records = result.counts.records;
-    *notes_ << HostFormOf(file_name + (kind == IndexKind::IGI ? " (IGI) -> " : " (SSDI) -> ") +
-                          FileNamePart(output_name)) +
-                   ": " + std::to_string(records) + (records == 1 ? " record" : " records") +
-                   (result.stopped ? ", stopped" : "") + "\n";
-    if (const std::int64_t cut = result.counts.lines_cut; cut > 0)
-      *notes_ << HostFormOf(file_name) + ": " + std::to_string(cut) +
-                     (cut == 1 ? " line longer than 255 characters was cut\n"
-                               : " lines longer than 255 characters were cut\n");
+  if (kind != IndexKind::Unknown) {
+    // Each line written at once (standard error writes every piece).
+    for (const std::string& line : MadeLines(file_name, kind, FileNamePart(output_name), result.counts.records,
+                                             result.stopped, result.counts.lines_cut))
+      Note(line);
   }
   window.Erase();
+}
+
+void Driver::Note(const std::string& line) {
+  if (notes_ != nullptr) *notes_ << HostFormOf(line) + "\n";  // names in UTF-8
+}
+
+void Driver::PassOver(const std::string& line) {
+  Note(line);
+  passed_over_.push_back(line);
+  files_passed_over_ = true;
+}
+
+void Driver::NoteNotAnInput(const DirEntry& entry) {
+  if (entry.unfit_name)
+    Note(Shown(entry.name) + " skipped: a DOS path cannot hold its name");
+  else if (entry.special_file)
+    Note(Shown(entry.name) + " skipped: not a regular file");
+}
+
+void Driver::NoteUnknownCharacters(const std::string& file_name, const ExtractHeader& header) {
+  if (command_line_.characters || header.unknown_characters.empty()) return;
+  Note(file_name + ": character set '" + Shown(header.unknown_characters) +
+       "' is not known; each value read as UTF-8 where valid, else code page 437");
+}
+
+std::vector<std::string> Driver::MadeLines(const std::string& file_name, IndexKind kind, const std::string& output_file,
+                                           std::int64_t records, bool stopped, std::int64_t lines_cut) {
+  std::vector<std::string> lines;
+  lines.push_back(file_name + (kind == IndexKind::IGI ? " (IGI) -> " : " (SSDI) -> ") + output_file + ": " +
+                  std::to_string(records) + (records == 1 ? " record" : " records") + (stopped ? ", stopped" : ""));
+  if (lines_cut > 0)
+    lines.push_back(
+        file_name + ": " + std::to_string(lines_cut) +
+        (lines_cut == 1 ? " line longer than 255 characters was cut" : " lines longer than 255 characters were cut"));
+  return lines;
 }
 
 IndexKind Driver::AskIndexKind(const std::string& input_name) {

@@ -26,6 +26,7 @@
 namespace talmo {
 
 struct Channels;
+struct ExtractHeader;
 class WriterSource;
 
 // The real terminal, when the program has one: taken over for the screens
@@ -111,8 +112,20 @@ class Driver {
   // A pass into the one output `output_name` (combined_pass.cpp).
   void ConvertIntoOne(const std::string& output_name, const std::vector<DirEntry>& entries,
                       const std::string& input_directory);
+  // A line on the notes, names in UTF-8; a file passed over is also kept
+  // for the screens and the status.
   void PassOver(const std::string& line);
   void Note(const std::string& line);
+  // What a pass says of a directory entry that is no input file.
+  void NoteNotAnInput(const DirEntry& entry);
+  // What it says of a header's character set that is not known, where the
+  // values are decoded from it and E= names none.
+  void NoteUnknownCharacters(const std::string& file_name, const ExtractHeader& header);
+  // The lines a pass says of a file converted: its record line, then, when
+  // lines were cut, how many.
+  static std::vector<std::string> MadeLines(const std::string& file_name, IndexKind kind,
+                                            const std::string& output_file, std::int64_t records, bool stopped,
+                                            std::int64_t lines_cut);
   // The run after the command line, with the screens on `keys_`.
   int RunOnScreen();
   void Interactive();

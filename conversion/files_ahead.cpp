@@ -143,18 +143,17 @@ std::unique_ptr<ConvertedAhead> FilesAhead::Convert(InputChannel& input, const s
         std::ostringstream notes;
         NoProgress progress;
         NeverStop never;
-        const ConversionResult result =
-            ConvertFile({.kind = kind,
-                         .settings = settings_,
-                         .input = input,
-                         .output = sink,
-                         .progress = progress,
-                         .stop = never,
-                         .clock = clock_,
-                         .notes = &notes,
-                         .plan = &kLineByLine,
-                         .characters = header.from_utf16 ? header.characters : characters_.value_or(header.characters),
-                         .writers = writers_});
+        const ConversionResult result = ConvertFile({.kind = kind,
+                                                     .settings = settings_,
+                                                     .input = input,
+                                                     .output = sink,
+                                                     .progress = progress,
+                                                     .stop = never,
+                                                     .clock = clock_,
+                                                     .notes = &notes,
+                                                     .plan = &kLineByLine,
+                                                     .characters = CharacterSetToRead(header, characters_),
+                                                     .writers = writers_});
         FileStamp after;
         if (!result.stopped && input.StampNow(after) == kIoOk && after.SameFileAs(before)) {
           made = std::make_unique<ConvertedAhead>(

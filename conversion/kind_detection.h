@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "conversion/index_kind.h"
@@ -29,5 +30,11 @@ struct ExtractHeader {
 // whatever that line says (InputChannel::FromUtf16). The lines are read
 // without being counted, up to the first level-0 line after the header.
 ExtractHeader ReadExtractHeader(InputChannel& input);
+
+// The set an input's values are read in: the run's (E=) when it names one,
+// else the header's; a UTF-16 file's bytes are made UTF-8, whatever E= says.
+inline CharacterSet CharacterSetToRead(const ExtractHeader& header, std::optional<CharacterSet> run_set) {
+  return header.from_utf16 ? header.characters : run_set.value_or(header.characters);
+}
 
 }  // namespace talmo
