@@ -176,24 +176,11 @@ class CombinedCsv final : public CombinedWriters {
   std::optional<CombinedPart<SsdiRecord>> ssdi_;
 };
 
-// A database of both kinds: the IGI table's writer opens and ends it, the
-// SSDI table goes into it.
-class CombinedDatabase final : public CombinedWriters {
+// A combined output of both kinds: the IGI writer makes the file and ends
+// it, the SSDI writer's part goes into it, so the SSDI part lets go first.
+class CombinedBothKinds : public CombinedWriters {
  public:
-  explicit CombinedDatabase(const WriterContext& c) {
-    auto igi = std::make_unique<SqliteWriter>(c, IgiFieldSet(c.settings), "igi");
-    auto ssdi = std::make_unique<SqliteWriter>(c, SsdiFieldSet(c.settings), "ssdi");
-    database_ = igi.get();
-    ssdi->ShareDatabaseOf(*igi);
-    igi_.emplace(std::make_unique<RowAdapter<IgiRecord>>(std::move(igi), c.settings.IgiWanted.data()));
-    ssdi_.emplace(std::make_unique<RowAdapter<SsdiRecord>>(std::move(ssdi), c.settings.SsdiWanted.data()));
-  }
-  ~CombinedDatabase() override {
-    // The table that shares the database lets go of it first.
-    ssdi_.reset();
-  }
-  CombinedDatabase(const CombinedDatabase&) = delete;
-  CombinedDatabase& operator=(const CombinedDatabase&) = delete;
+  ~CombinedBothKinds() override { ssdi_.reset(); }
   IgiWriter* Igi(CharacterSet characters) override {
     igi_->NextSource(characters);
     return &*igi_;
@@ -202,21 +189,43 @@ class CombinedDatabase final : public CombinedWriters {
     ssdi_->NextSource(characters);
     return &*ssdi_;
   }
-  void AddSource(const SourceRow& row) override { database_->AddSource(row); }
   void Finish() override {
     ssdi_->End();
     igi_->End();
   }
 
+ protected:
+  CombinedBothKinds() = default;
+  // The two writers, the SSDI one already made to share the IGI one's file.
+  void Take(const WriterContext& c, std::unique_ptr<RowWriter> igi, std::unique_ptr<RowWriter> ssdi) {
+    igi_.emplace(std::make_unique<RowAdapter<IgiRecord>>(std::move(igi), c.settings.IgiWanted.data()));
+    ssdi_.emplace(std::make_unique<RowAdapter<SsdiRecord>>(std::move(ssdi), c.settings.SsdiWanted.data()));
+  }
+  void WriteIgiHeader() { igi_->WriteHeader(); }
+
  private:
-  SqliteWriter* database_;
   std::optional<CombinedPart<IgiRecord>> igi_;
   std::optional<CombinedPart<SsdiRecord>> ssdi_;
 };
 
-// A workbook of both kinds: sheets IGI and SSDI (IGI 2, ... when full);
-// the IGI sheets' writer makes and closes the workbook.
-class CombinedWorkbook final : public CombinedWriters {
+// A database of both kinds: tables igi and ssdi, and the sources.
+class CombinedDatabase final : public CombinedBothKinds {
+ public:
+  explicit CombinedDatabase(const WriterContext& c) {
+    auto igi = std::make_unique<SqliteWriter>(c, IgiFieldSet(c.settings), "igi");
+    auto ssdi = std::make_unique<SqliteWriter>(c, SsdiFieldSet(c.settings), "ssdi");
+    database_ = igi.get();
+    ssdi->ShareDatabaseOf(*igi);
+    Take(c, std::move(igi), std::move(ssdi));
+  }
+  void AddSource(const SourceRow& row) override { database_->AddSource(row); }
+
+ private:
+  SqliteWriter* database_;
+};
+
+// A workbook of both kinds: sheets IGI and SSDI (IGI 2, ... when full).
+class CombinedWorkbook final : public CombinedBothKinds {
  public:
   explicit CombinedWorkbook(const WriterContext& c) {
     auto igi = std::make_unique<XlsxWriter>(c.sink, IgiFieldSet(c.settings), c.settings.WantHeaders, c.characters,
@@ -226,37 +235,19 @@ class CombinedWorkbook final : public CombinedWriters {
     igi->LeadWith(c.source_columns);
     ssdi->LeadWith(c.source_columns);
     ssdi->ShareWorkbookOf(*igi);
-    igi_.emplace(std::make_unique<RowAdapter<IgiRecord>>(std::move(igi), c.settings.IgiWanted.data()));
-    ssdi_.emplace(std::make_unique<RowAdapter<SsdiRecord>>(std::move(ssdi), c.settings.SsdiWanted.data()));
-  }
-  ~CombinedWorkbook() override { ssdi_.reset(); }
-  CombinedWorkbook(const CombinedWorkbook&) = delete;
-  CombinedWorkbook& operator=(const CombinedWorkbook&) = delete;
-  IgiWriter* Igi(CharacterSet characters) override {
-    igi_->NextSource(characters);
-    return &*igi_;
-  }
-  SsdiWriter* Ssdi(CharacterSet characters) override {
-    ssdi_->NextSource(characters);
-    return &*ssdi_;
+    Take(c, std::move(igi), std::move(ssdi));
   }
   void Finish() override {
     // The IGI sheet comes first whatever kind the first input is.
-    igi_->WriteHeader();
-    ssdi_->End();
-    igi_->End();
+    WriteIgiHeader();
+    CombinedBothKinds::Finish();
   }
-
- private:
-  std::optional<CombinedPart<IgiRecord>> igi_;
-  std::optional<CombinedPart<SsdiRecord>> ssdi_;
 };
 
 }  // namespace
 
-bool CombinesInputs(int output_type) {
-  return output_type == kOutputCsv || output_type == kOutputXlsx || output_type == kOutputSqlite;
-}
+// The Unicode outputs: the formats that carry a row's source.
+bool CombinesInputs(int output_type) { return WritesUnicode(output_type); }
 
 std::unique_ptr<CombinedWriters> MakeCombinedWriters(const WriterContext& context) {
   if (context.settings.OutputType == kOutputCsv) return std::make_unique<CombinedCsv>(context);
