@@ -167,7 +167,9 @@ class SsdiRules {
     return Step::kReadNext;
   }
 
-  Step ReadLocalities(InlineText& zip, InlineText& place) {
+  // Inlined into the walk, as ReadEvent: called, each block saved and
+  // restored the registers of the walk, which cost more than its lines.
+  [[gnu::always_inline]] Step ReadLocalities(InlineText& zip, InlineText& place) {
     using namespace ssdi_rules_detail;
     if (!ReadNext()) return Step::kStop;
     while (TagKeyOf(line_.Rest) == TagKey("CONT")) {
@@ -181,7 +183,7 @@ class SsdiRules {
     return Step::kHaveLine;
   }
 
-  Step ReadEvent() {
+  [[gnu::always_inline]] Step ReadEvent() {
     SsdiEvent* slot;
     char kind;
     if (line_.Rest == "BIRT") {
