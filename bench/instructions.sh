@@ -3,7 +3,7 @@
 # callgrind, per kind and output type: a generated extract of SIZE bytes
 # (default 5 MB), the default settings, the run pinned to one CPU so that
 # the file is converted line by line. The count is the whole process's
-# (start-up included, about 0.5 per byte at 5 MB), and does not move with
+# (start-up included, about 0.15 per byte at 5 MB), and does not move with
 # the machine's load as timings do.
 #
 #   bench/instructions.sh [TALMO] [KINDS] [TYPES] [SIZE_BYTES]
