@@ -27,22 +27,33 @@ EncodingStart EncodingOfStart(std::string_view first);
 
 class Utf16Decoder {
  public:
+  // The room one code unit needs (U+FFFD for a high surrogate left alone,
+  // then the unit), and the end of the text (two U+FFFD).
+  static constexpr std::size_t kMinRoom = 6;
+
   explicit Utf16Decoder(bool big_endian) : big_endian_(big_endian) {}
 
   // The most UTF-8 bytes that Decode of `in_bytes` or Finish can make.
-  static constexpr std::size_t MaxOutput(std::size_t in_bytes) { return 3 * (in_bytes / 2) + 8; }
+  static constexpr std::size_t MaxOutput(std::size_t in_bytes) { return 3 * (in_bytes / 2) + 2 * kMinRoom; }
 
-  // Decodes the next `n` bytes into `out` (MaxOutput(n) bytes of room);
-  // answers how many it made. A byte or a high surrogate left over waits
-  // for the next piece.
-  std::size_t Decode(const char* in, std::size_t n, char* out);
-  // At the end of the text: what was left over, as U+FFFD. Answers the
-  // bytes made.
+  struct Step {
+    std::size_t taken = 0;  // bytes of the piece decoded; the rest is to be given again
+    std::size_t made = 0;   // UTF-8 bytes written
+  };
+  // Decodes as many of the next `n` bytes at `in` as surely fit into the
+  // `room` bytes at `out`: all of them when `room` is MaxOutput(n), and at
+  // least one when it is kMinRoom. A byte or a high surrogate left over at
+  // the piece's end waits for the next piece.
+  Step Decode(const char* in, std::size_t n, char* out, std::size_t room);
+  // All `n` bytes, into MaxOutput(n) bytes of room; answers the bytes made.
+  std::size_t Decode(const char* in, std::size_t n, char* out) { return Decode(in, n, out, MaxOutput(n)).made; }
+  // At the end of the text: what was left over, as U+FFFD, into kMinRoom
+  // bytes. Answers the bytes made.
   std::size_t Finish(char* out);
 
  private:
   template <bool kBigEndian>
-  std::size_t DecodeIn(const char* in, std::size_t n, char* out);
+  Step DecodeIn(const char* in, std::size_t n, char* out, std::size_t room);
   // Writes one code unit, pairing surrogates; answers the new end.
   char* Put(std::uint32_t unit, char* out);
 

@@ -97,7 +97,7 @@ TEST(TranscodingReader, GivesTheTextInUtf8HoweverTheBytesArrive) {
   // Reads handed over a few bytes at a time split code units, pairs and the
   // mark at every place; small reads ask for less than one character.
   for (std::size_t chunk : {1u, 2u, 3u, 4u, 5u, 7u, 9u, 4096u, 1u << 30}) {
-    for (std::size_t capacity : {1u, 2u, 3u, 5u, 4096u, 300000u}) {
+    for (std::size_t capacity : {1u, 2u, 3u, 5u, 255u, 256u, 4096u, 300000u}) {
       for (const ReadCase& c : ReadCases()) {
         SCOPED_TRACE(std::string(c.what) + ", reads of " + std::to_string(chunk) + ", room for " +
                      std::to_string(capacity));
