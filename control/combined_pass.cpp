@@ -240,7 +240,9 @@ void Driver::ConvertIntoOne(const std::string& output_name, const std::vector<Di
     }
     // The output takes its name's place here; only then is anything said
     // to be in it.
-    CheckIo(output.Close(MakesItsOwnFile(type)), output.Subject(output.FailedCloseOperation()));
+    // Closed first: what the close failed at is known only after it.
+    const int closed = output.Close(MakesItsOwnFile(type));
+    CheckIo(closed, output.Subject(output.FailedCloseOperation()));
   } catch (ProgramExit& exit) {
     // The output is left as it was, which the run says after the failure.
     writers.reset();
