@@ -209,12 +209,6 @@ void Driver::ConvertFiles() {
   std::vector<DirEntry> entries = host_.fs.Search(settings_.InputMask);
   const std::string input_directory = WithSeparator(DirectoryPart(settings_.InputMask));
   const std::string output_directory = WithSeparator(DirectoryPart(settings_.OutputPath));
-  std::unordered_set<std::string> inputs;
-  for (const DirEntry& entry : entries) {
-    if (!entry.plain_file) continue;
-    std::string identity = host_.fs.FileIdentity(input_directory + entry.name);
-    if (!identity.empty()) inputs.insert(identity);
-  }
   no_input_file_ = std::none_of(entries.begin(), entries.end(), [](const DirEntry& e) { return e.plain_file; });
   if (notes_ != nullptr && no_input_file_) {
     // Nothing to convert: say where the pass looked, so that a mistyped
@@ -228,6 +222,13 @@ void Driver::ConvertFiles() {
   if (const std::string combined = CombinedOutputName(); !combined.empty()) {
     ConvertIntoOne(combined, entries, input_directory);
     return;
+  }
+  // The inputs by identity, which no output may replace.
+  std::unordered_set<std::string> inputs;
+  for (const DirEntry& entry : entries) {
+    if (!entry.plain_file) continue;
+    std::string identity = host_.fs.FileIdentity(input_directory + entry.name);
+    if (!identity.empty()) inputs.insert(identity);
   }
   // One pair of channels for the whole pass: their buffers are made once,
   // not for every file of a directory of many small ones.
