@@ -62,7 +62,11 @@ class IgiRules {
         // family record); lines that keep count of where entries begin are
         // told (a combined output's Line column).
         if constexpr (requires { lines_.EntryBegins(); }) {
-          if (letter_ == 'I' ? !held_.spouse_group && !held_.child_group : NothingHeld()) lines_.EntryBegins();
+          if (letter_ == 'I') {
+            if (!held_.spouse_group && !held_.child_group) lines_.EntryBegins();
+          } else if (lines_.KeepsEntryLines() && NothingHeld()) {
+            lines_.EntryBegins();
+          }
         }
       }
       // The rule that takes a record's first line takes all its lines: the
