@@ -181,6 +181,8 @@ ConversionResult FilesAhead::ConvertIntoOne(const FileToConvert& file, const std
   WriterContext context{sink, settings_, clock_, &notes, file.characters};
   context.source_columns = &source;
   const std::unique_ptr<CombinedWriters> writers = MakeCombinedWriters(context);
+  // A type that combines no inputs gives no result: the pass converts it.
+  if (!writers) return {.counts = {}, .stopped = true};
   FileToConvert into_one = file;
   into_one.source_columns = &source;
   // The output's header is the pass's to write, once: written here first,
