@@ -311,20 +311,28 @@ TEST(ParallelSmallFiles, APassWithoutAPlanHasTheMachinesWorkers) {
 // Where a person can stop a file (the screens, and /GO on a terminal) every
 // file is converted in its turn, so that a stop, or the end of the program,
 // leaves the files not reached untouched: no worker converts ahead there,
-// whatever the plan allows.
+// whatever the plan allows; nor into a combined CSV, which a stop ends
+// where the user stopped.
 TEST(ParallelSmallFiles, NoWorkerConvertsAheadWhereAFileCanBeStopped) {
-  MemoryFileSystem fs;
-  for (int i = 0; i < 40; ++i) fs.SetFile("A:\\F" + std::to_string(i) + ".GED", Sample("SMITH.GED"));
-  const AheadPlan plan{.workers = 2};
-  CellScreen screen;
-  ScriptedKeys keys;  // a person at the keyboard, who types nothing
-  FixedClock clock({1997, 3, 14});
-  std::ostringstream notes;
-  Driver driver({.fs = fs, .screen = screen, .keys = keys, .clock = clock, .notes = &notes, .ahead = &plan});
-  const std::vector<std::string> parameters = {"/GO"};
-  EXPECT_EQ(driver.Run(parameters), 0);
-  EXPECT_EQ(driver.FilesConvertedAhead(), 0);
-  EXPECT_NE(notes.str().find("F39.GED (IGI) -> F39.DBF: 5 records"), std::string::npos) << notes.str();
+  const struct {
+    std::vector<std::string> parameters;
+    std::string last_made;
+  } passes[] = {{{"/GO"}, "F39.GED (IGI) -> F39.DBF: 5 records"},
+                {{"/GO", "T=CSV", "O=A:\\ALL.CSV"}, "F39.GED (IGI) -> ALL.CSV: 5 records"}};
+  for (const auto& [parameters, last_made] : passes) {
+    SCOPED_TRACE(parameters.back());
+    MemoryFileSystem fs;
+    for (int i = 0; i < 40; ++i) fs.SetFile("A:\\F" + std::to_string(i) + ".GED", Sample("SMITH.GED"));
+    const AheadPlan plan{.workers = 2};
+    CellScreen screen;
+    ScriptedKeys keys;  // a person at the keyboard, who types nothing
+    FixedClock clock({1997, 3, 14});
+    std::ostringstream notes;
+    Driver driver({.fs = fs, .screen = screen, .keys = keys, .clock = clock, .notes = &notes, .ahead = &plan});
+    EXPECT_EQ(driver.Run(parameters), 0);
+    EXPECT_EQ(driver.FilesConvertedAhead(), 0);
+    EXPECT_NE(notes.str().find(last_made), std::string::npos) << notes.str();
+  }
 }
 
 }  // namespace
