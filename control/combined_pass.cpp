@@ -1,6 +1,7 @@
 // A pass whose every input goes into one output file, named by the output
 // path: a database of both kinds, or a CSV of one.
 #include <ctime>
+#include <optional>
 #include <ostream>
 
 #include "config/output_formats.h"
@@ -105,18 +106,26 @@ void Driver::ConvertIntoOne(const std::string& output_name, const std::vector<Di
   for (const DirEntry& entry : entries) inputs += entry.plain_file ? 1 : 0;
   const std::string extracts_named = std::to_string(inputs) + (inputs == 1 ? " extract" : " extracts");
   std::unique_ptr<CombinedWriters> writers;
-  // What the pass made, said once the output is in its place.
-  std::vector<std::string> made;
+  // Small files converted ahead into rows of this output, where they stand
+  // alone; handed to it in the pass's order.
+  std::optional<FilesAhead> ahead;
+  std::vector<std::size_t> ahead_index;
+  StartFilesAhead(ahead, ahead_index, entries, input_directory, AheadInto::kOneOutput);
+  // What the pass made, said once the output is in its place: a line a
+  // file, each ended by a line end (no input's name holds one).
+  std::string made;
   std::int64_t records = 0;
   int files = 0;
   bool begun = false;
   IncompleteOutputScope incomplete(output_name);
   try {
-    for (const DirEntry& entry : entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const DirEntry& entry = entries[i];
       if (!entry.plain_file) {
         NoteNotAnInput(entry);
         continue;
       }
+      if (ahead) ahead->Reached(ahead_index[i]);
       const std::string input_name = input_directory + entry.name;
       const std::string file_name = FileNamePart(input_name);
       if (SameIgnoringCase(file_name, output_file) ||
@@ -167,6 +176,9 @@ void Driver::ConvertIntoOne(const std::string& output_name, const std::vector<Di
         continue;
       }
       NoteUnknownCharacters(file_name, header);
+      if (ahead) ahead->OnlyOfKind(kind);
+      std::unique_ptr<ConvertedAhead> done;
+      if (ahead) done = ahead->Take(ahead_index[i], input.Stamp(), kind);
       source.file = file_name;
       source.line = 0;
       ChoiceBox box(host_.screen, *keys_, palette_, notes_);
@@ -187,7 +199,21 @@ void Driver::ConvertIntoOne(const std::string& output_name, const std::vector<Di
                                .fs = &host_.fs,
                                .output_host_path = output.HostPath(),
                                .source_columns = &source};
-      const ConversionResult result = igi ? ConvertIgi(file, *igi_writer) : ConvertSsdi(file, *ssdi_writer);
+      ConversionResult result;
+      if (done) {
+        // What converting here would have shown and written: the output's
+        // header before its first rows, then this file's rows.
+        ++files_converted_ahead_;
+        window.Converting({file_name, output_name, kind, settings_.DuplicateSpouses, input.InputSize()});
+        if (BeginsWithHeader(settings_) && igi) igi_writer->WriteHeader();
+        if (BeginsWithHeader(settings_) && !igi) ssdi_writer->WriteHeader();
+        output.Put(done->bytes);
+        if (notes_ != nullptr && !done->notes.empty()) *notes_ << done->notes;
+        window.ShowCounts(done->counts);
+        result.counts = done->counts;
+      } else {
+        result = igi ? ConvertIgi(file, *igi_writer) : ConvertSsdi(file, *ssdi_writer);
+      }
       const FileStamp stamp = input.Stamp();
       const std::int64_t size = input.InputSize();
       CheckIo(input.Close(), input.Subject("close"));
@@ -195,8 +221,9 @@ void Driver::ConvertIntoOne(const std::string& output_name, const std::vector<Di
       writers->AddSource({file_name, kind_name, CharacterSetLabel(characters), size, IsoTime(stamp), count});
       records += count;
       ++files;
-      for (std::string& line : MadeLines(file_name, kind, output_file, count, result.stopped, result.counts.lines_cut))
-        made.push_back(std::move(line));
+      for (const std::string& line :
+           MadeLines(file_name, kind, output_file, count, result.stopped, result.counts.lines_cut))
+        (made += line) += '\n';
       window.Erase();
     }
     if (!writers) return;
@@ -213,7 +240,9 @@ void Driver::ConvertIntoOne(const std::string& output_name, const std::vector<Di
     }
     // The output takes its name's place here; only then is anything said
     // to be in it.
-    CheckIo(output.Close(MakesItsOwnFile(type)), output.Subject(output.FailedCloseOperation()));
+    // Closed first: what the close failed at is known only after it.
+    const int closed = output.Close(MakesItsOwnFile(type));
+    CheckIo(closed, output.Subject(output.FailedCloseOperation()));
   } catch (ProgramExit& exit) {
     // The output is left as it was, which the run says after the failure.
     writers.reset();
@@ -224,7 +253,11 @@ void Driver::ConvertIntoOne(const std::string& output_name, const std::vector<Di
         "talmo: " + HostFormOf(output_name) + (host.empty() ? std::string() : " (" + host + ")") + " is not written\n";
     throw;
   }
-  for (const std::string& line : made) Note(line);
+  for (std::size_t at = 0; at < made.size();) {
+    const std::size_t end = made.find('\n', at);
+    Note(made.substr(at, end - at));
+    at = end + 1;
+  }
   Note(output_file + ": " + std::to_string(records) + (records == 1 ? " record from " : " records from ") +
        std::to_string(files) + (files == 1 ? " file" : " files"));
 }

@@ -209,12 +209,6 @@ void Driver::ConvertFiles() {
   std::vector<DirEntry> entries = host_.fs.Search(settings_.InputMask);
   const std::string input_directory = WithSeparator(DirectoryPart(settings_.InputMask));
   const std::string output_directory = WithSeparator(DirectoryPart(settings_.OutputPath));
-  std::unordered_set<std::string> inputs;
-  for (const DirEntry& entry : entries) {
-    if (!entry.plain_file) continue;
-    std::string identity = host_.fs.FileIdentity(input_directory + entry.name);
-    if (!identity.empty()) inputs.insert(identity);
-  }
   no_input_file_ = std::none_of(entries.begin(), entries.end(), [](const DirEntry& e) { return e.plain_file; });
   if (notes_ != nullptr && no_input_file_) {
     // Nothing to convert: say where the pass looked, so that a mistyped
@@ -229,27 +223,19 @@ void Driver::ConvertFiles() {
     ConvertIntoOne(combined, entries, input_directory);
     return;
   }
+  // The inputs by identity, which no output may replace.
+  std::unordered_set<std::string> inputs;
+  for (const DirEntry& entry : entries) {
+    if (!entry.plain_file) continue;
+    std::string identity = host_.fs.FileIdentity(input_directory + entry.name);
+    if (!identity.empty()) inputs.insert(identity);
+  }
   // One pair of channels for the whole pass: their buffers are made once,
   // not for every file of a directory of many small ones.
   Channels channels(host_.fs);
-  // Small files converted ahead on spare processors, only where nobody can
-  // stop a file (a stop is asked between two lines, in the file's turn).
   std::optional<FilesAhead> ahead;
-  std::vector<std::size_t> ahead_index(entries.size(), 0);
-  const AheadPlan ahead_plan = host_.ahead != nullptr ? *host_.ahead : AheadPlan{};
-  if (!keys_->Interactive()) {
-    std::vector<std::string> names;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      if (!entries[i].plain_file) continue;
-      ahead_index[i] = names.size();
-      names.push_back(input_directory + entries[i].name);
-    }
-    const int workers =
-        names.size() > 1 && !MakesItsOwnFile(settings_.OutputType) ? FilesAhead::WorkersFor(ahead_plan) : 0;
-    if (workers > 0)
-      ahead.emplace(host_.fs, settings_, host_.clock, std::move(names), workers, ahead_plan, host_.writers,
-                    command_line_.characters);
-  }
+  std::vector<std::size_t> ahead_index;
+  StartFilesAhead(ahead, ahead_index, entries, input_directory, AheadInto::kFilePerInput);
   // The outputs this pass has made, by identity, with the input each came from.
   std::unordered_map<std::string, std::string> written;
   bool library_loaded = false;
@@ -309,6 +295,27 @@ void Driver::ConvertFiles() {
     std::string made = host_.fs.FileIdentity(output_name);
     if (!made.empty()) written.emplace(std::move(made), input_name);
   }
+}
+
+void Driver::StartFilesAhead(std::optional<FilesAhead>& ahead, std::vector<std::size_t>& index,
+                             const std::vector<DirEntry>& entries, const std::string& input_directory, AheadInto into) {
+  index.assign(entries.size(), 0);
+  // Only where nobody can stop a file: a stop is asked between two lines,
+  // in the file's turn. A library's file is made by name, never in memory;
+  // a combined output takes rows made elsewhere only where they stand alone.
+  const int type = settings_.OutputType;
+  if (keys_->Interactive() || MakesItsOwnFile(type) || (into == AheadInto::kOneOutput && !RowsStandAlone(type))) return;
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (!entries[i].plain_file) continue;
+    index[i] = names.size();
+    names.push_back(input_directory + entries[i].name);
+  }
+  const AheadPlan plan = host_.ahead != nullptr ? *host_.ahead : AheadPlan{};
+  const int workers = names.size() > 1 ? FilesAhead::WorkersFor(plan) : 0;
+  if (workers > 0)
+    ahead.emplace(host_.fs, settings_, host_.clock, std::move(names), workers, plan, host_.writers,
+                  command_line_.characters, into);
 }
 
 void Driver::ConvertOneFile(const std::string& input_name, const std::string& output_name, Channels& channels,

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -105,6 +106,11 @@ class Driver {
   // `ahead`, when not null, may hold the file's conversion as input `index`.
   void ConvertOneFile(const std::string& input_name, const std::string& output_name, Channels& channels,
                       FilesAhead* ahead, std::size_t index);
+  // Starts workers that convert the pass's small files ahead into `ahead`,
+  // where nobody can stop a file and the output type allows it; `index`
+  // gets each entry's number among the pass's input files.
+  void StartFilesAhead(std::optional<FilesAhead>& ahead, std::vector<std::size_t>& index,
+                       const std::vector<DirEntry>& entries, const std::string& input_directory, AheadInto into);
   IndexKind AskIndexKind(const std::string& input_name);
   // The name the output path gives a file of the whole pass, or empty when
   // it gives none (told on the notes when it names a file not used).

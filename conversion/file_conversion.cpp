@@ -18,7 +18,7 @@ ConversionResult Convert(const FileToConvert& file, typename Kind::Writer& write
   const Settings& settings = file.settings;
   file.progress.Converting(
       {file.input_file_name, file.output_name, Kind::kIndexKind, settings.DuplicateSpouses, file.input.InputSize()});
-  if (settings.WantHeaders || HeaderAlwaysWritten(settings.OutputType)) writer.WriteHeader();
+  if (BeginsWithHeader(settings)) writer.WriteHeader();
 
   // A value of a Unicode output never ends in half a character.
   file.input.CutLongLines(WritesUnicode(settings.OutputType), file.characters);

@@ -3,6 +3,7 @@
 #include <iosfwd>
 #include <string_view>
 
+#include "config/output_formats.h"
 #include "config/settings.h"
 #include "conversion/conversion_progress.h"
 #include "conversion/index_kind.h"
@@ -63,6 +64,11 @@ struct ConversionResult {
 };
 
 ConversionResult ConvertFile(const FileToConvert& file);
+
+// Whether a conversion with `settings` begins with its writer's header.
+inline bool BeginsWithHeader(const Settings& settings) {
+  return settings.WantHeaders || HeaderAlwaysWritten(settings.OutputType);
+}
 
 // The same with a writer of the caller's in place of the output type's
 // (tests wrap that writer to watch the calls).

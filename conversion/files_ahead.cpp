@@ -12,6 +12,8 @@
 #include "output/byte_sink.h"
 #include "platform/cpu_budget.h"
 #include "platform/io_result.h"
+#include "platform/path_rules.h"
+#include "writers/writer_factory.h"
 
 namespace talmo {
 
@@ -23,7 +25,7 @@ int FilesAhead::WorkersFor(const AheadPlan& plan) {
 
 FilesAhead::FilesAhead(FileSystem& fs, const Settings& settings, Clock& clock, std::vector<std::string> inputs,
                        int workers, const AheadPlan& plan, const WriterSource* writers,
-                       std::optional<CharacterSet> characters)
+                       std::optional<CharacterSet> characters, AheadInto into)
     : fs_(fs),
       settings_(settings),
       clock_(clock),
@@ -31,6 +33,7 @@ FilesAhead::FilesAhead(FileSystem& fs, const Settings& settings, Clock& clock, s
       characters_(characters),
       inputs_(std::move(inputs)),
       plan_(plan),
+      into_(into),
       slots_(inputs_.size()) {
   refill_ = std::max<std::size_t>(1, plan_.most_files_ahead / 4);
   for (int i = 0; i < workers; ++i) workers_.emplace_back(&FilesAhead::WorkerLoop, this);
@@ -138,22 +141,26 @@ std::unique_ptr<ConvertedAhead> FilesAhead::Convert(InputChannel& input, const s
     if (before.known && !WorthThreads(before.size)) {
       const ExtractHeader header = ReadExtractHeader(input);
       const IndexKind kind = header.kind;
-      if (kind != IndexKind::Unknown && input.Restart() == kIoOk) {
+      const IndexKind only_kind = only_kind_.load(std::memory_order_relaxed);
+      const bool held = only_kind == IndexKind::Unknown || kind == only_kind;
+      if (kind != IndexKind::Unknown && held && input.Restart() == kIoOk) {
         MemorySink sink;
         std::ostringstream notes;
         NoProgress progress;
         NeverStop never;
-        const ConversionResult result = ConvertFile({.kind = kind,
-                                                     .settings = settings_,
-                                                     .input = input,
-                                                     .output = sink,
-                                                     .progress = progress,
-                                                     .stop = never,
-                                                     .clock = clock_,
-                                                     .notes = &notes,
-                                                     .plan = &kLineByLine,
-                                                     .characters = CharacterSetToRead(header, characters_),
-                                                     .writers = writers_});
+        const FileToConvert file{.kind = kind,
+                                 .settings = settings_,
+                                 .input = input,
+                                 .output = sink,
+                                 .progress = progress,
+                                 .stop = never,
+                                 .clock = clock_,
+                                 .notes = &notes,
+                                 .plan = &kLineByLine,
+                                 .characters = CharacterSetToRead(header, characters_),
+                                 .writers = writers_};
+        const ConversionResult result =
+            into_ == AheadInto::kOneOutput ? ConvertIntoOne(file, name, sink, notes) : ConvertFile(file);
         FileStamp after;
         if (!result.stopped && input.StampNow(after) == kIoOk && after.SameFileAs(before)) {
           made = std::make_unique<ConvertedAhead>(
@@ -166,6 +173,30 @@ std::unique_ptr<ConvertedAhead> FilesAhead::Convert(InputChannel& input, const s
   }
   input.Close();
   return made;
+}
+
+ConversionResult FilesAhead::ConvertIntoOne(const FileToConvert& file, const std::string& name, MemorySink& sink,
+                                            std::ostream& notes) {
+  SourceColumns source{.file = FileNamePart(name)};
+  WriterContext context{sink, settings_, clock_, &notes, file.characters};
+  context.source_columns = &source;
+  const std::unique_ptr<CombinedWriters> writers = MakeCombinedWriters(context);
+  // A type that combines no inputs gives no result: the pass converts it.
+  if (!writers) return {.counts = {}, .stopped = true};
+  FileToConvert into_one = file;
+  into_one.source_columns = &source;
+  // The output's header is the pass's to write, once: written here first,
+  // it is not written again with the rows, and its bytes are dropped.
+  if (file.kind == IndexKind::IGI) {
+    IgiWriter& part = *writers->Igi(file.characters);
+    part.WriteHeader();
+    sink.Release();
+    return ConvertIgi(into_one, part);
+  }
+  SsdiWriter& part = *writers->Ssdi(file.characters);
+  part.WriteHeader();
+  sink.Release();
+  return ConvertSsdi(into_one, part);
 }
 
 }  // namespace talmo

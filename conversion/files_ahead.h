@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -34,11 +36,20 @@
 //
 // Memory stays bounded: workers start a file only while few results wait
 // and they hold few bytes.
+//
+// For a combined output (one file for the whole pass, whose rows stand
+// alone) a worker makes a file's rows only, each led by its source columns,
+// without the output's header, which the pass writes once; files of a kind
+// the output does not hold are not converted once the pass has said which
+// kind it holds.
 namespace talmo {
 
 class Clock;
 class InputChannel;
+class MemorySink;
 class WriterSource;
+struct ConversionResult;
+struct FileToConvert;
 
 // Whether a pass converts small files ahead, and with how many workers.
 struct AheadPlan {
@@ -60,11 +71,17 @@ struct AheadPlan {
 // is asked for by pointer, null means the machine chooses (AheadPlan{}).
 inline constexpr AheadPlan kNoFilesAhead{.workers = 0};
 
+// What the workers' bytes of a file are.
+enum class AheadInto {
+  kFilePerInput,  // the whole output file of that input
+  kOneOutput,     // the file's rows in a combined output, after its header
+};
+
 // What a worker made of one file.
 struct ConvertedAhead {
   FileStamp stamp;  // of the input it read
   IndexKind kind = IndexKind::Unknown;
-  std::string bytes;  // the whole output file
+  std::string bytes;  // as AheadInto says
   std::string notes;  // what the format could not hold, as the writer said it
   ProgressCounts counts;
 };
@@ -74,10 +91,12 @@ class FilesAhead {
   // `inputs` are the input names of the pass's files, in the pass's order;
   // `settings` are copied; `clock` and `writers` (null: the output type's)
   // are asked from the workers' threads; `characters`, when given, is the
-  // set of every input, whatever its header declares.
+  // set of every input, whatever its header declares. Into one output, the
+  // rows are the combined output's (writer_factory.h), and `writers` is not
+  // asked.
   FilesAhead(FileSystem& fs, const Settings& settings, Clock& clock, std::vector<std::string> inputs, int workers,
              const AheadPlan& plan, const WriterSource* writers = nullptr,
-             std::optional<CharacterSet> characters = std::nullopt);
+             std::optional<CharacterSet> characters = std::nullopt, AheadInto into = AheadInto::kFilePerInput);
   // Lets the workers finish the file each has in hand, and joins them.
   ~FilesAhead();
   FilesAhead(const FilesAhead&) = delete;
@@ -91,6 +110,9 @@ class FilesAhead {
   // The pass has come to input `index`, whatever it does with it: the
   // results before it are let go, and workers may go on past it.
   void Reached(std::size_t index);
+  // The output holds records of `kind` only: workers convert no file of
+  // another kind from here on.
+  void OnlyOfKind(IndexKind kind) { only_kind_.store(kind, std::memory_order_relaxed); }
 
   // The workers for `plan` in this process (0: none are worth starting).
   static int WorkersFor(const AheadPlan& plan);
@@ -105,6 +127,10 @@ class FilesAhead {
   void WorkerLoop();
   // Converts one file into memory; null on any failure.
   std::unique_ptr<ConvertedAhead> Convert(InputChannel& input, const std::string& name);
+  // The rows of `file`, the input `name`, as a combined output has them,
+  // into `sink`.
+  ConversionResult ConvertIntoOne(const FileToConvert& file, const std::string& name, MemorySink& sink,
+                                  std::ostream& notes);
   // The helpers below are called with mutex_ held.
   // Lets go of the results before `index`.
   void DropBefore(std::size_t index);
@@ -124,6 +150,8 @@ class FilesAhead {
   const std::optional<CharacterSet> characters_;
   const std::vector<std::string> inputs_;
   const AheadPlan plan_;
+  const AheadInto into_;
+  std::atomic<IndexKind> only_kind_{IndexKind::Unknown};  // Unknown: any kind
 
   std::mutex mutex_;
   std::condition_variable work_;  // a file may be started, or stop

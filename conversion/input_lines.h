@@ -36,6 +36,9 @@ class InputLines {
     return true;
   }
   bool AtEnd() { return input_.AtEnd(); }
+  // Whether the rules are to tell where entries begin: only a combined
+  // output's walk keeps their lines.
+  bool KeepsEntryLines() const { return source_ != nullptr; }
   // The current line begins an entry (asked at level-0 lines only).
   void EntryBegins() {
     if (source_ != nullptr) source_->line = input_.LinesRead();

@@ -57,10 +57,16 @@ class IgiRules {
         letter_ = RecordLetter(line_.Rest);
         held_.child_group = held_.event_seen;
         held_.spouse_group = held_.fams_seen;
-        // The principal's record begins an entry; lines that keep count of
-        // where entries begin are told (a combined output's Line column).
+        // The principal's record begins an entry, and so does any record met
+        // while nothing is held (an entry without a principal begins at its
+        // family record); lines that keep count of where entries begin are
+        // told (a combined output's Line column).
         if constexpr (requires { lines_.EntryBegins(); }) {
-          if (letter_ == 'I' && !held_.spouse_group && !held_.child_group) lines_.EntryBegins();
+          if (letter_ == 'I') {
+            if (!held_.spouse_group && !held_.child_group) lines_.EntryBegins();
+          } else if (lines_.KeepsEntryLines() && NothingHeld()) {
+            lines_.EntryBegins();
+          }
         }
       }
       // The rule that takes a record's first line takes all its lines: the

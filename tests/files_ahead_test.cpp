@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -32,8 +33,9 @@ using test::Repeat;
 using test::Sample;
 
 // An in-memory disk on which the pass's own thread and the workers meet
-// different things: CHANGED.GED is replaced when the pass opens it (after
-// a worker has read it, when workers run), LOCKED.GED cannot be opened by
+// different things: the pass opens its first input only once workers have
+// read `files_read_first` files (when workers run), CHANGED.GED is replaced
+// when the pass opens it (after a worker has read it), LOCKED.GED cannot be opened by
 // the pass, and the workers cannot open WFAIL.GED nor read RFAIL.GED past
 // its first piece.
 class TurnsFileSystem final : public FileSystem {
@@ -53,6 +55,7 @@ class TurnsFileSystem final : public FileSystem {
   }
   int OpenReadStamped(std::string_view name, FileHandle& handle, FileStamp& stamp) override {
     const bool pass = std::this_thread::get_id() == pass_thread_;
+    if (pass && Names(name, ".GED")) FirstInputWaits();
     if (pass && Names(name, "CHANGED")) ChangeOnce();
     if (pass && Names(name, "LOCKED")) return kIoAccessDenied;
     if (!pass && Names(name, "WFAIL")) return kIoAccessDenied;
@@ -112,6 +115,13 @@ class TurnsFileSystem final : public FileSystem {
  private:
   static bool Names(std::string_view name, std::string_view part) { return name.find(part) != std::string_view::npos; }
 
+  void FirstInputWaits() {
+    std::unique_lock lock(mutex_);
+    if (workers_ && !first_input_opened_)
+      read_.wait_for(lock, std::chrono::seconds(20), [this] { return worker_files_ >= files_read_first_; });
+    first_input_opened_ = true;
+  }
+
   // The new contents arrive after a worker's read, so that its result is of
   // a file that is no longer there.
   void ChangeOnce() {
@@ -136,6 +146,7 @@ class TurnsFileSystem final : public FileSystem {
   int worker_files_ = 0;
   bool changed_read_ = false;
   bool changed_done_ = false;
+  bool first_input_opened_ = false;
 };
 
 struct PassOutcome {
@@ -148,12 +159,19 @@ struct PassOutcome {
   int worker_files = 0;
 };
 
-// `ahead` null: the Host's plan is left out.
-PassOutcome RunPass(int output_type, const AheadPlan* ahead, int files_read_first = 0) {
+// `ahead` null: the Host's plan is left out. `output_path` given, it is the
+// pass's (a combined output's file, with an earlier file of that name);
+// `locked` false, the pass meets no input it cannot open.
+PassOutcome RunPass(int output_type, const AheadPlan* ahead, int files_read_first = 0,
+                    const std::string& output_path = {}, bool locked = true) {
   MemoryFileSystem disk;
   Settings settings;
   SetDefaults(settings);
   settings.OutputType = static_cast<std::uint16_t>(output_type);
+  if (!output_path.empty()) {
+    settings.OutputPath = output_path;
+    disk.SetFile(output_path, "the earlier file");
+  }
   disk.SetFile("A:\\TALMO.CFG", EncodeConfiguration(settings));
   const std::string smith = Sample("SMITH.GED");
   const std::string kowalski = Sample("KOWALSKI.GED");
@@ -170,7 +188,7 @@ PassOutcome RunPass(int output_type, const AheadPlan* ahead, int files_read_firs
   disk.SetFile("A:\\EMPTY.GED", "");
   disk.SetFile("A:\\NOHEAD.GED", kowalski.substr(kowalski.find("0 @")));
   for (int i = 0; i < 12; ++i) disk.SetFile("A:\\MANY" + std::to_string(i) + ".GED", i % 2 == 0 ? smith : kowalski);
-  disk.SetFile("A:\\LOCKED.GED", smith);
+  if (locked) disk.SetFile("A:\\LOCKED.GED", smith);
   disk.SetFile("A:\\AFTER.GED", smith);
   disk.SetReadChunk(1000);
   // CHANGED.GED as the pass finds it: another IGI extract of the same size.
@@ -200,15 +218,28 @@ PassOutcome RunPass(int output_type, const AheadPlan* ahead, int files_read_firs
   return outcome;
 }
 
+void ExpectTheSame(const PassOutcome& alone, const PassOutcome& ahead) {
+  EXPECT_EQ(ahead.status, alone.status);
+  EXPECT_EQ(ahead.output, alone.output);
+  EXPECT_EQ(ahead.errors, alone.errors);
+  EXPECT_EQ(ahead.notes, alone.notes);
+  ASSERT_EQ(ahead.files.size(), alone.files.size());
+  for (std::size_t i = 0; i < alone.files.size(); ++i) {
+    EXPECT_EQ(ahead.files[i].first, alone.files[i].first);
+    EXPECT_BYTES_EQ(alone.files[i].second, ahead.files[i].second) << alone.files[i].first;
+  }
+}
+
+// Workers well ahead, held back at the changed file until they have read
+// ten files; and workers that may hold one result, one file ahead.
+const struct {
+  AheadPlan plan;
+  int files_read_first;
+  int converted_ahead_at_least;
+} kPlans[] = {{{.workers = 2, .most_bytes_held = std::size_t{4} << 20, .most_files_ahead = 16}, 10, 3},
+              {{.workers = 3, .most_bytes_held = 1, .most_files_ahead = 1}, 0, 0}};
+
 TEST(ParallelSmallFiles, APassWithWorkersEndsAsOneWithout) {
-  // Workers well ahead, held back at the changed file until they have read
-  // ten files; and workers that may hold one result, one file ahead.
-  const struct {
-    AheadPlan plan;
-    int files_read_first;
-    int converted_ahead_at_least;
-  } plans[] = {{{.workers = 2, .most_bytes_held = std::size_t{4} << 20, .most_files_ahead = 16}, 10, 3},
-               {{.workers = 3, .most_bytes_held = 1, .most_files_ahead = 1}, 0, 0}};
   for (int type = 1; type <= 5; ++type) {
     SCOPED_TRACE("type " + std::to_string(type));
     const PassOutcome alone = RunPass(type, &kNoFilesAhead);
@@ -218,22 +249,44 @@ TEST(ParallelSmallFiles, APassWithWorkersEndsAsOneWithout) {
     EXPECT_EQ(alone.errors, "talmo: cannot open A:LOCKED.GED: File access denied\n");
     EXPECT_NE(alone.notes.find("ODD.GED is of unknown type"), std::string::npos) << alone.notes;
     EXPECT_EQ(alone.worker_files, 0);
-    for (const auto& [plan, files_read_first, converted_ahead_at_least] : plans) {
+    for (const auto& [plan, files_read_first, converted_ahead_at_least] : kPlans) {
       SCOPED_TRACE("workers " + std::to_string(plan.workers));
       const PassOutcome ahead = RunPass(type, &plan, files_read_first);
-      EXPECT_EQ(ahead.status, alone.status);
-      EXPECT_EQ(ahead.output, alone.output);
-      EXPECT_EQ(ahead.errors, alone.errors);
-      EXPECT_EQ(ahead.notes, alone.notes);
-      ASSERT_EQ(ahead.files.size(), alone.files.size());
-      for (std::size_t i = 0; i < alone.files.size(); ++i) {
-        EXPECT_EQ(ahead.files[i].first, alone.files[i].first);
-        EXPECT_BYTES_EQ(alone.files[i].second, ahead.files[i].second) << alone.files[i].first;
-      }
+      ExpectTheSame(alone, ahead);
       // The workers did convert files, not only read them; the changed
       // file and the failed ones were converted in their turn.
       EXPECT_GE(ahead.converted_ahead, converted_ahead_at_least);
       EXPECT_GT(ahead.worker_files, ahead.converted_ahead);
+    }
+  }
+}
+
+// Into one CSV: the files converted ahead give the rows, notes and status
+// of the pass without workers, in its order, the first file's kind held
+// and the other passed over; an input the pass cannot open leaves the
+// earlier file of the output's name.
+TEST(ParallelSmallFiles, ACombinedCsvWithWorkersIsTheOneWithout) {
+  for (const bool locked : {true, false}) {
+    SCOPED_TRACE(locked ? "an input locked" : "every input open");
+    const PassOutcome alone = RunPass(kOutputCsv, &kNoFilesAhead, 0, "A:\\ALL.CSV", locked);
+    EXPECT_EQ(alone.status, locked ? 5 : kExitFilesPassedOver);
+    EXPECT_NE(alone.notes.find("KOWALSKI.GED skipped: ALL.CSV holds IGI records, not SSDI"), std::string::npos)
+        << alone.notes;
+    const auto output = std::find_if(alone.files.begin(), alone.files.end(),
+                                     [](const auto& file) { return file.first == "A:\\ALL.CSV"; });
+    ASSERT_NE(output, alone.files.end());
+    if (locked) {
+      EXPECT_EQ(output->second, "the earlier file");
+      EXPECT_NE(alone.errors.find("A:\\ALL.CSV is not written"), std::string::npos) << alone.errors;
+    } else {
+      EXPECT_NE(output->second.find("\r\nSMITH.GED,8,"), std::string::npos);
+      EXPECT_NE(alone.notes.find("ALL.CSV: 50 records from 10 files"), std::string::npos) << alone.notes;
+    }
+    for (const auto& [plan, files_read_first, converted_ahead_at_least] : kPlans) {
+      SCOPED_TRACE("workers " + std::to_string(plan.workers));
+      const PassOutcome ahead = RunPass(kOutputCsv, &plan, files_read_first, "A:\\ALL.CSV", locked);
+      ExpectTheSame(alone, ahead);
+      EXPECT_GE(ahead.converted_ahead, locked ? 0 : converted_ahead_at_least);
     }
   }
 }
@@ -258,20 +311,28 @@ TEST(ParallelSmallFiles, APassWithoutAPlanHasTheMachinesWorkers) {
 // Where a person can stop a file (the screens, and /GO on a terminal) every
 // file is converted in its turn, so that a stop, or the end of the program,
 // leaves the files not reached untouched: no worker converts ahead there,
-// whatever the plan allows.
+// whatever the plan allows; nor into a combined CSV, which a stop ends
+// where the user stopped.
 TEST(ParallelSmallFiles, NoWorkerConvertsAheadWhereAFileCanBeStopped) {
-  MemoryFileSystem fs;
-  for (int i = 0; i < 40; ++i) fs.SetFile("A:\\F" + std::to_string(i) + ".GED", Sample("SMITH.GED"));
-  const AheadPlan plan{.workers = 2};
-  CellScreen screen;
-  ScriptedKeys keys;  // a person at the keyboard, who types nothing
-  FixedClock clock({1997, 3, 14});
-  std::ostringstream notes;
-  Driver driver({.fs = fs, .screen = screen, .keys = keys, .clock = clock, .notes = &notes, .ahead = &plan});
-  const std::vector<std::string> parameters = {"/GO"};
-  EXPECT_EQ(driver.Run(parameters), 0);
-  EXPECT_EQ(driver.FilesConvertedAhead(), 0);
-  EXPECT_NE(notes.str().find("F39.GED (IGI) -> F39.DBF: 5 records"), std::string::npos) << notes.str();
+  const struct {
+    std::vector<std::string> parameters;
+    std::string last_made;
+  } passes[] = {{{"/GO"}, "F39.GED (IGI) -> F39.DBF: 5 records"},
+                {{"/GO", "T=CSV", "O=A:\\ALL.CSV"}, "F39.GED (IGI) -> ALL.CSV: 5 records"}};
+  for (const auto& [parameters, last_made] : passes) {
+    SCOPED_TRACE(parameters.back());
+    MemoryFileSystem fs;
+    for (int i = 0; i < 40; ++i) fs.SetFile("A:\\F" + std::to_string(i) + ".GED", Sample("SMITH.GED"));
+    const AheadPlan plan{.workers = 2};
+    CellScreen screen;
+    ScriptedKeys keys;  // a person at the keyboard, who types nothing
+    FixedClock clock({1997, 3, 14});
+    std::ostringstream notes;
+    Driver driver({.fs = fs, .screen = screen, .keys = keys, .clock = clock, .notes = &notes, .ahead = &plan});
+    EXPECT_EQ(driver.Run(parameters), 0);
+    EXPECT_EQ(driver.FilesConvertedAhead(), 0);
+    EXPECT_NE(notes.str().find(last_made), std::string::npos) << notes.str();
+  }
 }
 
 }  // namespace

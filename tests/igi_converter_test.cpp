@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -160,6 +161,60 @@ TEST(IgiConverter, BothSidesOfAMarriageCarryTheFirstSidesNumber) {
   const ConversionResult result = ConvertIgi(rig.File(IndexKind::IGI), writer);
   EXPECT_EQ(writer.Log(), "header;Smith#1@0;Brown#2@1;Green#2@2;Smith#4@3;trailer 4;");
   EXPECT_EQ(result.counts.records, 4);
+}
+
+// Notes, at each record, the line the walk gave its entry (a combined
+// output's Line column).
+class EntryLineLog final : public IgiWriter {
+ public:
+  explicit EntryLineLog(const SourceColumns& source) : source_(source) {}
+  void WriteHeader() override {}
+  void WriteRecord(const IgiRecord& r, RecordPlace) override {
+    log_ += std::string(r.Surname) + "@" + std::to_string(source_.line) + ";";
+  }
+  void WriteTrailer(std::int64_t) override {}
+  const std::string& Log() const { return log_; }
+
+ private:
+  const SourceColumns& source_;
+  std::string log_;
+};
+
+// An entry's line is where its first record begins: the principal's, or in
+// an entry without one its family record, not the entry before's line (nor
+// 0 at the file's start).
+TEST(IgiConverter, AnEntryBeginsAtItsFirstRecordWithOrWithoutAPrincipal) {
+  const std::string lone = "0 @F9@ FAM\n1 MARR\n2 DATE 1890\n";
+  const std::string christening(kChristening);
+  const std::string marriage = Marriage("1 SEX M\n");
+  // The line of `text`'s first `marker` in the file of `body`.
+  auto line_of = [](const std::string& body, std::string_view marker) {
+    const std::string file = File(body);
+    return std::to_string(
+        1 + std::count(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(file.find(marker)), '\n'));
+  };
+  const std::string note = "0 @N1@ NOTE\n1 CONT x\n";
+  const struct {
+    std::string body;
+    std::string want;
+  } cases[] = {
+      {lone, "@4;"},
+      {lone + christening, "@4;Smith@" + line_of(lone + christening, "@I1@") + ";"},
+      {christening + lone, "Smith@4;@" + line_of(christening + lone, "@F9@") + ";"},
+      {marriage + note + lone, "Brown@4;@" + line_of(marriage + note + lone, "@F9@") + ";"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    Settings s = CompactSettings();
+    s.DuplicateSpouses = false;
+    test::ConversionRig rig(File(c.body), s, nullptr, {1997, 3, 14});
+    SourceColumns source{.file = "IN.GED"};
+    FileToConvert file = rig.File(IndexKind::IGI);
+    file.source_columns = &source;
+    EntryLineLog writer(source);
+    ConvertIgi(file, writer);
+    EXPECT_EQ(writer.Log(), c.want);
+  }
 }
 
 TEST(IgiConverter, MarriageSidesBySexAndDuplicateSetting) {

@@ -6,7 +6,9 @@
 # Line are checked against the inputs: the line is an entry's first line
 # and the name under it is the row's. A type of one file per input tells
 # the name as not used; an input of the output's name is refused; a
-# signal in the middle of a pass leaves the earlier combined file.
+# signal in the middle of a pass leaves the earlier combined file. The CSV
+# of a pass that converts small files ahead is the one of a pass on one
+# processor, which converts none ahead.
 set -euo pipefail
 set -m
 : "${TALMO_BINARY:?}" "${TALMO_SOURCE_DIR:?}"
@@ -21,9 +23,10 @@ cp "$TALMO_SOURCE_DIR"/samples/*.GED "$d/"
 "$gen" igi 200000 7 >"$d/PARISH.GED"
 "$gen" ssdi 150000 8 >"$d/STATE.GED"
 /usr/bin/python3 "$TALMO_SOURCE_DIR/tools/make_config.py" "$d/TALMO.CFG" 1
+pin=()    # what the run is started under
 run() {  # run DIR TYPE OUTPUT: status in $status, standard error in DIR/err.txt
   status=0
-  (cd "$1" && TALMO_DRIVE_A="$1" timeout 120 "$TALMO_BINARY" /GO C=TALMO.CFG "T=$2" "O=$3" </dev/null \
+  (cd "$1" && TALMO_DRIVE_A="$1" timeout 120 "${pin[@]}" "$TALMO_BINARY" /GO C=TALMO.CFG "T=$2" "O=$3" </dev/null \
     >/dev/null 2>"$1/err.txt") || status=$?
 }
 # The records of each input one file per input, to count against.
@@ -37,6 +40,15 @@ for type in DB XLSX CSV; do
   cp "$d/err.txt" "$d/$type.log"
 done
 grep -qx "ALL.DB: [0-9]* records from 4 files" "$d/DB.log" || fail "DB: $(cat "$d/DB.log")"
+if command -v taskset >/dev/null; then
+  cp "$d/ALL.CSV" "$work/ahead.csv"
+  pin=(taskset -c 0)
+  run "$d" CSV 'A:\ALL.CSV'
+  pin=()
+  [ "$status" -eq 99 ] || fail "CSV on one processor: status $status"
+  cmp -s "$d/ALL.CSV" "$work/ahead.csv" || fail "the CSV of files converted ahead is not the one of one processor"
+  cmp -s "$d/err.txt" "$d/CSV.log" || fail "CSV on one processor: $(diff "$d/CSV.log" "$d/err.txt")"
+fi
 # The CSV holds the kind of whichever input came first; the other two are
 # named as passed over.
 [ "$(grep -cx "[A-Z]*.GED skipped: ALL.CSV holds \(IGI records, not SSDI\|SSDI records, not IGI\)" "$d/CSV.log")" -eq 2 ] ||
