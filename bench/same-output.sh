@@ -3,14 +3,15 @@
 # byte for byte: the samples, generated IGI and SSDI extracts, and awkward
 # files for the line reader (long lines, lines ended by LF, LF CR and CR,
 # character 26, no final line end, lines around 255 characters at every
-# buffer position). Every output
+# buffer position), and UTF-16 copies of a generated extract. Every output
 # type 1..5, with the default settings and with a second set (no titles, no
-# duplicate spouses, some fields left out, longer delimiters).
+# duplicate spouses, some fields left out, longer delimiters); CSV and the
+# database with the default settings.
 #
 #   bench/same-output.sh REFERENCE_TALMO NEW_TALMO TALMO_GEN [SIZE_BYTES]
 #
 # Exits 0 when every output is the same. Work files go to bench/out/same/ and
-# are kept only when some output differs.
+# are kept only when some output differs (or KEEP=1 is set).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ $# -ge 3 ] || { awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"; exit 2; }
@@ -73,6 +74,12 @@ write("MIXEND", b"".join(l + ends[i % len(ends)] for i, l in enumerate((ssdi_hea
 write("CREND", ssdi_head + b"1 NAME A /B/\r\n1 BIRT\r\n2 DATE 1 JAN 1900\r")
 write("EMPTY", b"")
 write("LONGEND", ssdi_head + b"1 NAME A /B/\r\n1 NOTE " + b"x" * 70000)
+# UTF-16 copies of the first megabyte of a generated extract: little endian
+# with a byte order mark, big endian without one and with CR line ends.
+text = open(f"{work}/in/GENIGI.GED", "rb").read(1_000_000).decode("latin-1")
+text = text[: text.rfind("\r\n0 ") + 2] + "0 TRLR\r\n"
+write("U16LE", b"\xff\xfe" + text.encode("utf-16-le"))
+write("U16BE", text.replace("\r\n", "\r").encode("utf-16-be"))
 PY
 
 # Default settings, and a second set with other choices.
@@ -99,36 +106,42 @@ PY
 
 status=0
 compared=0
-for cfg in "$work"/cfg/*.CFG; do
+# Each run: its name, its configuration file, and the output type when not
+# the file's own.
+runs=()
+for cfg in "$work"/cfg/*.CFG; do runs+=("$(basename "$cfg" .CFG) $cfg"); done
+runs+=("A1-CSV $work/cfg/A1.CFG T=6" "A1-DB $work/cfg/A1.CFG T=8")
+for run in "${runs[@]}"; do
+  read -r name cfg type <<<"$run"
   for bin in ref new; do
-    dir=$work/$bin-$(basename "$cfg" .CFG)
+    dir=$work/$bin-$name
     mkdir -p "$dir"
-    cp "$work"/in/*.GED "$dir/"
+    cp -p "$work"/in/*.GED "$dir/"
     binary=$ref
     [ $bin = new ] && binary=$new
-    TALMO_DRIVE_A=$dir "$binary" /GO "C=$cfg" > "$dir.stdout" 2> "$dir.all-stderr" || echo "exit $?" >> "$dir.stdout"
+    TALMO_DRIVE_A=$dir "$binary" /GO "C=$cfg" $type > "$dir.stdout" 2> "$dir.all-stderr" || echo "exit $?" >> "$dir.stdout"
     # The notes a run writes for each file it converted (its record line,
     # how many long lines were cut) are left out, so that a reference that
     # does not write them compares too.
     grep -Ev '^[^ ]+ \((IGI|SSDI)\) -> [^ ]+: [0-9]+ records?(, stopped)?$|^[^ ]+: [0-9]+ lines? longer than 255 characters (was|were) cut$' \
       "$dir.all-stderr" > "$dir.stderr" || true
   done
-  a=$work/ref-$(basename "$cfg" .CFG)
-  b=$work/new-$(basename "$cfg" .CFG)
+  a=$work/ref-$name
+  b=$work/new-$name
   for f in "$a"/* "$a.stdout" "$a.stderr"; do
     g=$b${f#"$a"}
     compared=$((compared + 1))
     if ! cmp -s "$f" "$g"; then
-      echo "DIFFERS: $(basename "$cfg") ${f#"$work"/}"
+      echo "DIFFERS: $name ${f#"$work"/}"
       status=1
     fi
   done
   if [ "$(ls "$a" | wc -l)" != "$(ls "$b" | wc -l)" ]; then
-    echo "DIFFERS: $(basename "$cfg") file lists"
+    echo "DIFFERS: $name file lists"
     status=1
   fi
 done
 echo "$compared files compared; $([ $status = 0 ] && echo "all the same" || echo "some differ")."
 # The outputs are kept only when something differs.
-[ $status = 0 ] && rm -rf "$work"
+[ $status = 0 ] && [ -z "${KEEP:-}" ] && rm -rf "$work"
 exit $status
