@@ -9,13 +9,35 @@
 // Put appends at the write position; Seek moves that position (counted from
 // the start of the file) so that following Puts replace bytes from there on.
 // Failures end the program inside the sink, so writers never see an error.
+//
+// A writer that lays out a row in place asks for Room instead: the row is
+// written straight where Put would have copied it, then Commit puts its
+// first `used` bytes. Nothing else is asked of the sink in between, and the
+// room is not valid after the Commit.
 namespace talmo {
 
 class ByteSink {
  public:
+  // Bytes past the room asked for that a writer may write over (and that
+  // are not put): a blank fill or a move of 16 bytes that runs past a row's end.
+  static constexpr std::size_t kRoomSlack = 32;
+
   virtual ~ByteSink() = default;
   virtual void Put(std::string_view bytes) = 0;
   virtual void Seek(std::int64_t offset) = 0;
+
+  // Room for `size` bytes at the write position, and kRoomSlack after them.
+  // A sink that keeps no buffer of its own lends one of the base's, which
+  // Commit puts.
+  virtual char* Room(std::size_t size) {
+    if (room_.size() < size + kRoomSlack) room_.resize(size + kRoomSlack);
+    return room_.data();
+  }
+  // The first `used` bytes of the room (at most the size asked for) are put.
+  virtual void Commit(std::size_t used) { Put(std::string_view(room_.data(), used)); }
+
+ private:
+  std::string room_;  // the room lent, at its largest size so far
 };
 
 // Appends the text and CR LF, the two together cut to 255 characters: a

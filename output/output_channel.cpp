@@ -8,7 +8,11 @@
 
 namespace talmo {
 
-OutputChannel::OutputChannel(FileSystem& fs) : fs_(fs), buffer_(new char[kBufferSize]) {}
+OutputChannel::OutputChannel(FileSystem& fs) : fs_(fs), buffer_(NewBuffer()) {}
+
+std::unique_ptr<char[]> OutputChannel::NewBuffer() {
+  return std::unique_ptr<char[]>(new char[kBufferSize + kRoomSlack]);
+}
 
 // Only reached open when the program ends early: the file never became
 // the output.
@@ -75,7 +79,7 @@ int OutputChannel::HandOver() {
       free_buffers_.pop_back();
     }
   }
-  if (buffer_ == nullptr) buffer_.reset(new char[kBufferSize]);
+  if (buffer_ == nullptr) buffer_ = NewBuffer();
   return Queue(std::move(piece));
 }
 
@@ -153,6 +157,30 @@ void OutputChannel::Put(std::string_view bytes) {
   CheckIo(HandOver(), Subject("write"));
   std::memcpy(buffer_.get(), bytes.data(), bytes.size());
   used_ = bytes.size();
+}
+
+char* OutputChannel::Room(std::size_t size) {
+  if (size <= kBufferSize - used_) [[likely]]
+    return buffer_.get() + used_;
+  return RoomAfterHandOver(size);
+}
+
+char* OutputChannel::RoomAfterHandOver(std::size_t size) {
+  if (size > kBufferSize) {
+    room_lent_ = true;
+    return ByteSink::Room(size);
+  }
+  CheckIo(HandOver(), Subject("write"));
+  return buffer_.get();
+}
+
+void OutputChannel::Commit(std::size_t used) {
+  if (room_lent_) [[unlikely]] {
+    room_lent_ = false;
+    ByteSink::Commit(used);
+    return;
+  }
+  used_ += used;
 }
 
 void OutputChannel::Seek(std::int64_t offset) {

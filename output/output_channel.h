@@ -70,6 +70,10 @@ class OutputChannel final : public ByteSink {
   std::string_view FailedCloseOperation() const { return failure_ != 0 ? "write" : "close"; }
 
   void Put(std::string_view bytes) override;
+  // The room is in the buffer being filled (handed over first when it has
+  // too little left); one larger than any buffer is lent and put.
+  char* Room(std::size_t size) override;
+  void Commit(std::size_t used) override;
   // Writes out the buffer and moves the file position; a failure ends the
   // program with a runtime error, as the unchecked positioning does.
   void Seek(std::int64_t offset) override;
@@ -102,8 +106,14 @@ class OutputChannel final : public ByteSink {
   FileHandle handle_ = -1;  // changed only while no writer runs
   std::string name_;
   std::string host_path_;
+  // The room in a fresh buffer, or lent when larger than any.
+  [[gnu::noinline]] char* RoomAfterHandOver(std::size_t size);
+  // Makes a buffer: kBufferSize bytes and the room's slack.
+  static std::unique_ptr<char[]> NewBuffer();
+
   std::unique_ptr<char[]> buffer_;  // the one being filled, the caller's own
   std::size_t used_ = 0;
+  bool room_lent_ = false;  // the room asked for is the base's
 
   // Shared with the writer thread, under mutex_.
   std::mutex mutex_;

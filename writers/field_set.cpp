@@ -1,5 +1,9 @@
 #include "writers/field_set.h"
 
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
 #include "input/line_grammar.h"
 #include "writers/field_titles.h"
 
@@ -21,7 +25,43 @@ constexpr std::array<SplitDateFields, kMaxSplitDates> kSsdiDates{{
      "DEATH_ISO"},
 }};
 
+// The values Take points at in a record are texts with room to be read
+// kReadRoom bytes on.
+static_assert(std::is_same_v<decltype(IgiRecord::Surname), InlineText> &&
+              std::is_same_v<decltype(IgiEvent::Date), InlineText> &&
+              std::is_same_v<decltype(SsdiRecord::Surname), InlineText> &&
+              std::is_same_v<decltype(SsdiEvent::Date), InlineText>);
+static_assert(InlineText::kCapacity >= FieldValues::kReadRoom);
+
 }  // namespace
+
+[[gnu::always_inline]] inline DateParts FieldValues::Split(const InlineText& date, DateRooms& rooms) {
+  DateParts parts = SplitDate(date, rooms.padded);
+  // A padded day and month is in SplitDate's room of six: it is read from
+  // a room of ours (moved whether it is there or not, which costs less than
+  // asking). The parts of a text that is no date are empty.
+  std::memcpy(rooms.day_month.data(), rooms.padded.data(), sizeof rooms.padded);
+  if (parts.day_month.data() == rooms.padded.data() || parts.day_month.data() == nullptr)
+    parts.day_month = {rooms.day_month.data(), parts.day_month.size()};
+  if (parts.year.data() == nullptr) parts.year = {rooms.year.data(), 0};
+  if (date.size() > InlineText::kCapacity - kReadRoom) [[unlikely]]
+    MoveNearEndIntoRooms(date, parts, rooms);
+  return parts;
+}
+
+void FieldValues::MoveNearEndIntoRooms(const InlineText& date, DateParts& parts, DateRooms& rooms) {
+  // A short part that begins this near the end of the text's room cannot
+  // be read kReadRoom bytes on there.
+  const auto keep = [&date](std::string_view& part, Room& room) {
+    const auto offset = reinterpret_cast<std::uintptr_t>(part.data()) - reinterpret_cast<std::uintptr_t>(date.data());
+    if (part.size() >= kReadRoom || offset > InlineText::kCapacity || offset <= InlineText::kCapacity - kReadRoom)
+      return;
+    std::memcpy(room.data(), part.data(), part.size());
+    part = {room.data(), part.size()};
+  };
+  keep(parts.day_month, rooms.day_month);
+  keep(parts.year, rooms.year);
+}
 
 FieldSet IgiFieldSet(const Settings& s) {
   return {kIgiFieldCount,     IgiFieldTable(),    IgiTitles(), IgiDelimitedTitles(),
@@ -33,20 +73,20 @@ FieldSet SsdiFieldSet(const Settings& s) {
           s.SsdiWanted.data(), s.SsdiLayout.data(), "SSDI",       kSsdiDates};
 }
 
+// The splits come first: nothing else is held across their calls.
 void FieldValues::Take(const IgiRecord& r, const bool* wanted) {
   using F = IgiField;
   auto at = [this](F f) -> std::string_view& { return values_[static_cast<std::size_t>(f)]; };
-  sex_ = r.Sex;
-  kind_ = r.Event.Kind;
-  at(F::SURNAME) = r.Surname;
-  at(F::GIVEN_NAME) = r.GivenName;
-  at(F::SEX) = std::string_view(&sex_, 1);
-  at(F::EVENT_TYPE) = std::string_view(&kind_, 1);
-  DateParts date;
-  if (wanted[static_cast<int>(F::DAY_MONTH)] || wanted[static_cast<int>(F::YEAR)])
-    date = SplitDate(r.Event.Date, date_scratch_[0]);
+  const bool split = wanted[static_cast<int>(F::DAY_MONTH)] || wanted[static_cast<int>(F::YEAR)];
+  const DateParts date = split ? Split(r.Event.Date, dates_[0]) : NoDate(dates_[0]);
   at(F::DAY_MONTH) = date.day_month;
   at(F::YEAR) = date.year;
+  sex_[0] = r.Sex;
+  kind_[0] = r.Event.Kind;
+  at(F::SURNAME) = r.Surname;
+  at(F::GIVEN_NAME) = r.GivenName;
+  at(F::SEX) = std::string_view(sex_.data(), 1);
+  at(F::EVENT_TYPE) = std::string_view(kind_.data(), 1);
   at(F::DATE) = r.Event.Date;
   at(F::PLACE) = r.Event.Place;
   at(F::F_GIVEN) = r.FatherGiven;
@@ -67,19 +107,28 @@ void FieldValues::Take(const IgiRecord& r, const bool* wanted) {
 void FieldValues::Take(const SsdiRecord& r, const bool* wanted) {
   using F = SsdiField;
   auto at = [this](F f) -> std::string_view& { return values_[static_cast<std::size_t>(f)]; };
+  if (wanted[static_cast<int>(F::BIRTH_DM)] || wanted[static_cast<int>(F::BIRTHYEAR)]) {
+    const DateParts birth = Split(r.Birth.Date, dates_[0]);
+    at(F::BIRTH_DM) = birth.day_month;
+    at(F::BIRTHYEAR) = birth.year;
+  } else {
+    const DateParts none = NoDate(dates_[0]);
+    at(F::BIRTH_DM) = none.day_month;
+    at(F::BIRTHYEAR) = none.year;
+  }
+  if (wanted[static_cast<int>(F::DEATH_DM)] || wanted[static_cast<int>(F::DEATHYEAR)]) {
+    const DateParts death = Split(r.Death.Date, dates_[1]);
+    at(F::DEATH_DM) = death.day_month;
+    at(F::DEATHYEAR) = death.year;
+  } else {
+    const DateParts none = NoDate(dates_[1]);
+    at(F::DEATH_DM) = none.day_month;
+    at(F::DEATHYEAR) = none.year;
+  }
   at(F::SURNAME) = r.Surname;
   at(F::GIVEN_NAME) = r.GivenName;
-  DateParts birth, death;
-  if (wanted[static_cast<int>(F::BIRTH_DM)] || wanted[static_cast<int>(F::BIRTHYEAR)])
-    birth = SplitDate(r.Birth.Date, date_scratch_[0]);
-  if (wanted[static_cast<int>(F::DEATH_DM)] || wanted[static_cast<int>(F::DEATHYEAR)])
-    death = SplitDate(r.Death.Date, date_scratch_[1]);
-  at(F::BIRTH_DM) = birth.day_month;
-  at(F::BIRTHYEAR) = birth.year;
   at(F::BIRTHDATE) = r.Birth.Date;
   at(F::BIRTHPLACE) = r.Birth.Place;
-  at(F::DEATH_DM) = death.day_month;
-  at(F::DEATHYEAR) = death.year;
   at(F::DEATHDATE) = r.Death.Date;
   at(F::DEATHPLACE) = r.Death.Place;
   at(F::SS_NUMBER) = r.SsNumber;

@@ -14,10 +14,7 @@ constexpr std::string_view kEndOfFile = "\x1A";
 
 }  // namespace
 
-// Room for every field at the longest piece, the line end, and the blanks
-// a fill may write past its end.
-FormattedTextWriter::FormattedTextWriter(ByteSink& sink, const FieldSet& fields)
-    : sink_(sink), fields_(fields), row_(kMaxFieldCount * kMaxText + kLineEnd.size() + 16, ' ') {
+FormattedTextWriter::FormattedTextWriter(ByteSink& sink, const FieldSet& fields) : sink_(sink), fields_(fields) {
   for (int i = 0; i < fields_.count; ++i) {
     if (!fields_.Wanted(i)) continue;
     const int width = fields_.Width(i);
@@ -32,23 +29,29 @@ FormattedTextWriter::FormattedTextWriter(ByteSink& sink, const FieldSet& fields)
 
 template <typename Text>
 void FormattedTextWriter::WriteLine(Text text_of) {
-  // The line is blanked in one go, then each text is copied over its piece,
-  // cut to the piece's width; the blanks after it are the padding and the gap.
-  char* const base = row_.data();
-  FillBlanksOver(base, line_length_);
+  // Each text is copied over its piece, cut to the piece's width, and
+  // blanks fill the rest of it: the padding and the gap. What a copy or a
+  // fill writes past its piece is written over by the next one.
+  char* const base = sink_.Room(line_length_ + kLineEnd.size());
   char* at = base;
   for (const Piece& piece : pieces_) {
     const std::string_view text = text_of(piece.field);
-    CopyShort(at, text.data(), std::min(text.size(), piece.width));
+    CopyFittedFromRoom(at, text.data(), std::min(text.size(), piece.width), piece.step);
     at += piece.step;
   }
   CopyShort(at, kLineEnd.data(), kLineEnd.size());
   at += kLineEnd.size();
-  sink_.Put(std::string_view(base, static_cast<std::size_t>(at - base)));
+  sink_.Commit(static_cast<std::size_t>(at - base));
 }
 
 void FormattedTextWriter::WriteHeader() {
-  WriteLine([this](int i) { return fields_.titles[static_cast<std::size_t>(i)]; });
+  // The titles, each with room to be read 16 bytes on as values are.
+  std::vector<std::string> titles;
+  for (const std::string_view title : fields_.titles) titles.emplace_back(title).append(16, ' ');
+  WriteLine([&titles](int i) {
+    const std::string& title = titles[static_cast<std::size_t>(i)];
+    return std::string_view(title.data(), title.size() - 16);
+  });
 }
 
 void FormattedTextWriter::WriteRow(const FieldValues& values, RecordPlace) {
