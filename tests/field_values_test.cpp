@@ -24,8 +24,7 @@ class ValueRoom : public ::testing::Test {
 
   // True when [value, value + kReadRoom) lies inside one of `texts` or
   // inside `values` itself.
-  static bool Readable(std::string_view value, const std::vector<const InlineText*>& texts,
-                       const FieldValues& values) {
+  static bool Readable(std::string_view value, const std::vector<const InlineText*>& texts, const FieldValues& values) {
     const auto at = reinterpret_cast<std::uintptr_t>(value.data());
     const auto inside = [at](const void* start, std::size_t size) {
       const auto begin = reinterpret_cast<std::uintptr_t>(start);
@@ -43,8 +42,9 @@ const std::string kLongDate = std::string(240, ' ') + "12 MAR 1850";
 const std::string kLongestDate = std::string(249, 'x') + " 1850";
 
 TEST_F(ValueRoom, EverySsdiValueCanBeReadSixteenBytesOnAndKeepsItsText) {
-  const std::string dates[] = {"12 MAR 1850", "2 MAR 1850", "MAR 1850", "1850", "ABT 1987", "11 FEB 1731/32",
-                               "", "no date", "  3 SEP 1978  ", kLongDate, kLongestDate};
+  const std::string dates[] = {"12 MAR 1850",    "2 MAR 1850",     "MAR 1850",  "1850",
+                               "ABT 1987",       "11 FEB 1731/32", "",          "no date",
+                               "  3 SEP 1978  ", kLongDate,        kLongestDate};
   for (const bool split : {true, false})
     for (const std::string& date : dates) {
       SCOPED_TRACE(testing::Message() << "date '" << date << "', split " << split);
@@ -58,14 +58,14 @@ TEST_F(ValueRoom, EverySsdiValueCanBeReadSixteenBytesOnAndKeepsItsText) {
         settings.SsdiWanted[static_cast<std::size_t>(f)] = split;
       FieldValues values;
       values.Take(r, settings.SsdiWanted.data());
-      const std::vector<const InlineText*> texts = {
-          &r.Surname,  &r.GivenName,    &r.Birth.Date, &r.Birth.Place,  &r.Death.Date,  &r.Death.Place,
-          &r.SsNumber, &r.ResidenceZip, &r.ResidencePlace, &r.BenefitZip, &r.BenefitPlace};
+      const std::vector<const InlineText*> texts = {&r.Surname,        &r.GivenName,   &r.Birth.Date,  &r.Birth.Place,
+                                                    &r.Death.Date,     &r.Death.Place, &r.SsNumber,    &r.ResidenceZip,
+                                                    &r.ResidencePlace, &r.BenefitZip,  &r.BenefitPlace};
       for (int i = 0; i < kSsdiFieldCount; ++i) EXPECT_TRUE(Readable(values[i], texts, values)) << "field " << i;
       DayMonthRoom room{};
       const DateParts parts = SplitDate(date, room);
       for (const auto& [day_month, year] : {std::pair{SsdiField::BIRTH_DM, SsdiField::BIRTHYEAR},
-                                           std::pair{SsdiField::DEATH_DM, SsdiField::DEATHYEAR}}) {
+                                            std::pair{SsdiField::DEATH_DM, SsdiField::DEATHYEAR}}) {
         EXPECT_EQ(values[static_cast<int>(day_month)], split ? parts.day_month : "");
         EXPECT_EQ(values[static_cast<int>(year)], split ? parts.year : "");
       }
@@ -82,10 +82,9 @@ TEST_F(ValueRoom, EveryIgiValueCanBeReadSixteenBytesOn) {
     FieldValues values;
     values.Take(r, settings.IgiWanted.data());
     const std::vector<const InlineText*> texts = {
-        &r.Event.Date,     &r.Event.Place,   &r.Baptism.Date,   &r.Baptism.Place,   &r.Endowment.Date,
-        &r.Endowment.Place, &r.Sealing.Date, &r.Sealing.Place,  &r.Surname,         &r.GivenName,
-        &r.FatherSurname,  &r.FatherGiven,   &r.MotherSurname,  &r.MotherGiven,     &r.SpouseSurname,
-        &r.SpouseGiven,    &r.Notes};
+        &r.Event.Date,    &r.Event.Place,   &r.Baptism.Date,  &r.Baptism.Place, &r.Endowment.Date, &r.Endowment.Place,
+        &r.Sealing.Date,  &r.Sealing.Place, &r.Surname,       &r.GivenName,     &r.FatherSurname,  &r.FatherGiven,
+        &r.MotherSurname, &r.MotherGiven,   &r.SpouseSurname, &r.SpouseGiven,   &r.Notes};
     for (int i = 0; i < kIgiFieldCount; ++i) EXPECT_TRUE(Readable(values[i], texts, values)) << "field " << i;
     EXPECT_EQ(values[static_cast<int>(IgiField::SEX)], "F");
     EXPECT_EQ(values[static_cast<int>(IgiField::EVENT_TYPE)], "C");
@@ -99,9 +98,8 @@ TEST_F(ValueRoom, BytesPastAValueNeverReachTheRow) {
   FixedClock clock{{1997, 3, 14}};
   const auto record = [](char stale) {
     SsdiRecord r;
-    for (InlineText* text : {&r.Surname, &r.GivenName, &r.Birth.Date, &r.Birth.Place, &r.Death.Date,
-                             &r.Death.Place, &r.SsNumber, &r.ResidenceZip, &r.ResidencePlace, &r.BenefitZip,
-                             &r.BenefitPlace})
+    for (InlineText* text : {&r.Surname, &r.GivenName, &r.Birth.Date, &r.Birth.Place, &r.Death.Date, &r.Death.Place,
+                             &r.SsNumber, &r.ResidenceZip, &r.ResidencePlace, &r.BenefitZip, &r.BenefitPlace})
       *text = std::string(255, stale);
     r.Surname = "Novak";
     r.GivenName = "Frank ";

@@ -31,29 +31,35 @@ static_assert(std::is_same_v<decltype(IgiRecord::Surname), InlineText> &&
               std::is_same_v<decltype(IgiEvent::Date), InlineText> &&
               std::is_same_v<decltype(SsdiRecord::Surname), InlineText> &&
               std::is_same_v<decltype(SsdiEvent::Date), InlineText>);
-static_assert(InlineText::kCapacity >= FieldValues::kReadRoom);
+static_assert(InlineText::kCapacity >= FieldValues::kReadRoom && sizeof(DayMonthRoom) <= FieldValues::kReadRoom);
+
+// Where `part` begins in `text`'s room; past the room (very large) when it
+// is elsewhere or empty of any text.
+[[gnu::always_inline]] inline std::uintptr_t OffsetIn(const InlineText& text, std::string_view part) {
+  return reinterpret_cast<std::uintptr_t>(part.data()) - reinterpret_cast<std::uintptr_t>(text.data());
+}
 
 }  // namespace
 
 [[gnu::always_inline]] inline DateParts FieldValues::Split(const InlineText& date, DateRooms& rooms) {
-  DateParts parts = SplitDate(date, rooms.padded);
-  // A padded day and month is in SplitDate's room of six: it is read from
-  // a room of ours (moved whether it is there or not, which costs less than
-  // asking). The parts of a text that is no date are empty.
-  std::memcpy(rooms.day_month.data(), rooms.padded.data(), sizeof rooms.padded);
-  if (parts.day_month.data() == rooms.padded.data() || parts.day_month.data() == nullptr)
-    parts.day_month = {rooms.day_month.data(), parts.day_month.size()};
-  if (parts.year.data() == nullptr) parts.year = {rooms.year.data(), 0};
-  if (date.size() > InlineText::kCapacity - kReadRoom) [[unlikely]]
-    MoveNearEndIntoRooms(date, parts, rooms);
+  DateParts parts = SplitDate(date, rooms.Padded());
+  // One look: the year ends the date, after its day and month (or the day
+  // and month is padded in our room), so only a year that begins too near
+  // the end of the room shows that a part cannot be read 16 bytes on; so
+  // does the null year of a text that is no date.
+  if (OffsetIn(date, parts.year) > InlineText::kCapacity - kReadRoom) [[unlikely]]
+    MoveIntoRooms(date, parts, rooms);
   return parts;
 }
 
-void FieldValues::MoveNearEndIntoRooms(const InlineText& date, DateParts& parts, DateRooms& rooms) {
-  // A short part that begins this near the end of the text's room cannot
-  // be read kReadRoom bytes on there.
+void FieldValues::MoveIntoRooms(const InlineText& date, DateParts& parts, DateRooms& rooms) {
   const auto keep = [&date](std::string_view& part, Room& room) {
-    const auto offset = reinterpret_cast<std::uintptr_t>(part.data()) - reinterpret_cast<std::uintptr_t>(date.data());
+    if (part.data() == nullptr) {
+      part = {room.data(), 0};
+      return;
+    }
+    // A short part that begins too near the end of the date's room.
+    const std::uintptr_t offset = OffsetIn(date, part);
     if (part.size() >= kReadRoom || offset > InlineText::kCapacity || offset <= InlineText::kCapacity - kReadRoom)
       return;
     std::memcpy(room.data(), part.data(), part.size());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -73,18 +74,21 @@ class FieldValues {
 
  private:
   using Room = std::array<char, kReadRoom>;
-  // Where one split date's parts are kept when they cannot stay where
-  // SplitDate leaves them.
+  // Where one split date's parts are kept when they are not the date's own
+  // text. SplitDate pads a short day and month in a room of six, made at
+  // the start of a room of ours: the padded value is read 16 bytes on there.
   struct DateRooms {
-    DayMonthRoom padded;  // SplitDate's room for a padded day and month
+    alignas(DayMonthRoom) Room padding;
     Room day_month;
     Room year;
+    DayMonthRoom& Padded() { return *std::launder(reinterpret_cast<DayMonthRoom*>(padding.data())); }
   };
   // The day/month and year of `date`, each readable kReadRoom bytes on.
   static DateParts Split(const InlineText& date, DateRooms& rooms);
-  // The short parts of a date near 255 characters long that lie too near
-  // its end to be read kReadRoom bytes on, moved into the rooms.
-  [[gnu::noinline]] static void MoveNearEndIntoRooms(const InlineText& date, DateParts& parts, DateRooms& rooms);
+  // The parts that cannot be read so where SplitDate leaves them (the
+  // empty ones of a text that is no date, short ones near the end of a long
+  // date), made into values of the rooms.
+  [[gnu::noinline]] static void MoveIntoRooms(const InlineText& date, DateParts& parts, DateRooms& rooms);
   // Empty parts of a date not split, in the same rooms.
   static DateParts NoDate(DateRooms& rooms) {
     return {std::string_view(rooms.year.data(), 0), std::string_view(rooms.day_month.data(), 0)};
