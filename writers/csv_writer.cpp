@@ -230,11 +230,11 @@ void CsvWriter::WriteRow(const FieldValues& values, RecordPlace) {
   }
   // Room for every field of the row at its longest, quoted, so that no
   // value of a record's own length needs a look at the room left; the row
-  // is laid out in the sink's room, and moves to one of its own only when
-  // a decoded value outgrows that.
+  // is laid out in the sink's room (twice that, for the decoded values that
+  // grow), and moves to one of its own only when they outgrow it.
   constexpr std::size_t kLongest = FieldValues::kLongestValue;
   const std::size_t row_room = columns_.size() * FieldRoom(kLongest) + 1;
-  BeginRow(row_room);
+  BeginRow(2 * row_room);
   char* end = base_;
   // Whether a value copied as it is opens a formula: few do, and the row is
   // then made again with every value looked at.

@@ -29,14 +29,15 @@ FormattedTextWriter::FormattedTextWriter(ByteSink& sink, const FieldSet& fields)
 
 template <typename Text>
 void FormattedTextWriter::WriteLine(Text text_of) {
-  // Each text is copied over its piece, cut to the piece's width, and
-  // blanks fill the rest of it: the padding and the gap. What a copy or a
-  // fill writes past its piece is written over by the next one.
+  // The line is blanked in one go, then each text is copied over its piece,
+  // cut to the piece's width; the blanks after it are the padding and the
+  // gap.
   char* const base = sink_.Room(line_length_ + kLineEnd.size());
+  FillBlanksOver(base, line_length_);
   char* at = base;
   for (const Piece& piece : pieces_) {
     const std::string_view text = text_of(piece.field);
-    CopyFittedFromRoom(at, text.data(), std::min(text.size(), piece.width), piece.step);
+    CopyShort(at, text.data(), std::min(text.size(), piece.width));
     at += piece.step;
   }
   CopyShort(at, kLineEnd.data(), kLineEnd.size());
@@ -45,13 +46,7 @@ void FormattedTextWriter::WriteLine(Text text_of) {
 }
 
 void FormattedTextWriter::WriteHeader() {
-  // The titles, each with room to be read 16 bytes on as values are.
-  std::vector<std::string> titles;
-  for (const std::string_view title : fields_.titles) titles.emplace_back(title).append(16, ' ');
-  WriteLine([&titles](int i) {
-    const std::string& title = titles[static_cast<std::size_t>(i)];
-    return std::string_view(title.data(), title.size() - 16);
-  });
+  WriteLine([this](int i) { return fields_.titles[static_cast<std::size_t>(i)]; });
 }
 
 void FormattedTextWriter::WriteRow(const FieldValues& values, RecordPlace) {

@@ -19,7 +19,7 @@ class FormattedTextWriter final : public RowWriter {
   void WriteTrailer(std::int64_t rows) override;
 
  private:
-  // Writes one line of texts, each readable 16 bytes on (as values are).
+  // Writes one line of texts.
   template <typename Text>
   void WriteLine(Text text_of);
 
