@@ -11,8 +11,6 @@
 // their words read as words of four bytes.
 namespace talmo::iso_date_detail {
 
-[[gnu::always_inline]] inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // True when each of the four bytes is a digit: a byte below '0' sets its
 // high bit less 30 hex, one above '9' plus 46 hex, one of 80 hex or more
 // its own (a borrow or carry into the next byte comes only from a byte
@@ -21,11 +19,12 @@ namespace talmo::iso_date_detail {
   return ((word - 0x30303030u) | (word + 0x46464646u) | word) & 0x80808080u ? false : true;
 }
 
-// A month's three letters in lower case as a little-endian word, by a hash
-// that gives each its own slot of 16: (word * 67E4 hex) >> 28.
+// A month's three letters in lower case and the blank after them as a
+// little-endian word, by a hash that gives each its own slot of 16:
+// (word * 67E4 hex) >> 28.
 struct MonthSlot {
-  std::uint32_t letters;
-  char digits[2];
+  std::uint32_t word;
+  char iso[4];  // "-MM-": the month between the year and a day
 };
 constexpr std::uint32_t Letters(const char (&name)[4]) {
   return static_cast<std::uint32_t>(name[0]) | static_cast<std::uint32_t>(name[1]) << 8 |
@@ -37,11 +36,14 @@ inline constexpr std::array<MonthSlot, 16> kMonthSlots = [] {
                                         "jul", "aug", "sep", "oct", "nov", "dec"};
   std::array<MonthSlot, 16> slots{};
   for (int m = 0; m < 12; ++m) {
-    const std::uint32_t letters = Letters(kNames[m]);
-    MonthSlot& slot = slots[(letters * kMonthHash) >> 28];
-    slot.letters = letters;
-    slot.digits[0] = static_cast<char>('0' + (m + 1) / 10);
-    slot.digits[1] = static_cast<char>('0' + (m + 1) % 10);
+    const std::uint32_t word = Letters(kNames[m]) | std::uint32_t{' '} << 24;
+    MonthSlot& slot = slots[(word * kMonthHash) >> 28];
+    if (slot.word != 0) throw "two months share a slot";
+    slot.word = word;
+    slot.iso[0] = '-';
+    slot.iso[1] = static_cast<char>('0' + (m + 1) / 10);
+    slot.iso[2] = static_cast<char>('0' + (m + 1) % 10);
+    slot.iso[3] = '-';
   }
   return slots;
 }();
@@ -72,33 +74,28 @@ inline bool IsQualifier(std::uint32_t letters) {
   if (n < 8) return 0;
   std::uint32_t month;
   std::memcpy(&month, end - 8, 4);
-  if (month >> 24 != ' ') return 0;
-  // Upper and lower case letters alike: no other byte becomes a letter.
-  month = (month | 0x202020u) & 0xFFFFFFu;
+  // Upper and lower case letters alike: no other byte becomes a letter,
+  // and the blank after them is compared with them.
+  month |= 0x202020u;
   const MonthSlot& slot = kMonthSlots[(month * kMonthHash) >> 28];
-  if (slot.letters != month) {
+  if (slot.word != month) {
     // "ABT 1850": the year after a qualifier, read here rather than again
     // (a second qualifier is no date).
-    return n == 8 && !after_qualifier && IsQualifier(month) ? 4 : 0;
+    return n == 8 && !after_qualifier && month >> 24 == ' ' && IsQualifier(month & 0xFFFFFFu) ? 4 : 0;
   }
-  text[4] = '-';
-  text[5] = slot.digits[0];
-  text[6] = slot.digits[1];
+  // The month and the hyphen before a day as one word: `text` has room
+  // for all ten bytes.
+  std::memcpy(text + 4, slot.iso, 4);
   if (n == 8) return 7;
-  if (end[-9] != ' ') return 0;
-  char tens = '0';
-  char ones = date[0];
-  if (n == 11) {
-    tens = date[0];
-    ones = date[1];
-    if (!IsDigit(tens) || tens > '3') return 0;
-  } else if (n != 10) {
-    return 0;
-  }
-  if (!IsDigit(ones) || (tens == '0' && ones == '0') || (tens == '3' && ones > '1')) return 0;
-  text[7] = '-';
-  text[8] = tens;
-  text[9] = ones;
+  if (n < 10 || end[-9] != ' ') return 0;
+  // "2 MAR 1850" or "12 MAR 1850": a day from 1 to 31.
+  const unsigned ones = static_cast<unsigned>(static_cast<unsigned char>(end[-10])) - unsigned{'0'};
+  const unsigned tens = n == 11 ? static_cast<unsigned>(static_cast<unsigned char>(date[0])) - unsigned{'0'} : 0;
+  if (ones > 9 || tens > 3 || tens * 10 + ones - 1 > 30) return 0;
+  const char tens_digit = static_cast<char>('0' + tens);
+  const char ones_digit = static_cast<char>('0' + ones);
+  text[8] = tens_digit;
+  text[9] = ones_digit;
   return 10;
 }
 

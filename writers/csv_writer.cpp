@@ -119,6 +119,24 @@ constexpr unsigned kOther = 1u << 16;
 #endif
 }
 
+// The same for a text of 16 bytes or fewer that can be read 16 bytes on:
+// moved and looked at as one word, the lanes past it left out.
+[[gnu::always_inline]] inline unsigned CopyAndClassifyFromRoom(char* to, const char* from, std::size_t n) {
+#if defined(__SSE2__)
+  // Bit i of each half for the lanes below n.
+  static constexpr std::array<unsigned, 17> kLanes = [] {
+    std::array<unsigned, 17> lanes{};
+    for (unsigned i = 0; i <= 16; ++i) lanes[i] = ((1u << i) - 1) * 0x10001u;
+    return lanes;
+  }();
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+  return Classify(bytes) & kLanes[n];
+#else
+  return CopyAndClassify(to, from, n);
+#endif
+}
+
 // The field quoted at `to`, its quotes doubled, the apostrophe first when
 // it opens a formula; answers where it ends. The bytes are copied in runs:
 // quotes inside a field are rare.
@@ -254,6 +272,7 @@ void CsvWriter::WriteRow(const FieldValues& values, RecordPlace) {
     }
     // A given name keeps a blank before its surname, a day of one digit is
     // padded with one.
+    const char* const start = value.data();
     if (value.front() == ' ' || value.back() == ' ') {
       value = TrimBlanks(value);
       if (value.empty()) {
@@ -263,8 +282,11 @@ void CsvWriter::WriteRow(const FieldValues& values, RecordPlace) {
     }
     formula |= OpensFormula(value.front());
     // Most values are ASCII: they need no decoding, and no quotes or only
-    // the two around a comma.
-    const unsigned found = CopyAndClassify(end, value.data(), value.size());
+    // the two around a comma. A short one that still begins where it did
+    // can be read 16 bytes on, as values are: one word.
+    const unsigned found = value.size() <= 16 && value.data() == start
+                               ? CopyAndClassifyFromRoom(end, value.data(), value.size())
+                               : CopyAndClassify(end, value.data(), value.size());
     if (found == 0) {
       end += value.size();
       *end++ = ',';

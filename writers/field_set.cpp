@@ -83,10 +83,15 @@ FieldSet SsdiFieldSet(const Settings& s) {
 void FieldValues::Take(const IgiRecord& r, const bool* wanted) {
   using F = IgiField;
   auto at = [this](F f) -> std::string_view& { return values_[static_cast<std::size_t>(f)]; };
-  const bool split = wanted[static_cast<int>(F::DAY_MONTH)] || wanted[static_cast<int>(F::YEAR)];
-  const DateParts date = split ? Split(r.Event.Date, dates_[0]) : NoDate(dates_[0]);
-  at(F::DAY_MONTH) = date.day_month;
-  at(F::YEAR) = date.year;
+  if (wanted[static_cast<int>(F::DAY_MONTH)] || wanted[static_cast<int>(F::YEAR)]) {
+    const DateParts date = Split(r.Event.Date, dates_[0]);
+    at(F::DAY_MONTH) = date.day_month;
+    at(F::YEAR) = date.year;
+  } else {
+    const DateParts none = NoDate(dates_[0]);
+    at(F::DAY_MONTH) = none.day_month;
+    at(F::YEAR) = none.year;
+  }
   sex_[0] = r.Sex;
   kind_[0] = r.Event.Kind;
   at(F::SURNAME) = r.Surname;
