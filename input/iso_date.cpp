@@ -212,10 +212,4 @@ std::size_t PutIsoDateOfOtherShape(std::string_view date, char* to) {
   return PutAnyDate(date, to);
 }
 
-IsoDate IsoDateOf(std::string_view date) {
-  IsoDate iso;
-  iso.size_ = PutIsoDate(date, iso.text_.data());
-  return iso;
-}
-
 }  // namespace talmo

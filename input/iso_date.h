@@ -30,12 +30,10 @@ class IsoDate {
   bool empty() const { return size_ == 0; }
 
  private:
-  friend IsoDate IsoDateOf(std::string_view date);
+  friend IsoDate IsoDateOf(std::string_view date);  // below
   std::array<char, kMaxSize> text_{};
   std::size_t size_ = 0;
 };
-
-IsoDate IsoDateOf(std::string_view date);
 
 // Any date PutIsoDate does not read inline.
 std::size_t PutIsoDateOfOtherShape(std::string_view date, char* to);
@@ -46,6 +44,12 @@ std::size_t PutIsoDateOfOtherShape(std::string_view date, char* to);
 [[gnu::always_inline]] inline std::size_t PutIsoDate(std::string_view date, char* to) {
   if (const std::size_t size = iso_date_detail::PutCommonShape(date, to, false); size != 0) return size;
   return PutIsoDateOfOtherShape(date, to);
+}
+
+inline IsoDate IsoDateOf(std::string_view date) {
+  IsoDate iso;
+  iso.size_ = PutIsoDate(date, iso.text_.data());
+  return iso;
 }
 
 }  // namespace talmo

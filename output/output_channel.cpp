@@ -143,11 +143,16 @@ int OutputChannel::Close(bool sync) {
 }
 
 void OutputChannel::Put(std::string_view bytes) {
-  if (bytes.size() <= kBufferSize - used_) {
-    std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+  if (bytes.size() <= kBufferSize - used_) [[likely]] {
+    char* const at = buffer_.get() + used_;
     used_ += bytes.size();
+    std::memcpy(at, bytes.data(), bytes.size());
     return;
   }
+  PutPastBuffer(bytes);
+}
+
+void OutputChannel::PutPastBuffer(std::string_view bytes) {
   if (bytes.size() >= kBufferSize) {
     // Too big for any buffer: straight through, after everything before it.
     CheckIo(WriteOut(), Subject("write"));

@@ -106,6 +106,8 @@ class OutputChannel final : public ByteSink {
   FileHandle handle_ = -1;  // changed only while no writer runs
   std::string name_;
   std::string host_path_;
+  // Bytes that do not fit in the buffer being filled.
+  [[gnu::noinline]] void PutPastBuffer(std::string_view bytes);
   // The room in a fresh buffer, or lent when larger than any.
   [[gnu::noinline]] char* RoomAfterHandOver(std::size_t size);
   // Makes a buffer: kBufferSize bytes and the room's slack.
