@@ -63,15 +63,16 @@ inline bool IsQualifier(std::uint32_t letters) {
 // into `text` and its size answered; 0 for any other text, which the full
 // reading takes.
 [[gnu::always_inline]] inline std::size_t PutCommonShape(std::string_view date, char* text, bool after_qualifier) {
+  // Four, eight, ten or eleven bytes: one look at a mask of those sizes.
   const std::size_t n = date.size();
-  if (n < 4 || n > 11) return 0;
+  constexpr unsigned kSizes = 1u << 4 | 1u << 8 | 1u << 10 | 1u << 11;
+  if (n > 11 || (kSizes >> n & 1u) == 0) return 0;
   const char* const end = date.data() + n;
   std::uint32_t year;
   std::memcpy(&year, end - 4, 4);
   if (!FourDigits(year) || year == 0x30303030u) return 0;
   std::memcpy(text, &year, 4);
   if (n == 4) return 4;
-  if (n < 8) return 0;
   std::uint32_t month;
   std::memcpy(&month, end - 8, 4);
   // Upper and lower case letters alike: no other byte becomes a letter,
@@ -87,15 +88,13 @@ inline bool IsQualifier(std::uint32_t letters) {
   // for all ten bytes.
   std::memcpy(text + 4, slot.iso, 4);
   if (n == 8) return 7;
-  if (n < 10 || end[-9] != ' ') return 0;
+  if (end[-9] != ' ') return 0;
   // "2 MAR 1850" or "12 MAR 1850": a day from 1 to 31.
   const unsigned ones = static_cast<unsigned>(static_cast<unsigned char>(end[-10])) - unsigned{'0'};
   const unsigned tens = n == 11 ? static_cast<unsigned>(static_cast<unsigned char>(date[0])) - unsigned{'0'} : 0;
   if (ones > 9 || tens > 3 || tens * 10 + ones - 1 > 30) return 0;
-  const char tens_digit = static_cast<char>('0' + tens);
-  const char ones_digit = static_cast<char>('0' + ones);
-  text[8] = tens_digit;
-  text[9] = ones_digit;
+  text[8] = static_cast<char>('0' + tens);
+  text[9] = static_cast<char>('0' + ones);
   return 10;
 }
 
