@@ -22,22 +22,45 @@ class ByteSink {
   // are not put): a blank fill or a move of 16 bytes that runs past a row's end.
   static constexpr std::size_t kRoomSlack = 32;
 
+  ByteSink() = default;
+  // A copy starts with a window of its own (none): a lent room is not shared.
+  ByteSink(const ByteSink&) {}
+  ByteSink& operator=(const ByteSink&) { return *this; }
   virtual ~ByteSink() = default;
   virtual void Put(std::string_view bytes) = 0;
   virtual void Seek(std::int64_t offset) = 0;
 
-  // Room for `size` bytes at the write position, and kRoomSlack after them.
-  // A sink that keeps no buffer of its own lends one of the base's, which
-  // Commit puts.
-  virtual char* Room(std::size_t size) {
-    if (room_.size() < size + kRoomSlack) room_.resize(size + kRoomSlack);
-    return room_.data();
+  // Room for `size` bytes at the write position, and kRoomSlack after them:
+  // inline while the window holds it.
+  char* Room(std::size_t size) {
+    if (size <= static_cast<std::size_t>(room_end_ - room_at_)) [[likely]]
+      return room_at_;
+    return MakeRoom(size);
   }
   // The first `used` bytes of the room (at most the size asked for) are put.
-  virtual void Commit(std::size_t used) { Put(std::string_view(room_.data(), used)); }
+  void Commit(std::size_t used) {
+    if (lent_) [[unlikely]] {
+      Put(std::string_view(room_at_, used));
+      return;
+    }
+    room_at_ += used;
+  }
+
+ protected:
+  // The window: the free room of a sink's own buffer, from room_at_ to
+  // room_end_ with kRoomSlack after it, which the sink keeps up to date as
+  // it puts bytes there itself. Empty in a sink without a buffer.
+  char* room_at_ = nullptr;
+  char* room_end_ = nullptr;
+  // Room for `size` bytes when the window has less. A sink with a buffer
+  // makes it there; one without (the default) is lent a buffer of the
+  // base's, which becomes its window for good: Commit puts what was
+  // written in it.
+  virtual char* MakeRoom(std::size_t size);
 
  private:
-  std::string room_;  // the room lent, at its largest size so far
+  std::string lent_room_;
+  bool lent_ = false;
 };
 
 // Appends the text and CR LF, the two together cut to 255 characters: a

@@ -70,10 +70,6 @@ class OutputChannel final : public ByteSink {
   std::string_view FailedCloseOperation() const { return failure_ != 0 ? "write" : "close"; }
 
   void Put(std::string_view bytes) override;
-  // The room is in the buffer being filled (handed over first when it has
-  // too little left); one larger than any buffer is lent and put.
-  char* Room(std::size_t size) override;
-  void Commit(std::size_t used) override;
   // Writes out the buffer and moves the file position; a failure ends the
   // program with a runtime error, as the unchecked positioning does.
   void Seek(std::int64_t offset) override;
@@ -108,14 +104,21 @@ class OutputChannel final : public ByteSink {
   std::string host_path_;
   // Bytes that do not fit in the buffer being filled.
   [[gnu::noinline]] void PutPastBuffer(std::string_view bytes);
-  // The room in a fresh buffer, or lent when larger than any.
-  [[gnu::noinline]] char* RoomAfterHandOver(std::size_t size);
+  // The room in a fresh buffer (the window being the buffer being filled),
+  // or in one made as large as the room after what is buffered is written.
+  char* MakeRoom(std::size_t size) override;
+  // The window over the whole of the buffer being filled, which is empty.
+  void EmptyWindow() {
+    room_at_ = buffer_.get();
+    room_end_ = room_at_ + kBufferSize;
+  }
+  std::size_t Used() const { return static_cast<std::size_t>(room_at_ - buffer_.get()); }
   // Makes a buffer: kBufferSize bytes and the room's slack.
   static std::unique_ptr<char[]> NewBuffer();
 
-  std::unique_ptr<char[]> buffer_;  // the one being filled, the caller's own
-  std::size_t used_ = 0;
-  bool room_lent_ = false;  // the room asked for is the base's
+  // The one being filled, the caller's own: Used() bytes, the window after
+  // them. Every buffer holds kBufferSize bytes and the slack at least.
+  std::unique_ptr<char[]> buffer_;
 
   // Shared with the writer thread, under mutex_.
   std::mutex mutex_;
