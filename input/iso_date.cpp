@@ -1,5 +1,7 @@
 #include "input/iso_date.h"
 
+#include "input/iso_date_common.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -162,39 +164,6 @@ void PutDigits(char* at, int value, int count) {
   }
 }
 
-// True when each of the four bytes is a digit: a byte below '0' sets its
-// high bit less 30 hex, one above '9' plus 46 hex, one of 80 hex or more
-// its own (a borrow or carry into the next byte comes only from a byte
-// that fails already).
-bool FourDigits(std::uint32_t word) {
-  return ((word - 0x30303030u) | (word + 0x46464646u) | word) & 0x80808080u ? false : true;
-}
-
-// A month's three letters in lower case as a little-endian word, by a hash
-// that gives each its own slot of 16: (word * 67E4 hex) >> 28.
-struct MonthSlot {
-  std::uint32_t letters;
-  char digits[2];
-};
-constexpr std::uint32_t Letters(const char (&name)[4]) {
-  return static_cast<std::uint32_t>(name[0]) | static_cast<std::uint32_t>(name[1]) << 8 |
-         static_cast<std::uint32_t>(name[2]) << 16;
-}
-constexpr std::uint32_t kMonthHash = 0x67E4;
-constexpr std::array<MonthSlot, 16> kMonthSlots = [] {
-  constexpr const char kNames[12][4] = {"jan", "feb", "mar", "apr", "may", "jun",
-                                        "jul", "aug", "sep", "oct", "nov", "dec"};
-  std::array<MonthSlot, 16> slots{};
-  for (int m = 0; m < 12; ++m) {
-    const std::uint32_t letters = Letters(kNames[m]);
-    MonthSlot& slot = slots[(letters * kMonthHash) >> 28];
-    slot.letters = letters;
-    slot.digits[0] = static_cast<char>('0' + (m + 1) / 10);
-    slot.digits[1] = static_cast<char>('0' + (m + 1) % 10);
-  }
-  return slots;
-}();
-
 // True when the text begins with ABT, BEF, AFT, EST or CAL in any case and
 // a blank: its first four bytes as a word, letters made lower case.
 bool StartsWithQualifier(std::string_view date) {
@@ -202,53 +171,7 @@ bool StartsWithQualifier(std::string_view date) {
   std::uint32_t word;
   std::memcpy(&word, date.data(), 4);
   if (word >> 24 != ' ') return false;
-  word = (word | 0x202020u) & 0xFFFFFFu;
-  for (const std::uint32_t qualifier : {Letters("abt"), Letters("bef"), Letters("aft"), Letters("est"), Letters("cal")})
-    if (word == qualifier) return true;
-  return false;
-}
-
-// The shapes nearly every extract's dates take, "12 MAR 1850", "2 MAR 1850",
-// "MAR 1850" and "1850" with single blanks, in any case, read without
-// cutting them into words, their digits copied as they stand: the ISO text
-// into `text` and its size answered; 0 for any other text, which the full
-// reading takes.
-[[gnu::always_inline]] inline std::size_t PutCommonShape(std::string_view date, char* text) {
-  const std::size_t n = date.size();
-  if (n < 4 || n > 11) return 0;
-  const char* const end = date.data() + n;
-  std::uint32_t year;
-  std::memcpy(&year, end - 4, 4);
-  if (!FourDigits(year) || year == 0x30303030u) return 0;
-  std::memcpy(text, &year, 4);
-  if (n == 4) return 4;
-  if (n < 8) return 0;
-  std::uint32_t month;
-  std::memcpy(&month, end - 8, 4);
-  if (month >> 24 != ' ') return 0;
-  // Upper and lower case letters alike: no other byte becomes a letter.
-  month = (month | 0x202020u) & 0xFFFFFFu;
-  const MonthSlot& slot = kMonthSlots[(month * kMonthHash) >> 28];
-  if (slot.letters != month) return 0;
-  text[4] = '-';
-  text[5] = slot.digits[0];
-  text[6] = slot.digits[1];
-  if (n == 8) return 7;
-  if (end[-9] != ' ') return 0;
-  char tens = '0';
-  char ones = date[0];
-  if (n == 11) {
-    tens = date[0];
-    ones = date[1];
-    if (!IsDigit(tens) || tens > '3') return 0;
-  } else if (n != 10) {
-    return 0;
-  }
-  if (!IsDigit(ones) || (tens == '0' && ones == '0') || (tens == '3' && ones > '1')) return 0;
-  text[7] = '-';
-  text[8] = tens;
-  text[9] = ones;
-  return 10;
+  return iso_date_detail::IsQualifier((word | 0x202020u) & 0xFFFFFFu);
 }
 
 }  // namespace
@@ -281,19 +204,12 @@ namespace {
 
 }  // namespace
 
-std::size_t PutIsoDate(std::string_view date, char* to) {
+std::size_t PutIsoDateOfOtherShape(std::string_view date, char* to) {
   if (date.empty()) return 0;
-  if (const std::size_t size = PutCommonShape(date, to); size != 0) return size;
-  // The same after a qualifier of three letters and a blank ("ABT 1850").
+  // The common shapes after a qualifier of three letters and a blank ("ABT 2 MAR 1850").
   if (StartsWithQualifier(date))
-    if (const std::size_t size = PutCommonShape(date.substr(4), to); size != 0) return size;
+    if (const std::size_t size = iso_date_detail::PutCommonShape(date.substr(4), to, true); size != 0) return size;
   return PutAnyDate(date, to);
-}
-
-IsoDate IsoDateOf(std::string_view date) {
-  IsoDate iso;
-  iso.size_ = PutIsoDate(date, iso.text_.data());
-  return iso;
 }
 
 }  // namespace talmo

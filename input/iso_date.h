@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "input/iso_date_common.h"
+
 // The date an extract's date text names, written the ISO 8601 way so that a
 // spreadsheet or a database sorts it: "12 MAR 1850" is 1850-03-12, "MAR 1850"
 // 1850-03, "1850" 1850. It goes as far as the text goes and no further; it
@@ -28,15 +30,26 @@ class IsoDate {
   bool empty() const { return size_ == 0; }
 
  private:
-  friend IsoDate IsoDateOf(std::string_view date);
+  friend IsoDate IsoDateOf(std::string_view date);  // below
   std::array<char, kMaxSize> text_{};
   std::size_t size_ = 0;
 };
 
-IsoDate IsoDateOf(std::string_view date);
+// Any date PutIsoDate does not read inline.
+std::size_t PutIsoDateOfOtherShape(std::string_view date, char* to);
 
 // The same text written at `to`, which has room for IsoDate::kMaxSize
-// bytes; answers its size (0 for no date). What a writer calls in place.
-std::size_t PutIsoDate(std::string_view date, char* to);
+// bytes; answers its size (0 for no date). What a writer calls in place:
+// the common shapes are read inline.
+[[gnu::always_inline]] inline std::size_t PutIsoDate(std::string_view date, char* to) {
+  if (const std::size_t size = iso_date_detail::PutCommonShape(date, to, false); size != 0) return size;
+  return PutIsoDateOfOtherShape(date, to);
+}
+
+inline IsoDate IsoDateOf(std::string_view date) {
+  IsoDate iso;
+  iso.size_ = PutIsoDate(date, iso.text_.data());
+  return iso;
+}
 
 }  // namespace talmo

@@ -2,6 +2,14 @@
 
 namespace talmo {
 
+char* ByteSink::MakeRoom(std::size_t size) {
+  if (lent_room_.size() < size + kRoomSlack) lent_room_.resize(size + kRoomSlack);
+  lent_ = true;
+  room_at_ = lent_room_.data();
+  room_end_ = room_at_ + (lent_room_.size() - kRoomSlack);
+  return room_at_;
+}
+
 void PutLine(ByteSink& sink, std::string_view text) {
   if (text.size() > 255) text = text.substr(0, 255);
   sink.Put(text);

@@ -8,7 +8,11 @@
 
 namespace talmo {
 
-OutputChannel::OutputChannel(FileSystem& fs) : fs_(fs), buffer_(new char[kBufferSize]) {}
+OutputChannel::OutputChannel(FileSystem& fs) : fs_(fs), buffer_(NewBuffer()) { EmptyWindow(); }
+
+std::unique_ptr<char[]> OutputChannel::NewBuffer() {
+  return std::unique_ptr<char[]>(new char[kBufferSize + kRoomSlack]);
+}
 
 // Only reached open when the program ends early: the file never became
 // the output.
@@ -16,7 +20,7 @@ OutputChannel::~OutputChannel() { Abandon(); }
 
 int OutputChannel::Create(std::string_view name, bool by_name) {
   Abandon();
-  used_ = 0;
+  EmptyWindow();
   failure_ = kIoOk;  // no writer runs now
   name_ = name;
   int code = fs_.CreateReplacement(name, handle_, by_name, host_path_);
@@ -38,7 +42,7 @@ void OutputChannel::Abandon() {
   StopWriter();
   fs_.EndReplacement(handle_, false, false);
   handle_ = -1;
-  used_ = 0;
+  EmptyWindow();
   host_path_.clear();
 }
 
@@ -60,14 +64,13 @@ int OutputChannel::Queue(Piece piece) {
 
 int OutputChannel::HandOver() {
   if (handle_ < 0) {
-    used_ = 0;
+    EmptyWindow();
     return kIoOk;
   }
   Piece piece;
   piece.data = buffer_.get();
-  piece.size = used_;
+  piece.size = Used();
   piece.buffer = std::move(buffer_);
-  used_ = 0;
   {
     std::lock_guard lock(mutex_);
     if (!free_buffers_.empty()) {
@@ -75,7 +78,8 @@ int OutputChannel::HandOver() {
       free_buffers_.pop_back();
     }
   }
-  if (buffer_ == nullptr) buffer_.reset(new char[kBufferSize]);
+  if (buffer_ == nullptr) buffer_ = NewBuffer();
+  EmptyWindow();
   return Queue(std::move(piece));
 }
 
@@ -91,9 +95,9 @@ int OutputChannel::WriteHere(const char* data, std::size_t size) {
 }
 
 int OutputChannel::WriteOut() {
-  if (used_ == 0 || handle_ < 0) return Drain();
-  int code = WriteHere(buffer_.get(), used_);
-  used_ = 0;
+  if (Used() == 0 || handle_ < 0) return Drain();
+  int code = WriteHere(buffer_.get(), Used());
+  EmptyWindow();
   return code;
 }
 
@@ -139,11 +143,16 @@ int OutputChannel::Close(bool sync) {
 }
 
 void OutputChannel::Put(std::string_view bytes) {
-  if (bytes.size() <= kBufferSize - used_) {
-    std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
-    used_ += bytes.size();
+  if (bytes.size() <= static_cast<std::size_t>(room_end_ - room_at_)) [[likely]] {
+    char* const at = room_at_;
+    room_at_ += bytes.size();
+    std::memcpy(at, bytes.data(), bytes.size());
     return;
   }
+  PutPastBuffer(bytes);
+}
+
+void OutputChannel::PutPastBuffer(std::string_view bytes) {
   if (bytes.size() >= kBufferSize) {
     // Too big for any buffer: straight through, after everything before it.
     CheckIo(WriteOut(), Subject("write"));
@@ -152,7 +161,21 @@ void OutputChannel::Put(std::string_view bytes) {
   }
   CheckIo(HandOver(), Subject("write"));
   std::memcpy(buffer_.get(), bytes.data(), bytes.size());
-  used_ = bytes.size();
+  room_at_ = buffer_.get() + bytes.size();
+}
+
+char* OutputChannel::MakeRoom(std::size_t size) {
+  if (size <= kBufferSize) {
+    CheckIo(HandOver(), Subject("write"));
+    return room_at_;
+  }
+  // Larger than any buffer: what is buffered is written first, and the row
+  // gets a buffer of its size, handed over as a whole like any other.
+  CheckIo(WriteOut(), Subject("write"));
+  buffer_.reset(new char[size + kRoomSlack]);
+  room_at_ = buffer_.get();
+  room_end_ = room_at_ + size;
+  return room_at_;
 }
 
 void OutputChannel::Seek(std::int64_t offset) {

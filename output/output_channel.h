@@ -102,8 +102,23 @@ class OutputChannel final : public ByteSink {
   FileHandle handle_ = -1;  // changed only while no writer runs
   std::string name_;
   std::string host_path_;
-  std::unique_ptr<char[]> buffer_;  // the one being filled, the caller's own
-  std::size_t used_ = 0;
+  // Bytes that do not fit in the buffer being filled.
+  [[gnu::noinline]] void PutPastBuffer(std::string_view bytes);
+  // The room in a fresh buffer (the window being the buffer being filled),
+  // or in one made as large as the room after what is buffered is written.
+  char* MakeRoom(std::size_t size) override;
+  // The window over the whole of the buffer being filled, which is empty.
+  void EmptyWindow() {
+    room_at_ = buffer_.get();
+    room_end_ = room_at_ + kBufferSize;
+  }
+  std::size_t Used() const { return static_cast<std::size_t>(room_at_ - buffer_.get()); }
+  // Makes a buffer: kBufferSize bytes and the room's slack.
+  static std::unique_ptr<char[]> NewBuffer();
+
+  // The one being filled, the caller's own: Used() bytes, the window after
+  // them. Every buffer holds kBufferSize bytes and the slack at least.
+  std::unique_ptr<char[]> buffer_;
 
   // Shared with the writer thread, under mutex_.
   std::mutex mutex_;

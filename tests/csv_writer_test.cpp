@@ -208,6 +208,29 @@ TEST_F(Csv, UnicodeValuesPassThroughWhole) {
   EXPECT_BYTES_EQ(std::string(kBom) + "Müller-Łukasiewicz,Zoë\r\n", WriteIgi({r}));
 }
 
+// A row is laid out in the sink's room, and goes on in a buffer of the
+// writer's own once decoded values outgrow that: every field of a record
+// at 255 bytes that each become three (code page 437's shade, undeclared)
+// does, and the row still comes out whole, followed by a plain one.
+TEST_F(Csv, ARowOfValuesThatGrowWhenDecodedComesOutWhole) {
+  settings.WantHeaders = false;
+  const std::string raw(255, '\xB0');
+  std::string shades;
+  for (int i = 0; i < 255; ++i) shades += "\xE2\x96\x91";
+  IgiRecord r;
+  for (InlineText* text : {&r.Surname, &r.GivenName, &r.Event.Place, &r.FatherGiven, &r.FatherSurname, &r.MotherGiven,
+                           &r.MotherSurname, &r.SpouseGiven, &r.SpouseSurname, &r.Baptism.Date, &r.Baptism.Place,
+                           &r.Endowment.Date, &r.Endowment.Place, &r.Sealing.Date, &r.Sealing.Place, &r.Notes})
+    *text = raw;
+  IgiRecord plain;
+  plain.Surname = "Ames";
+  // Surname, given name, sex, kind, day/month, year, ISO date, then the
+  // thirteen texts from the place on.
+  std::string row = shades + "," + shades + ",,,,,,";
+  for (int i = 0; i < 14; ++i) row += shades + (i < 13 ? "," : "\r\n");
+  EXPECT_BYTES_EQ(std::string(kBom) + row + "Ames" + std::string(20, ',') + "\r\n", WriteIgi({r, plain}));
+}
+
 // A date's ISO column comes whenever a part of the date is wanted: after
 // the year's place when the day/month or the year is, else after the whole
 // date; the whole date keeps its title.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@ TEST(PutLine, TextAndLineEndAreOneTextOfAtMost255Characters) {
 struct Step {
   std::int64_t seek;  // -1: put `bytes` instead
   std::string bytes;
+  // Not 0: `bytes` are laid out in a room of this size and committed, the
+  // rest of the room and its slack written over with what must not be put.
+  std::size_t room = 0;
 };
 
 std::string Play(ByteSink& sink, const std::vector<Step>& steps) {
@@ -49,7 +53,14 @@ std::string Play(ByteSink& sink, const std::vector<Step>& steps) {
       at = static_cast<std::size_t>(s.seek);
       continue;
     }
-    sink.Put(s.bytes);
+    if (s.room > 0) {
+      char* const room = sink.Room(s.room);
+      std::memcpy(room, s.bytes.data(), s.bytes.size());
+      std::memset(room + s.bytes.size(), '#', s.room - s.bytes.size() + ByteSink::kRoomSlack);
+      sink.Commit(s.bytes.size());
+    } else {
+      sink.Put(s.bytes);
+    }
     if (expected.size() < at + s.bytes.size()) expected.resize(at + s.bytes.size());
     expected.replace(at, s.bytes.size(), s.bytes);
     at += s.bytes.size();
@@ -81,6 +92,15 @@ TEST(OutputChannel, PutsAndSeeksGiveTheBytesInOrder) {
   for (int i = 0; i < 50000; ++i) many.push_back({-1, "record " + std::to_string(i) + "\r\n"});
   many.push_back({4, ""});
   many.push_back({-1, "\x01\x02\x03\x04"});
+  // Rows laid out in rooms far larger than themselves, as writers ask for
+  // their longest row, among puts.
+  std::vector<Step> rooms;
+  for (int i = 0; i < 20000; ++i) {
+    rooms.push_back({-1, "row " + std::to_string(i) + ",", 5000});
+    if (i % 7 == 0) rooms.push_back({-1, "put;"});
+  }
+  rooms.push_back({4, ""});
+  rooms.push_back({-1, "head", 4});
   const Case cases[] = {
       {"nothing", {}},
       {"empty put", {{-1, ""}}},
@@ -97,6 +117,11 @@ TEST(OutputChannel, PutsAndSeeksGiveTheBytesInOrder) {
         {-1, Pattern(3000, 2)},
         {static_cast<std::int64_t>(kBuffer * 3 + 100), ""},
         {-1, Pattern(kBuffer * 2, 3)}}},
+      {"rows in rooms across buffer refills, then a seek", rooms},
+      {"a room larger than any buffer",
+       {{-1, "start"}, {-1, Pattern(kBuffer + 5, 8), kBuffer + 10}, {-1, "end", 3}, {-1, "put"}}},
+      {"a room that just fits, then one that does not",
+       {{-1, Pattern(kBuffer - 100, 9)}, {-1, Pattern(100, 10), 100}, {-1, Pattern(50, 11), 60}}},
       {"big puts between buffered ones",
        {{-1, Pattern(kBuffer - 1, 4)},
         {-1, Pattern(5, 5)},

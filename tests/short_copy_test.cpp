@@ -27,6 +27,38 @@ TEST(ShortCopy, EveryLengthIsCopiedExactly) {
   }
 }
 
+// A copy from a text with room reads 16 bytes whatever its length and may
+// write them: what lies past the text must be written over by the caller,
+// and nothing may be written past 16 bytes or the text's end.
+TEST(ShortCopy, CopiesFromRoomWriteTheTextAndAtMostSixteenBytes) {
+  std::string source(320, '\0');
+  for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<char>('A' + i % 26);
+  for (std::size_t n = 0; n <= 300; ++n) {
+    SCOPED_TRACE(n);
+    const std::size_t written = n > 16 ? n : 16;
+    std::string target(n + 40, '#');
+    CopyFromRoom(target.data() + 8, source.data() + 1, n);
+    EXPECT_EQ(target.substr(0, 8 + written), std::string(8, '#') + source.substr(1, written));
+    EXPECT_EQ(target.substr(8 + written), std::string(target.size() - 8 - written, '#'));
+  }
+}
+
+// Fitted: the text cut or padded with blanks to the width, with at most 16
+// bytes of whatever (text or blanks) past the width.
+TEST(ShortCopy, FittedCopiesCutOrPadToTheWidth) {
+  const std::string source = std::string(300, 'x') + std::string(16, '?');
+  for (std::size_t width : {0u, 1u, 6u, 15u, 16u, 17u, 31u, 32u, 33u, 50u, 255u})
+    for (std::size_t n : {0u, 1u, 5u, 15u, 16u, 17u, 40u, 255u}) {
+      SCOPED_TRACE(testing::Message() << "width " << width << ", text " << n);
+      std::string target(width + 64, '#');
+      CopyFittedFromRoom(target.data() + 8, source.data() + 300 - n, n, width);
+      const std::size_t kept = n < width ? n : width;
+      EXPECT_EQ(target.substr(8, width), std::string(kept, 'x') + std::string(width - kept, ' '));
+      EXPECT_EQ(target.substr(0, 8), std::string(8, '#'));
+      EXPECT_EQ(target.substr(8 + width + 16), std::string(target.size() - 24 - width, '#'));
+    }
+}
+
 TEST(InlineText, HoldsUpTo255CharactersAndReadsAsAString) {
   InlineText text("John");
   EXPECT_EQ(text, "John");

@@ -48,6 +48,34 @@ inline void Move(char* to, const char* from) {
   }
 }
 
+// Copies n bytes from a text that can be read 16 bytes from its start
+// whatever n is (a text with room after it): a text of 16 bytes or less is
+// one move of 16, with no test of its length. Writes max(n, 16) bytes at
+// `to`, the ones past n being whatever followed the text; the caller's
+// buffer has that room and writes over them next. Reads nothing before
+// `from` nor past max(n, 16) bytes after it.
+[[gnu::always_inline]] inline void CopyFromRoom(char* to, const char* from, std::size_t n) {
+  std::memcpy(to, from, 16);
+  if (n > 16) {
+    for (std::size_t at = 16; at + 16 < n; at += 16) std::memcpy(to + at, from + at, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  }
+}
+
+// `text` cut or padded with blanks to `width` at `to`, the text read as
+// CopyFromRoom reads it. May write up to 16 bytes past the width, which the
+// caller's buffer has room for and writes over next.
+[[gnu::always_inline]] inline void CopyFittedFromRoom(char* to, const char* text, std::size_t size, std::size_t width) {
+  static constexpr char kBlanks[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  const std::size_t used = size < width ? size : width;
+  CopyFromRoom(to, text, used);
+  // Blanks from the text's end: one move covers a field of up to 16.
+  char* const blanks = to + used;
+  const std::size_t pad = width - used;
+  std::memcpy(blanks, kBlanks, 16);
+  for (std::size_t at = 16; at < pad; at += 16) std::memcpy(blanks + at, kBlanks, 16);
+}
+
 // Writes n blanks from `to`, and may write blanks up to 15 bytes past them:
 // the caller's buffer has that room and writes over them next.
 inline void FillBlanksOver(char* to, std::size_t n) {

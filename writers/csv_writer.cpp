@@ -119,6 +119,24 @@ constexpr unsigned kOther = 1u << 16;
 #endif
 }
 
+// The same for a text of 16 bytes or fewer that can be read 16 bytes on:
+// moved and looked at as one word, the lanes past it left out.
+[[gnu::always_inline]] inline unsigned CopyAndClassifyFromRoom(char* to, const char* from, std::size_t n) {
+#if defined(__SSE2__)
+  // Bit i of each half for the lanes below n.
+  static constexpr std::array<unsigned, 17> kLanes = [] {
+    std::array<unsigned, 17> lanes{};
+    for (unsigned i = 0; i <= 16; ++i) lanes[i] = ((1u << i) - 1) * 0x10001u;
+    return lanes;
+  }();
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+  return Classify(bytes) & kLanes[n];
+#else
+  return CopyAndClassify(to, from, n);
+#endif
+}
+
 // The field quoted at `to`, its quotes doubled, the apostrophe first when
 // it opens a formula; answers where it ends. The bytes are copied in runs:
 // quotes inside a field are rare.
@@ -165,28 +183,50 @@ CsvWriter::CsvWriter(ByteSink& sink, const FieldSet& fields, bool titles, Charac
       row_(4096, '\0'),
       source_(source) {}
 
-char* CsvWriter::Grow(char* end, std::size_t room) {
-  const std::size_t used = static_cast<std::size_t>(end - row_.data());
-  row_.resize(2 * (used + room));
-  return row_.data() + used;
+void CsvWriter::BeginRow(std::size_t room) {
+  base_ = sink_.Room(room);
+  limit_ = base_ + room;
+  in_sink_ = true;
+}
+
+char* CsvWriter::OwnRow(char* end, std::size_t room) {
+  const std::size_t used = end == nullptr ? 0 : static_cast<std::size_t>(end - base_);
+  if (row_.size() < 2 * (used + room)) row_.resize(2 * (used + room));
+  if (in_sink_) {
+    // Nothing of the row is put from the sink's room: it is all copied here.
+    if (used > 0) std::memcpy(row_.data(), base_, used);
+    sink_.Commit(0);
+    in_sink_ = false;
+  }
+  base_ = row_.data();
+  limit_ = base_ + row_.size();
+  return base_ + used;
 }
 
 // The row's last comma becomes its CR LF. A record of one empty field is
 // its two quotes: readers take an empty line for a record of no field.
 void CsvWriter::PutRecord(char* end) {
-  if (end == row_.data() + 1) {
+  const bool in_sink = in_sink_;
+  in_sink_ = false;
+  if (end == base_ + 1) {
+    if (in_sink) sink_.Commit(0);
     sink_.Put("\"\"\r\n");
     return;
   }
   end[-1] = '\r';
   *end++ = '\n';
-  sink_.Put(std::string_view(row_.data(), static_cast<std::size_t>(end - row_.data())));
+  const auto size = static_cast<std::size_t>(end - base_);
+  if (in_sink)
+    sink_.Commit(size);
+  else
+    sink_.Put(std::string_view(base_, size));
 }
 
 void CsvWriter::WriteHeader() {
   sink_.Put(kByteOrderMark);
   if (!titles_ || (columns_.empty() && source_ == nullptr)) return;
-  char* end = row_.data();
+  OwnRow(nullptr, FieldRoom(kSourceFileTitle.size()) + FieldRoom(kSourceLineTitle.size()));
+  char* end = base_;
   if (source_ != nullptr) {
     end = PutField(end, kSourceFileTitle);
     end = PutField(end, kSourceLineTitle);
@@ -207,22 +247,24 @@ void CsvWriter::WriteRow(const FieldValues& values, RecordPlace) {
     return;
   }
   // Room for every field of the row at its longest, quoted, so that no
-  // value of a record's own length needs a look at the room left.
+  // value of a record's own length needs a look at the room left; the row
+  // is laid out in the sink's room (twice that, for the decoded values that
+  // grow), and moves to one of its own only when they outgrow it.
   constexpr std::size_t kLongest = FieldValues::kLongestValue;
   const std::size_t row_room = columns_.size() * FieldRoom(kLongest) + 1;
-  if (row_.size() < row_room) row_.resize(row_room);
-  char* end = row_.data();
+  BeginRow(2 * row_room);
+  char* end = base_;
   // Whether a value copied as it is opens a formula: few do, and the row is
   // then made again with every value looked at.
   bool formula = false;
   for (const UnicodeColumn& column : columns_) {
+    std::string_view value = values[column.field];
     if (column.source == UnicodeColumn::Source::kIsoDate) {
       // Digits and hyphens: nothing to decode, quote or protect.
-      end += PutIsoDate(values[column.field], end);
+      end += PutIsoDate(value, end);
       *end++ = ',';
       continue;
     }
-    std::string_view value = values[column.field];
     // An empty value is its comma alone.
     if (value.empty()) {
       *end++ = ',';
@@ -230,6 +272,7 @@ void CsvWriter::WriteRow(const FieldValues& values, RecordPlace) {
     }
     // A given name keeps a blank before its surname, a day of one digit is
     // padded with one.
+    const char* const start = value.data();
     if (value.front() == ' ' || value.back() == ' ') {
       value = TrimBlanks(value);
       if (value.empty()) {
@@ -239,22 +282,23 @@ void CsvWriter::WriteRow(const FieldValues& values, RecordPlace) {
     }
     formula |= OpensFormula(value.front());
     // Most values are ASCII: they need no decoding, and no quotes or only
-    // the two around a comma.
-    if (value.size() <= kLongest) {
-      const unsigned found = CopyAndClassify(end, value.data(), value.size());
-      if (found == 0) {
-        end += value.size();
-        *end++ = ',';
-        continue;
-      }
-      if (found < kOther) {
-        *end = '"';
-        CopyShort(end + 1, value.data(), value.size());
-        end += value.size() + 1;
-        *end++ = '"';
-        *end++ = ',';
-        continue;
-      }
+    // the two around a comma. A short one that still begins where it did
+    // can be read 16 bytes on, as values are: one word.
+    const unsigned found = value.size() <= 16 && value.data() == start
+                               ? CopyAndClassifyFromRoom(end, value.data(), value.size())
+                               : CopyAndClassify(end, value.data(), value.size());
+    if (found == 0) {
+      end += value.size();
+      *end++ = ',';
+      continue;
+    }
+    if (found < kOther) {
+      *end = '"';
+      CopyShort(end + 1, value.data(), value.size());
+      end += value.size() + 1;
+      *end++ = '"';
+      *end++ = ',';
+      continue;
     }
     // The rest are decoded (which may make them longer), quoted if they
     // must be and protected if they open a formula: room for this one and
@@ -268,7 +312,8 @@ void CsvWriter::WriteRow(const FieldValues& values, RecordPlace) {
 }
 
 char* CsvWriter::PutEveryField(const FieldValues& values, std::size_t row_room) {
-  char* end = row_.data();
+  OwnRow(nullptr, row_room);
+  char* end = base_;
   for (const UnicodeColumn& column : columns_) {
     const std::string_view value = unicode_.Decode(column_values_.Of(column, values));
     end = Reserve(end, FieldRoom(value.size()) + row_room);

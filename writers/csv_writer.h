@@ -36,9 +36,14 @@ class CsvWriter final : public RowWriter {
   // `end` in the row, with `room` bytes after it (and the LF of the record's
   // end after the last field).
   char* Reserve(char* end, std::size_t room) {
-    return static_cast<std::size_t>(row_.data() + row_.size() - end) > room ? end : Grow(end, room);
+    return static_cast<std::size_t>(limit_ - end) > room ? end : OwnRow(end, room);
   }
-  char* Grow(char* end, std::size_t room);
+  // A row begins in the sink's room of `room` bytes.
+  void BeginRow(std::size_t room);
+  // The row goes on in the writer's own buffer, which is made to hold its
+  // bytes up to `end` (none when null) and `room` more; answers where it
+  // goes on.
+  char* OwnRow(char* end, std::size_t room);
   // The row made again from its first field, each value decoded, quoted
   // and protected as it must be; answers where it ends.
   [[gnu::noinline]] char* PutEveryField(const FieldValues& values, std::size_t row_room);
@@ -51,7 +56,11 @@ class CsvWriter final : public RowWriter {
   std::vector<UnicodeColumn> columns_;
   ColumnValues column_values_;
   UnicodeValues unicode_;
-  std::string row_;  // room for the longest row so far
+  std::string row_;  // the rows that are not laid out in the sink's room
+  // The row being laid out: in the sink's room, or in row_.
+  char* base_ = nullptr;
+  char* limit_ = nullptr;
+  bool in_sink_ = false;
   const SourceColumns* source_;
   std::string lead_file_;  // the file lead_ names
   std::string lead_;       // its name as a field, with its comma

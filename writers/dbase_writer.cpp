@@ -46,7 +46,6 @@ DbaseWriter::DbaseWriter(ByteSink& sink, const FieldSet& fields, Clock& clock)
     pieces_.push_back({i, length});
     record_length_ += length;
   }
-  row_.assign(record_length_, ' ');
 }
 
 void DbaseWriter::WriteHeader() {
@@ -75,18 +74,18 @@ void DbaseWriter::WriteHeader() {
 }
 
 void DbaseWriter::WriteRow(const FieldValues& values, RecordPlace) {
-  // Every record has the same length, so the row is blanked and the values
-  // are copied in place; a short value keeps the blanks after it.
-  char* out = row_.data();
-  std::memset(out, ' ', row_.size());
+  // Every record has the same length: each value is copied in place, cut to
+  // its field, and blanks fill the rest of the field (the bytes a copy or a
+  // fill writes past its field are written over by the next one).
+  char* const row = sink_.Room(record_length_);
+  char* out = row;
   *out++ = kLiveRecord;
   for (const Piece& piece : pieces_) {
     const std::string_view value = values[piece.field];
-    const std::size_t used = std::min(value.size(), piece.length);
-    CopyShort(out, value.data(), used);
+    CopyFittedFromRoom(out, value.data(), value.size(), piece.length);
     out += piece.length;
   }
-  sink_.Put(row_);
+  sink_.Commit(record_length_);
 }
 
 void DbaseWriter::WriteTrailer(std::int64_t rows) {

@@ -35,7 +35,6 @@ class DbaseWriter final : public RowWriter {
   std::size_t columns_ = 0;        // wanted fields
   std::size_t record_length_ = 1;  // the deletion flag and the wanted fields
   std::string bytes_;              // the header
-  std::string row_;                // one record, of record_length_ bytes
 };
 
 }  // namespace talmo

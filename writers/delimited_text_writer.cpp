@@ -4,53 +4,76 @@
 
 namespace talmo {
 
-// Room for any row of texts up to 255 characters from the start.
-DelimitedTextWriter::DelimitedTextWriter(ByteSink& sink, const FieldSet& fields, const Settings& settings)
-    : sink_(sink), fields_(fields), settings_(settings), row_(8192, '\0') {}
-
 namespace {
 
-char* Copy(char* to, std::string_view text) {
-  CopyShort(to, text.data(), text.size());
-  return to + text.size();
+// `text` and the room to read it 16 bytes on.
+std::string WithReadRoom(std::string_view text) {
+  std::string roomy(text);
+  roomy.append(16, '\0');
+  return roomy;
 }
 
 }  // namespace
+
+DelimitedTextWriter::DelimitedTextWriter(ByteSink& sink, const FieldSet& fields, const Settings& settings)
+    : sink_(sink),
+      fields_(fields),
+      field_delimiter_(WithReadRoom(settings.FieldDelimiter)),
+      record_delimiter_(WithReadRoom(settings.RecordDelimiter)),
+      field_size_(settings.FieldDelimiter.size()),
+      record_size_(settings.RecordDelimiter.size()) {
+  for (int i = 0; i < fields_.count; ++i)
+    if (fields_.Wanted(i)) wanted_.push_back(i);
+}
 
 template <typename Text>
 void DelimitedTextWriter::Write(Text text_of, std::size_t longest) {
   // The row is laid out in place in one pass: every wanted field with a
   // field delimiter, then the last delimiter is overwritten by the record
-  // delimiter. The room for the longest row these texts can make is there
-  // first, so no field is measured against it.
-  const std::string_view field = settings_.FieldDelimiter;
-  const std::string_view record = settings_.RecordDelimiter;
-  const std::size_t delimiter_room = field.size() > record.size() ? field.size() : record.size();
-  const bool one_char = field.size() == 1;
-  const bool* const wanted = fields_.wanted;
-  const int count = fields_.count;
-  const std::size_t room = static_cast<std::size_t>(count) * (longest + delimiter_room);
-  if (row_.size() < room) row_.resize(room);
-  char* const base = row_.data();
+  // delimiter. The room for the longest row these texts can make is asked
+  // for first, so no field is measured against it.
+  const std::size_t delimiter_room = field_size_ > record_size_ ? field_size_ : record_size_;
+  char* const base = sink_.Room(wanted_.size() * (longest + delimiter_room));
   char* end = base;
-  char* last_delimiter = nullptr;
-  for (int i = 0; i < count; ++i) {
-    if (!wanted[i]) continue;
-    end = Copy(end, text_of(i));
-    last_delimiter = end;
-    if (one_char)
-      *end++ = field[0];
-    else
-      end = Copy(end, field);
+  if (field_size_ == 1) {
+    const char delimiter = field_delimiter_[0];
+    for (const int field : wanted_) {
+      const std::string_view text = text_of(field);
+      CopyFromRoom(end, text.data(), text.size());
+      end += text.size();
+      *end++ = delimiter;
+    }
+  } else {
+    for (const int field : wanted_) {
+      const std::string_view text = text_of(field);
+      CopyFromRoom(end, text.data(), text.size());
+      end += text.size();
+      CopyFromRoom(end, field_delimiter_.data(), field_size_);
+      end += field_size_;
+    }
   }
-  if (last_delimiter != nullptr) end = Copy(last_delimiter, record);
-  sink_.Put(std::string_view(base, static_cast<std::size_t>(end - base)));
+  if (!wanted_.empty()) {
+    end -= field_size_;
+    CopyFromRoom(end, record_delimiter_.data(), record_size_);
+    end += record_size_;
+  }
+  sink_.Commit(static_cast<std::size_t>(end - base));
 }
 
 void DelimitedTextWriter::WriteHeader() {
+  // The titles, each with room to be read 16 bytes on as values are.
+  std::vector<std::string> titles;
   std::size_t longest = 0;
-  for (std::string_view title : fields_.delimited_titles) longest = title.size() > longest ? title.size() : longest;
-  Write([this](int i) { return fields_.delimited_titles[static_cast<std::size_t>(i)]; }, longest);
+  for (const std::string_view title : fields_.delimited_titles) {
+    titles.push_back(WithReadRoom(title));
+    longest = title.size() > longest ? title.size() : longest;
+  }
+  Write(
+      [&titles](int i) {
+        const std::string& title = titles[static_cast<std::size_t>(i)];
+        return std::string_view(title.data(), title.size() - 16);
+      },
+      longest);
 }
 
 void DelimitedTextWriter::WriteRow(const FieldValues& values, RecordPlace) {

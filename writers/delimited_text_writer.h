@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "output/byte_sink.h"
 #include "writers/row_writer.h"
@@ -18,14 +19,19 @@ class DelimitedTextWriter final : public RowWriter {
   void WriteTrailer(std::int64_t rows) override;
 
  private:
-  // Writes one row of texts none longer than `longest`.
+  // Writes one row of texts none longer than `longest`, each readable 16
+  // bytes on (as values are).
   template <typename Text>
   void Write(Text text_of, std::size_t longest);
 
   ByteSink& sink_;
   FieldSet fields_;
-  const Settings& settings_;
-  std::string row_;  // room for the longest row so far
+  std::vector<int> wanted_;  // the wanted fields, in order
+  // The delimiters, each followed by room to be read 16 bytes on.
+  std::string field_delimiter_;
+  std::string record_delimiter_;
+  std::size_t field_size_ = 0;
+  std::size_t record_size_ = 0;
 };
 
 }  // namespace talmo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -56,20 +57,47 @@ class FieldValues {
   // No value is longer: each is a record's text (at most 255 characters) or
   // a part of one, a padded day and month, or one character.
   static constexpr std::size_t kLongestValue = InlineText::kCapacity;
+  // Every value can be read this many bytes from its start, past its end
+  // when it is shorter, so that a writer moves a short value as one word of
+  // 16 bytes (CopyFromRoom). A record's texts have that room (InlineText);
+  // the values made here are kept in rooms of this size.
+  static constexpr std::size_t kReadRoom = 16;
 
   // Day/month and year are split from their date only when one of the pair
   // is wanted.
   void Take(const IgiRecord& record, const bool* wanted);
   void Take(const SsdiRecord& record, const bool* wanted);
   std::string_view operator[](int index) const { return values_[static_cast<std::size_t>(index)]; }
-  // A value taken elsewhere; it must stay valid while the row is written.
+  // A value taken elsewhere; it must stay valid while the row is written,
+  // and be readable kReadRoom bytes from its start.
   void Set(int index, std::string_view value) { values_[static_cast<std::size_t>(index)] = value; }
 
  private:
+  using Room = std::array<char, kReadRoom>;
+  // Where one split date's parts are kept when they are not the date's own
+  // text. SplitDate pads a short day and month in a room of six, made at
+  // the start of a room of ours: the padded value is read 16 bytes on there.
+  struct DateRooms {
+    alignas(DayMonthRoom) Room padding;
+    Room day_month;
+    Room year;
+    DayMonthRoom& Padded() { return *std::launder(reinterpret_cast<DayMonthRoom*>(padding.data())); }
+  };
+  // The day/month and year of `date`, each readable kReadRoom bytes on.
+  static DateParts Split(const InlineText& date, DateRooms& rooms);
+  // The parts that cannot be read so where SplitDate leaves them (the
+  // empty ones of a text that is no date, short ones near the end of a long
+  // date), made into values of the rooms.
+  [[gnu::noinline]] static void MoveIntoRooms(const InlineText& date, DateParts& parts, DateRooms& rooms);
+  // Empty parts of a date not split, in the same rooms.
+  static DateParts NoDate(DateRooms& rooms) {
+    return {std::string_view(rooms.year.data(), 0), std::string_view(rooms.day_month.data(), 0)};
+  }
+
   std::array<std::string_view, kMaxFieldCount> values_{};
-  std::array<DayMonthRoom, 2> date_scratch_{};
-  char sex_ = ' ';
-  char kind_ = ' ';
+  std::array<DateRooms, kMaxSplitDates> dates_{};
+  Room sex_{};
+  Room kind_{};
 };
 
 }  // namespace talmo

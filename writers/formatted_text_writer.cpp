@@ -14,10 +14,7 @@ constexpr std::string_view kEndOfFile = "\x1A";
 
 }  // namespace
 
-// Room for every field at the longest piece, the line end, and the blanks
-// a fill may write past its end.
-FormattedTextWriter::FormattedTextWriter(ByteSink& sink, const FieldSet& fields)
-    : sink_(sink), fields_(fields), row_(kMaxFieldCount * kMaxText + kLineEnd.size() + 16, ' ') {
+FormattedTextWriter::FormattedTextWriter(ByteSink& sink, const FieldSet& fields) : sink_(sink), fields_(fields) {
   for (int i = 0; i < fields_.count; ++i) {
     if (!fields_.Wanted(i)) continue;
     const int width = fields_.Width(i);
@@ -33,8 +30,9 @@ FormattedTextWriter::FormattedTextWriter(ByteSink& sink, const FieldSet& fields)
 template <typename Text>
 void FormattedTextWriter::WriteLine(Text text_of) {
   // The line is blanked in one go, then each text is copied over its piece,
-  // cut to the piece's width; the blanks after it are the padding and the gap.
-  char* const base = row_.data();
+  // cut to the piece's width; the blanks after it are the padding and the
+  // gap.
+  char* const base = sink_.Room(line_length_ + kLineEnd.size());
   FillBlanksOver(base, line_length_);
   char* at = base;
   for (const Piece& piece : pieces_) {
@@ -44,7 +42,7 @@ void FormattedTextWriter::WriteLine(Text text_of) {
   }
   CopyShort(at, kLineEnd.data(), kLineEnd.size());
   at += kLineEnd.size();
-  sink_.Put(std::string_view(base, static_cast<std::size_t>(at - base)));
+  sink_.Commit(static_cast<std::size_t>(at - base));
 }
 
 void FormattedTextWriter::WriteHeader() {

@@ -19,6 +19,7 @@ class FormattedTextWriter final : public RowWriter {
   void WriteTrailer(std::int64_t rows) override;
 
  private:
+  // Writes one line of texts.
   template <typename Text>
   void WriteLine(Text text_of);
 
@@ -33,7 +34,6 @@ class FormattedTextWriter final : public RowWriter {
   FieldSet fields_;
   std::vector<Piece> pieces_;
   std::size_t line_length_ = 0;  // the pieces without the line end
-  std::string row_;              // sized once for the longest line
 };
 
 }  // namespace talmo

@@ -47,13 +47,11 @@ constexpr std::string_view kEndOfFile = "\x1A";
 constexpr std::int64_t kLastIgiRecordInRange = 32767;
 constexpr std::int64_t kLastSsdiRecordInRange = 16383;
 
-// Lays a block out in place, one column after another. A column is cut or
-// padded to its width as one text, however many parts it is made of. The
-// columns that are the same in every record (the kind, the fillers) are laid
-// once in the writer's template and stepped over; so are the blanks after a
-// one-character code. Padding may write blanks up to 15 bytes past its
-// column, into columns written next or blank anyway: no column with other
-// constant text than blanks follows a padded one that closely.
+// Lays a block out in place, one column after another, every byte of it
+// (the record number's column is filled in last). A column is cut or
+// padded to its width as one text, however many parts it is made of.
+// Padding may write blanks up to 15 bytes past its column, into the columns
+// written next, or into the room's slack after the last.
 class BlockCursor {
  public:
   explicit BlockCursor(char* at) : at_(at) {}
@@ -73,12 +71,17 @@ class BlockCursor {
     Add(text);
     End();
   }
-  // A code column: its character, then the template's blanks.
+  // A code column: its character, then blanks.
   void Code(std::size_t width, char code) {
+    FillBlanksOver(at_, width);
     *at_ = code;
     at_ += width;
   }
-  // A column of the template, or one filled in later (the number).
+  void Blank(std::size_t width) {
+    FillBlanksOver(at_, width);
+    at_ += width;
+  }
+  // The column filled in later (the number).
   void Skip(std::size_t width) { at_ += width; }
   void Name(std::string_view surname, std::string_view given) {
     Begin(kNameWidth);
@@ -120,13 +123,8 @@ class BlockCursor {
   char* column_end_ = nullptr;
 };
 
-// The column offsets of a block that the template and the SSDI writer's
-// second block need.
+// Where the name is in a block: the SSDI writer's second block copies it.
 constexpr std::size_t kNameAt = kKindWidth;
-
-// Room for the two blocks of an SSDI record and the blanks a fill may write
-// past the end.
-constexpr std::size_t kBufferSize = 2 * kBlockSize + 16;
 
 void PutHeaderBlock(ByteSink& sink) {
   std::string block(kBlockSize, ' ');
@@ -170,21 +168,18 @@ void QuillmereFile::EncodeNumber(char* at, std::int64_t number) {
   std::memcpy(at, digits, length);
 }
 
-QuillmereFile::QuillmereFile(ByteSink& sink, std::ostream* notes)
-    : sink_(sink), block_(kBufferSize, ' '), notes_(notes) {}
+QuillmereFile::QuillmereFile(ByteSink& sink, std::ostream* notes) : sink_(sink), notes_(notes) {}
 
 void QuillmereFile::StartFile() { PutHeaderBlock(sink_); }
 
-void QuillmereFile::PutRecord(std::size_t blocks, std::int64_t number) {
-  // The number is made once; a second block takes its six bytes.
-  EncodeNumber(block_.data() + kNumberAt, number);
-  for (std::size_t block = 1; block < blocks; ++block)
-    CopyShort(block_.data() + block * kBlockSize + kNumberAt, block_.data() + kNumberAt, kNumberWidth);
-  sink_.Put(std::string_view(block_.data(), blocks * kBlockSize));
-}
+char* QuillmereFile::BeginRecord(std::size_t blocks) { return sink_.Room(blocks * kBlockSize); }
 
-void QuillmereFile::LayKind(std::size_t block, std::string_view kind) {
-  std::memcpy(block_.data() + block * kBlockSize, kind.data(), std::min(kind.size(), kKindWidth));
+void QuillmereFile::PutRecord(char* record, std::size_t blocks, std::int64_t number) {
+  // The number is made once; a second block takes its six bytes.
+  EncodeNumber(record + kNumberAt, number);
+  for (std::size_t block = 1; block < blocks; ++block)
+    CopyShort(record + block * kBlockSize + kNumberAt, record + kNumberAt, kNumberWidth);
+  sink_.Commit(blocks * kBlockSize);
 }
 
 void QuillmereFile::EndFile(std::int64_t records, std::int64_t blocks, std::int64_t last_in_range,
@@ -196,13 +191,12 @@ void QuillmereFile::EndFile(std::int64_t records, std::int64_t blocks, std::int6
                "address; the true numbers are written.\n";
 }
 
-QuillmereIgiWriter::QuillmereIgiWriter(ByteSink& sink, std::ostream* notes) : QuillmereFile(sink, notes) {
-  LayKind(0, kIgiKind);
-}
+QuillmereIgiWriter::QuillmereIgiWriter(ByteSink& sink, std::ostream* notes) : QuillmereFile(sink, notes) {}
 
 void QuillmereIgiWriter::WriteRecord(const IgiRecord& r, RecordPlace place) {
-  BlockCursor out(block_.data());
-  out.Skip(kKindWidth);
+  char* const record = BeginRecord(1);
+  BlockCursor out(record);
+  out.Fitted(kKindWidth, kIgiKind);
   out.Name(r.Surname, r.GivenName);
   out.Code(kSexWidth, r.Sex);
   out.Skip(kNumberWidth);  // the number, put in by PutRecord
@@ -210,27 +204,24 @@ void QuillmereIgiWriter::WriteRecord(const IgiRecord& r, RecordPlace place) {
   out.Fitted(kDateWidth, r.Event.Date);
   out.Fitted(kPlaceWidth, r.Event.Place);
   out.Relatives(r);
-  out.Skip(kFillerWidth);
+  out.Blank(kFillerWidth);
   out.Fitted(kTailWidth, r.Notes);
-  PutRecord(1, place.number);
+  PutRecord(record, 1, place.number);
 }
 
 void QuillmereIgiWriter::WriteTrailer(std::int64_t rows) { EndFile(rows, rows, kLastIgiRecordInRange, "IGI"); }
 
-QuillmereSsdiWriter::QuillmereSsdiWriter(ByteSink& sink, std::ostream* notes) : QuillmereFile(sink, notes) {
-  LayKind(0, kSsdiKind);
-  LayKind(1, kSsdiKind);
-}
+QuillmereSsdiWriter::QuillmereSsdiWriter(ByteSink& sink, std::ostream* notes) : QuillmereFile(sink, notes) {}
 
 void QuillmereSsdiWriter::WriteTrailer(std::int64_t rows) { EndFile(rows, 2 * rows, kLastSsdiRecordInRange, "SSDI"); }
 
 void QuillmereSsdiWriter::WriteRecord(const SsdiRecord& r, RecordPlace place) {
-  char* const block = block_.data();
+  char* const block = BeginRecord(2);
   BlockCursor out(block);
   // Birth block.
-  out.Skip(kKindWidth);
+  out.Fitted(kKindWidth, kSsdiKind);
   out.Name(r.Surname, r.GivenName);
-  out.Skip(kSexWidth);  // a blank
+  out.Blank(kSexWidth);
   out.Skip(kNumberWidth);
   out.Code(kEventKindWidth, r.Birth.Kind);
   out.Fitted(kDateWidth, r.Birth.Date);
@@ -239,18 +230,20 @@ void QuillmereSsdiWriter::WriteRecord(const SsdiRecord& r, RecordPlace place) {
   out.Add("Social Security Number: ");
   out.Add(r.SsNumber);
   out.End();
-  out.Skip(kSsdiFirstFillerWidth);
+  out.Blank(kSsdiFirstFillerWidth);
   // Death block, with the same name (copied) and number.
-  out.Skip(kKindWidth);
+  out.Fitted(kKindWidth, kSsdiKind);
   CopyShort(out.At(), block + kNameAt, kNameWidth);
-  out.Skip(kNameWidth + kSexWidth + kNumberWidth);
+  out.Skip(kNameWidth);
+  out.Blank(kSexWidth);
+  out.Skip(kNumberWidth);
   out.Code(kEventKindWidth, r.Death.Kind);
   out.Fitted(kDateWidth, r.Death.Date);
   out.Fitted(kPlaceWidth, r.Death.Place);
   out.Locality(kTextWidth, "Residence: ", r.ResidenceZip, r.ResidencePlace);
-  out.Skip(kFillerWidth);
+  out.Blank(kFillerWidth);
   out.Locality(kTailWidth, "Benefit: ", r.BenefitZip, r.BenefitPlace);
-  PutRecord(2, place.number);
+  PutRecord(block, 2, place.number);
 }
 
 }  // namespace talmo

@@ -29,17 +29,17 @@ class QuillmereFile {
  protected:
   QuillmereFile(ByteSink& sink, std::ostream* notes);
   void StartFile();
-  // Lays out `blocks` blocks of one record with BlockCursor's help and puts
-  // them; the number stands in every block.
-  void PutRecord(std::size_t blocks, std::int64_t number);
-  // Lays a block's kind column into the template the records are laid over.
-  void LayKind(std::size_t block, std::string_view kind);
+  // The room in the sink where the `blocks` blocks of one record are laid
+  // out with BlockCursor's help, every byte of them but the record number.
+  char* BeginRecord(std::size_t blocks);
+  // The number into every block of the record laid out at `record`, and the
+  // blocks put.
+  void PutRecord(char* record, std::size_t blocks, std::int64_t number);
   // 0x1A, then the block count over the header's blanks; the note when
   // `records` lie past `last_in_range`.
   void EndFile(std::int64_t records, std::int64_t blocks, std::int64_t last_in_range, std::string_view kind);
 
   ByteSink& sink_;
-  std::string block_;
 
  private:
   std::ostream* notes_;
