@@ -119,7 +119,10 @@ int InputChannel::Fill(std::size_t wanted) {
   return kIoOk;
 }
 
-void InputChannel::Rescan() { cut_.Aim(buffer_.get(), cut_.Pos(), UsableEnd()); }
+void InputChannel::Rescan() {
+  usable_end_ = end_ < 2 ? 0 : end_ - 2;
+  cut_.Aim(buffer_.get(), cut_.Pos(), usable_end_);
+}
 
 std::string_view InputChannel::CarefulLine() {
   CheckIo(Fill(LineCutter::kCarefulBytes), Subject("read"));

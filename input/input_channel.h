@@ -92,7 +92,9 @@ class InputChannel {
     return cut_.Cut(
         buffer_.get(), [this] { return UsableEnd(); }, [this](std::size_t) { return CarefulLine(); });
   }
-  std::size_t UsableEnd() const { return end_ < 2 ? 0 : end_ - 2; }
+  // Taken when the cutter is aimed, after the only changes of the block's
+  // end: the scan past a line's 64 bytes reads it as it is.
+  std::size_t UsableEnd() const { return usable_end_; }
   // One line cut through the buffer, copied out; used near the end of a
   // block, where the block may be refilled before the caller is done with
   // the text.
@@ -116,7 +118,8 @@ class InputChannel {
   std::unique_ptr<char[]> buffer_;
   LineCutter cut_;
   std::size_t end_ = 0;
-  bool file_ended_ = false;  // physical end reached, or a character 26 seen
+  std::size_t usable_end_ = 0;  // two bytes before end_: see ReadLine
+  bool file_ended_ = false;     // physical end reached, or a character 26 seen
   bool raw_ended_ = false;
   bool first_read_ = true;  // the next read is the file's first
   // The buffer holds the file's bytes from its start, as read: nothing was
