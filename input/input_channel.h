@@ -40,6 +40,11 @@ class InputChannel {
   // The file as last opened, for naming it when an operation on it fails.
   IoSubject Subject(std::string_view operation) { return {operation, name_, &fs_}; }
 
+  // Bytes that can be read on from any character of a line and from its
+  // end: a block has kLineEndScanBytes of room after its end (the scan's),
+  // and the copy of a careful line this much.
+  static constexpr std::size_t kReadableAfterLine = 32;
+
   // The next line, counted (LinesRead, and two bytes for its line end in
   // BytesRead). The text stays valid until the next read.
   [[gnu::always_inline]] std::string_view NextLine() {
@@ -126,7 +131,8 @@ class InputChannel {
   // moved out of it and no character 26 cut it short.
   bool holds_start_ = true;
   FileStamp stamp_;
-  char line_[kMaxText + 1];
+  // A careful line's copy, with room after it as the block has (ReadLine).
+  char line_[kMaxText + kReadableAfterLine] = {};
   std::int64_t lines_read_ = 0;
   std::int64_t text_read_ = 0;  // the lines' characters: BytesRead adds their line ends
   std::int64_t input_size_ = 1;
