@@ -6,6 +6,7 @@
 #include "conversion/stop_signal.h"
 #include "input/input_channel.h"
 #include "input/line_grammar.h"
+#include "text/inline_text.h"
 #include "writers/source_columns.h"
 
 // The input file's lines as the rules read them one by one: counted by the
@@ -26,6 +27,11 @@ class InputLines {
       : InputLines(input, stop, meter) {
     source_ = &source;
   }
+
+  // A line's texts can be read InlineText::kReadAhead bytes on from any of
+  // their characters, and are kMaxText characters at most: the rules take
+  // values with InlineText::AssignReadable.
+  static constexpr bool kTextsReadAhead = InputChannel::kReadableAfterLine >= InlineText::kReadAhead;
 
   [[gnu::always_inline]] bool Next(IndexLine& line) {
     const std::string_view text = input_.NextLine();

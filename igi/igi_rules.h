@@ -107,7 +107,13 @@ class IgiRules {
   // stop.
   enum class Step { kReadNext, kHaveLine, kStop };
 
-  static void Take(InlineText& to, std::string_view from) { to.assign(from); }
+  // A value into a field: read ahead where the lines allow it (input_lines.h).
+  [[gnu::always_inline]] static void Take(InlineText& to, std::string_view from) {
+    if constexpr (requires { requires Lines::kTextsReadAhead; })
+      to.AssignReadable(from);
+    else
+      to.assign(from);
+  }
 
   void Reset() {
     held_ = Held{};

@@ -18,6 +18,8 @@ constexpr std::size_t kFirstRead = 4096;
 
 // The line end scan reads 64 bytes at a time, so the buffer has 64 bytes of room past
 // its end; it starts zeroed so that nothing uninitialised is ever looked at.
+// A line handed out where it lies ends before the block's end.
+static_assert(kLineEndScanBytes >= InputChannel::kReadableAfterLine);
 InputChannel::InputChannel(FileSystem& fs)
     : fs_(fs), buffer_(std::make_unique<char[]>(kBufferSize + kLineEndScanBytes)) {}
 
@@ -119,7 +121,10 @@ int InputChannel::Fill(std::size_t wanted) {
   return kIoOk;
 }
 
-void InputChannel::Rescan() { cut_.Aim(buffer_.get(), cut_.Pos(), UsableEnd()); }
+void InputChannel::Rescan() {
+  usable_end_ = end_ < 2 ? 0 : end_ - 2;
+  cut_.Aim(buffer_.get(), cut_.Pos(), usable_end_);
+}
 
 std::string_view InputChannel::CarefulLine() {
   CheckIo(Fill(LineCutter::kCarefulBytes), Subject("read"));

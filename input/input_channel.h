@@ -40,6 +40,11 @@ class InputChannel {
   // The file as last opened, for naming it when an operation on it fails.
   IoSubject Subject(std::string_view operation) { return {operation, name_, &fs_}; }
 
+  // Bytes that can be read on from any character of a line and from its
+  // end: a block has kLineEndScanBytes of room after its end (the scan's),
+  // and the copy of a careful line this much.
+  static constexpr std::size_t kReadableAfterLine = 32;
+
   // The next line, counted (LinesRead, and two bytes for its line end in
   // BytesRead). The text stays valid until the next read.
   [[gnu::always_inline]] std::string_view NextLine() {
@@ -92,7 +97,9 @@ class InputChannel {
     return cut_.Cut(
         buffer_.get(), [this] { return UsableEnd(); }, [this](std::size_t) { return CarefulLine(); });
   }
-  std::size_t UsableEnd() const { return end_ < 2 ? 0 : end_ - 2; }
+  // Taken when the cutter is aimed, after the only changes of the block's
+  // end: the scan past a line's 64 bytes reads it as it is.
+  std::size_t UsableEnd() const { return usable_end_; }
   // One line cut through the buffer, copied out; used near the end of a
   // block, where the block may be refilled before the caller is done with
   // the text.
@@ -116,14 +123,16 @@ class InputChannel {
   std::unique_ptr<char[]> buffer_;
   LineCutter cut_;
   std::size_t end_ = 0;
-  bool file_ended_ = false;  // physical end reached, or a character 26 seen
+  std::size_t usable_end_ = 0;  // two bytes before end_: see ReadLine
+  bool file_ended_ = false;     // physical end reached, or a character 26 seen
   bool raw_ended_ = false;
   bool first_read_ = true;  // the next read is the file's first
   // The buffer holds the file's bytes from its start, as read: nothing was
   // moved out of it and no character 26 cut it short.
   bool holds_start_ = true;
   FileStamp stamp_;
-  char line_[kMaxText + 1];
+  // A careful line's copy, with room after it as the block has (ReadLine).
+  char line_[kMaxText + kReadableAfterLine] = {};
   std::int64_t lines_read_ = 0;
   std::int64_t text_read_ = 0;  // the lines' characters: BytesRead adds their line ends
   std::int64_t input_size_ = 1;

@@ -238,9 +238,10 @@ class LineCutter {
   }
 
   // Cut from the 64 bytes at `next` on, where they reach past the usable end.
+  // `careful` is taken by value: for a reference, every line stored it.
   template <typename Careful>
   [[gnu::noinline]] std::string_view NearUsableEnd(const char* bytes, std::size_t start, std::size_t next,
-                                                   std::size_t usable_end, Careful& careful) {
+                                                   std::size_t usable_end, Careful careful) {
     for (; next < usable_end; next += kLineEndScanBytes) {
       const std::uint64_t later = LineEndBits(bytes + next) & ~std::uint64_t{start > next} & Below(usable_end, next);
       if (later != 0) {

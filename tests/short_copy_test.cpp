@@ -72,6 +72,22 @@ TEST(InlineText, HoldsUpTo255CharactersAndReadsAsAString) {
   EXPECT_EQ(std::string_view(text), "");
 }
 
+// Read ahead, a text is moved in 16 or 32 bytes up to those lengths: each
+// length around the steps must come out exact, over a longer text held
+// before, and an empty text that points nowhere is not read.
+TEST(InlineText, ReadAheadTakesEveryLengthExactly) {
+  std::string source(255 + InlineText::kReadAhead, '\0');
+  for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<char>('a' + i % 26);
+  for (std::size_t n : {0u, 1u, 15u, 16u, 17u, 31u, 32u, 33u, 100u, 255u}) {
+    InlineText text(std::string(255, '#'));
+    text.AssignReadable(std::string_view(source.data() + 1, n));
+    EXPECT_EQ(text, source.substr(1, n)) << n;
+  }
+  InlineText text("held");
+  text.AssignReadable(std::string_view{});
+  EXPECT_TRUE(text.empty());
+}
+
 TEST(InlineText, SwapExchangesTextsOfEveryLength) {
   for (std::size_t a : {0u, 1u, 7u, 16u, 40u, 255u})
     for (std::size_t b : {0u, 3u, 17u, 255u}) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -37,6 +39,27 @@ class InlineText {
       std::memcpy(chars_, from, 16);
     else
       CopyShort(chars_, from, n);
+    size_ = static_cast<std::uint8_t>(n);
+  }
+  // How far from its start AssignReadable reads a text.
+  static constexpr std::size_t kReadAhead = 32;
+  // The same for a text of kCapacity characters at most whose first
+  // kReadAhead bytes can be read, however short it is: a text of up to 16
+  // or 32 characters is moved as 16 or 32 bytes, with no finer test of its
+  // length. An empty text may point nowhere, and is not read.
+  [[gnu::always_inline]] void AssignReadable(std::string_view text) {
+    const std::size_t n = text.size();
+    assert(n <= kCapacity);
+    if (n == 0) {
+      size_ = 0;
+      return;
+    }
+    if (n <= 16)
+      std::memcpy(chars_, text.data(), 16);
+    else if (n <= kReadAhead)
+      std::memcpy(chars_, text.data(), kReadAhead);
+    else
+      CopyShort(chars_, text.data(), n);
     size_ = static_cast<std::uint8_t>(n);
   }
   void clear() { size_ = 0; }
