@@ -30,13 +30,12 @@
 // taken from a conversion thread is taken whole.
 namespace talmo {
 
-struct WriterContext;
-
-// `writer` is the file's, its header written, made with `context` (null
-// when the caller made it); `meter` counts and shows. Answers how the walk
-// ended.
+// `writer` is the file's, its header written; where the file's rows stand
+// alone it takes the conversion threads' rows as bytes (PutRows), made by
+// writers of the file's format from `file.writers`. `meter` counts and
+// shows. Answers how the walk ended.
 template <typename Kind>
-WalkEnd ConvertOnThreads(const FileToConvert& file, typename Kind::Writer& writer, const WriterContext* context,
-                         ProgressMeter& meter, const ThreadPlan& plan);
+WalkEnd ConvertOnThreads(const FileToConvert& file, typename Kind::Writer& writer, ProgressMeter& meter,
+                         const ThreadPlan& plan);
 
 }  // namespace talmo

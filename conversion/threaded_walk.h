@@ -99,17 +99,15 @@ class ShareLines {
 template <typename Kind>
 class ThreadedConversion {
  public:
-  ThreadedConversion(const FileToConvert& file, typename Kind::Writer& writer, const WriterContext* context,
-                     ProgressMeter& meter, const ThreadPlan& plan)
+  ThreadedConversion(const FileToConvert& file, typename Kind::Writer& writer, ProgressMeter& meter,
+                     const ThreadPlan& plan)
       : file_(file),
         writer_(writer),
-        context_(context),
         meter_(meter),
         plan_(plan),
         window_chunks_(std::max<std::size_t>(2, plan.window != 0 ? plan.window : DefaultWindow(plan.threads))),
         window_(window_chunks_, file.input.LongLines()),
-        form_(writer.Rows()),
-        rows_stand_alone_(context != nullptr && form_.rows != nullptr && RowsStandAlone(file.settings.OutputType)) {}
+        rows_stand_alone_(RowsStandAlone(file.settings.OutputType)) {}
 
   // Chunks read ahead: one for each thread and one more, and at least six,
   // so that with one conversion thread it can read on to the end of its
@@ -212,14 +210,9 @@ class ThreadedConversion {
       const bool to_end = result->reached_end;
       const ShareMark* const last = to_end ? nullptr : &result->marks.back();
       const std::size_t entries = (to_end ? result->entries.Count() : last->entries_before) - mark.entries_before;
-      const typename Kind::Writer::RowForm form = conversion_.form_;
-      ProgressCounts& counts = conversion_.meter_.Counts();
       if (conversion_.rows_stand_alone_) {
         HandOnRowBytes(result->rows, static_cast<std::size_t>(mark.rows_before), Made(*result, mark, last),
-                       form.rows->RowCapacity(), conversion_.context_->sink, counts);
-      } else if (form.rows != nullptr) {
-        MadeEntries::Reader reader = result->entries.ReadFrom(mark.entries_at);
-        HandOnRows(reader, entries, Made(*result, mark, last), Kind::kFieldCount, *form.rows, counts, values_);
+                       conversion_.writer_, conversion_.meter_.Counts());
       } else {
         MadeEntries::Reader reader = result->entries.ReadFrom(mark.entries_at);
         Kind::HandOn(reader, entries, output, record_);
@@ -314,7 +307,6 @@ class ThreadedConversion {
     std::size_t mark_ = 0;                 // of the line agreed on, in result_
     std::deque<std::int64_t> own_;         // chunks this thread walks itself, in order
     typename Kind::Record record_;         // the entries taken, one at a time
-    FieldValues values_;                   // or their rows
   };
 
   // A conversion thread: takes the chunks in order, one at a time.
@@ -362,20 +354,11 @@ class ThreadedConversion {
         // of this share's, and kept as bytes.
         RowBytesSink own_sink;
         own_sink.Into(result.rows);
-        const WriterContext& c = *context_;
         const std::unique_ptr<typename Kind::Writer> own_writer = Kind::MakeWriter(
-            file_.writers, {own_sink, c.settings, c.clock, nullptr, c.characters, c.host_path, c.output_name, c.fs});
-        RowWriter* const own_rows = own_writer->Rows().rows;
-        if (own_rows == nullptr) throw std::logic_error("a writer of the file's format that takes no rows");
-        RowFormattingWriter<typename Kind::Record> formatting(*own_rows, form_.wanted, result.rows);
-        typename Kind::RecordOutput output = Kind::MakeOutput(formatting, file_.settings, result.made);
-        WalkShare(index, lines, line, output, result);
-      } else if (form_.rows != nullptr) {
-        // The entries are kept as rows of values when the file's writer
-        // takes rows, else as records.
-        RowKeepingWriter<typename Kind::Record> row_writer(result.entries, form_.wanted, Kind::kFieldCount);
-        typename Kind::RecordOutput row_output = Kind::MakeOutput(row_writer, file_.settings, result.made);
-        typename Kind::KeepingRows output(result.entries, row_output);
+            file_.writers,
+            {own_sink, file_.settings, file_.clock, nullptr, file_.characters, {}, file_.output_name, file_.fs});
+        StandAloneRows<typename Kind::Record> rows(*own_writer, result.rows);
+        typename Kind::RecordOutput output = Kind::MakeOutput(rows, file_.settings, result.made);
         WalkShare(index, lines, line, output, result);
       } else {
         typename Kind::Keeping output(result.entries);
@@ -409,7 +392,6 @@ class ThreadedConversion {
 
   const FileToConvert& file_;
   typename Kind::Writer& writer_;
-  const WriterContext* const context_;  // the file's writer's, when known
   ProgressMeter& meter_;
   const ThreadPlan plan_;
   // Chunks and results come back here when let go, for the next ones.
@@ -430,10 +412,8 @@ class ThreadedConversion {
   }};
   const std::size_t window_chunks_;
   ChunkWindow window_;
-  // How the file's writer takes its entries: as rows of values, or records.
-  const typename Kind::Writer::RowForm form_;
-  // Whether its rows stand alone, and the context it was made with is known:
-  // the conversion threads then make the rows' bytes.
+  // Whether the file's rows stand alone: the conversion threads then make
+  // the rows' bytes, else they keep the records.
   const bool rows_stand_alone_;
   ShareBoard<ShareResult> board_;
   std::atomic<std::int64_t> next_chunk_{0};
@@ -443,9 +423,9 @@ class ThreadedConversion {
 }  // namespace
 
 template <typename Kind>
-WalkEnd ConvertOnThreads(const FileToConvert& file, typename Kind::Writer& writer, const WriterContext* context,
-                         ProgressMeter& meter, const ThreadPlan& plan) {
-  return ThreadedConversion<Kind>(file, writer, context, meter, plan).Run();
+WalkEnd ConvertOnThreads(const FileToConvert& file, typename Kind::Writer& writer, ProgressMeter& meter,
+                         const ThreadPlan& plan) {
+  return ThreadedConversion<Kind>(file, writer, meter, plan).Run();
 }
 
 }  // namespace talmo
