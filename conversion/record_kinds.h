@@ -1,71 +1,20 @@
 #pragma once
 
-#include <algorithm>
 #include <memory>
 
 #include "conversion/index_kind.h"
-#include "conversion/made_entries.h"
 #include "conversion/record_outputs.h"
-#include "conversion/row_bytes.h"
 #include "conversion/writer_source.h"
 #include "igi/igi_rules.h"
 #include "ssdi/ssdi_rules.h"
 #include "writers/writer_factory.h"
 
 // What differs between the two kinds of extract, for the conversion code
-// that is the same for both: the record, its rules, writer and output, and
-// how the entries a walk hands on are kept as values (MadeEntries) and
-// handed on again from there.
+// that is the same for both: the record, its rules, writer and output, its
+// parts (which MadeEntries keeps), and its entries, each by a letter: the
+// output's call that hands it on, and the record output's calls that write
+// it or only count it (hand_on.h hands kept entries on with them).
 namespace talmo {
-
-// The rows, births and marriages that a run of kept entries made.
-struct MadeCounts {
-  std::int64_t rows = 0;
-  std::int64_t births = 0;
-  std::int64_t marriages = 0;
-};
-
-inline void AddMade(ProgressCounts& counts, const MadeCounts& made) {
-  counts.records += made.rows;
-  counts.births += made.births;
-  counts.marriages += made.marriages;
-}
-
-// A writer that has `format`, a writer whose rows stand alone, write each
-// record into its sink as the file's first row (its bytes do not depend on
-// its number, and none is left out for the file's capacity here), and
-// notes where the row ends in `kept`, the bytes that sink fills.
-template <typename Record>
-class StandAloneRows final : public RecordWriter<Record> {
- public:
-  StandAloneRows(RecordWriter<Record>& format, RowBytes& kept) : format_(format), kept_(kept) {}
-  void WriteHeader() override {}
-  void WriteRecord(const Record& record, RecordPlace) override {
-    format_.WriteRecord(record, RecordPlace{});
-    kept_.EndRow();
-  }
-  void WriteTrailer(std::int64_t) override {}
-
- private:
-  RecordWriter<Record>& format_;
-  RowBytes& kept_;
-};
-
-// Puts the kept bytes of the `made.rows` rows from row `first` of `kept`
-// into the file's `writer`, whose rows stand alone, as its rows number
-// `counts.records` on, and counts what they made; rows past its capacity
-// are only counted.
-template <typename Writer>
-void HandOnRowBytes(const RowBytes& kept, std::size_t first, const MadeCounts& made, Writer& writer,
-                    ProgressCounts& counts) {
-  const std::int64_t room = std::clamp<std::int64_t>(writer.RowCapacity() - counts.records, 0, made.rows);
-  if (room > 0) {
-    const std::size_t from = kept.Start(first);
-    const std::size_t to = kept.Start(first + static_cast<std::size_t>(room));
-    writer.PutRows(std::string_view(kept.bytes.data() + from, to - from), room);
-  }
-  AddMade(counts, made);
-}
 
 static_assert(sizeof(IgiEvent) == 1 + 2 * sizeof(InlineText) && sizeof(SsdiEvent) == sizeof(IgiEvent),
               "every part of an event is listed in EachPart");
@@ -117,37 +66,30 @@ struct IgiKind {
     part(r.Notes);
   }
 
-  static constexpr int kFieldCount = kIgiFieldCount;
-
-  // Keeps the entries handed on; the trailer is the file's.
-  class Keeping final : public Output {
+  // An output that gives each entry the rules hand on to `take`, with its
+  // letter; the trailer is the file's.
+  template <typename Take>
+  class EntriesTo final : public Output {
    public:
-    explicit Keeping(MadeEntries& entries) : entries_(entries) {}
-    void Birth(const IgiRecord& record) override { entries_.Add<IgiRecord, IgiKind>('B', record); }
-    void Marriage(IgiRecord& record) override { entries_.Add<IgiRecord, IgiKind>('M', record); }
+    explicit EntriesTo(Take take) : take_(take) {}
+    void Birth(const IgiRecord& record) override { take_('B', record); }
+    void Marriage(IgiRecord& record) override { take_('M', record); }
     void Trailer() override {}
 
    private:
-    MadeEntries& entries_;
+    Take take_;
   };
-
-  // Hands `count` kept entries on to `output`, through `record`; those the
-  // file has no room for are only counted.
-  static void HandOn(MadeEntries::Reader& reader, std::size_t count, RecordOutput& output, Record& record) {
-    const std::int64_t capacity = output.RowCapacity();
-    std::size_t i = 0;
-    for (; i < count && output.Rows() < capacity; ++i) {
-      if (reader.Next<IgiRecord, IgiKind>(record) == 'B')
-        output.Birth(record);
-      else
-        output.Marriage(record);
-    }
-    for (; i < count; ++i) {
-      if (reader.Skip<IgiRecord, IgiKind>(record) == 'B')
-        output.CountBirth();
-      else
-        output.CountMarriage();
-    }
+  static void Write(char entry, Record& record, RecordOutput& output) {
+    if (entry == 'B')
+      output.Birth(record);
+    else
+      output.Marriage(record);
+  }
+  static void Count(char entry, RecordOutput& output) {
+    if (entry == 'B')
+      output.CountBirth();
+    else
+      output.CountMarriage();
   }
 };
 
@@ -180,30 +122,18 @@ struct SsdiKind {
     part(r.BenefitPlace);
   }
 
-  static constexpr int kFieldCount = kSsdiFieldCount;
-
-  class Keeping final : public Output {
+  template <typename Take>
+  class EntriesTo final : public Output {
    public:
-    explicit Keeping(MadeEntries& entries) : entries_(entries) {}
-    void Record(const SsdiRecord& record) override { entries_.Add<SsdiRecord, SsdiKind>('I', record); }
+    explicit EntriesTo(Take take) : take_(take) {}
+    void Record(const SsdiRecord& record) override { take_('I', record); }
     void Trailer() override {}
 
    private:
-    MadeEntries& entries_;
+    Take take_;
   };
-
-  static void HandOn(MadeEntries::Reader& reader, std::size_t count, RecordOutput& output, Record& record) {
-    const std::int64_t capacity = output.RowCapacity();
-    std::size_t i = 0;
-    for (; i < count && output.Rows() < capacity; ++i) {
-      reader.Next<SsdiRecord, SsdiKind>(record);
-      output.Record(record);
-    }
-    for (; i < count; ++i) {
-      reader.Skip<SsdiRecord, SsdiKind>(record);
-      output.CountRecord();
-    }
-  }
+  static void Write(char, Record& record, RecordOutput& output) { output.Record(record); }
+  static void Count(char, RecordOutput& output) { output.CountRecord(); }
 };
 
 }  // namespace talmo

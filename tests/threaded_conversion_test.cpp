@@ -324,7 +324,7 @@ class CappedRows final : public RowWriter {
   }
   void WriteTrailer(std::int64_t rows) override { sink_.Put("rows " + std::to_string(rows) + "\n"); }
   std::int64_t RowCapacity() const override { return 1000; }
-  void PutRows(std::string_view bytes) { sink_.Put(bytes); }
+  void Put(std::string_view bytes) { sink_.Put(bytes); }
 
  private:
   ByteSink& sink_;
@@ -340,7 +340,7 @@ class CappedRowsWriter final : public IgiWriter {
   }
   void WriteTrailer(std::int64_t rows) override { rows_.WriteTrailer(rows); }
   std::int64_t RowCapacity() const override { return rows_.RowCapacity(); }
-  void PutRows(std::string_view bytes, std::int64_t) override { rows_.PutRows(bytes); }
+  void PutRows(std::string_view bytes, std::int64_t) override { rows_.Put(bytes); }
 
  private:
   CappedRows rows_;
