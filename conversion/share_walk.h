@@ -19,7 +19,9 @@ class ShareWalk final : public ShareConverter {
  public:
   ShareWalk(const FileToConvert& file, ChunkWindow& window, ShareBoard<ShareResult>& board, std::size_t chunk_bytes,
             bool rows_stand_alone)
-      : ShareConverter(window, board, chunk_bytes, rows_stand_alone), file_(file), rows_stand_alone_(rows_stand_alone) {}
+      : ShareConverter(window, board, chunk_bytes, rows_stand_alone),
+        file_(file),
+        rows_stand_alone_(rows_stand_alone) {}
 
  private:
   void Walk(std::int64_t index, ShareLines& lines, const IndexLine& line, ShareResult& result) override {
@@ -28,9 +30,9 @@ class ShareWalk final : public ShareConverter {
       // of this share's.
       RowBytesSink own_sink;
       own_sink.Into(result.rows);
-      const std::unique_ptr<typename Kind::Writer> own_writer =
-          Kind::MakeWriter(file_.writers, {own_sink, file_.settings, file_.clock, nullptr, file_.characters, {},
-                                           file_.output_name, file_.fs});
+      const std::unique_ptr<typename Kind::Writer> own_writer = Kind::MakeWriter(
+          file_.writers,
+          {own_sink, file_.settings, file_.clock, nullptr, file_.characters, {}, file_.output_name, file_.fs});
       StandAloneRows<typename Kind::Record> rows(*own_writer, result.rows);
       typename Kind::RecordOutput output = Kind::MakeOutput(rows, file_.settings, result.made);
       WalkInto(index, lines, line, output, result);
