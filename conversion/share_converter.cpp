@@ -40,28 +40,4 @@ bool ShareConverter::ConvertOne(std::int64_t index) {
   return true;
 }
 
-void ShareConverter::Convert(std::int64_t index, std::shared_ptr<const LineChunk> chunk, ShareResult& result) {
-  ShareLines lines(window_, index, std::move(chunk));
-  ChunkCursor& cursor = lines.Cursor();
-  // The walk starts at the chunk's first level-0 line.
-  IndexLine line;
-  do {
-    cursor.Next(line);
-  } while (line.Level != 0 && cursor.ChunkIndex() == index && !cursor.CutOff());
-  if (cursor.ChunkIndex() == index && !cursor.CutOff()) Walk(index, lines, line, result);
-  result.lines_read = cursor.LinesRead();
-  result.bytes_read = cursor.BytesRead();
-  result.lines_cut = cursor.LinesCut();
-}
-
-bool ShareConverter::Mark(std::int64_t index, const ChunkCursor& cursor, ShareResult& result) {
-  const LinePlace place = cursor.Place();
-  const std::int64_t line_bytes = cursor.LineBytes();
-  const std::int64_t cut = cursor.LinesCut();
-  result.marks.push_back({place, line_bytes, cursor.LinesRead() - 1, cursor.BytesRead() - line_bytes,
-                          cut - (cursor.LineWasCut() ? 1 : 0), cut, result.entries.Count(), result.entries.End(),
-                          result.made.records, result.made.births, result.made.marriages});
-  return place.chunk > index;
-}
-
 }  // namespace talmo

@@ -9,34 +9,12 @@
 #include "conversion/recycler.h"
 #include "conversion/share_board.h"
 #include "conversion/share_result.h"
-#include "input/line_grammar.h"
 
 // A conversion thread's walk, the part that is the same for both kinds:
-// it takes its chunk from the window, walks it from the chunk's first
-// level-0 line as if nothing were held there (the kind's walk,
-// share_walk.h), noting every line it meets between two entries, and posts
-// what it made for the writing thread. The walk may read on into the next
-// chunk, to the first line between entries there.
+// it takes its chunk from the window, has the kind's walk (share_walk.h)
+// convert it, noting every line it meets between two entries (Mark), and
+// posts what it made for the writing thread.
 namespace talmo {
-
-// A conversion thread's lines: its chunk (number `own_chunk`) and the next
-// one. The cursor is the lines' own, so that reading a line reaches it
-// without a pointer.
-class ShareLines {
- public:
-  ShareLines(ChunkWindow& window, std::int64_t own_chunk, std::shared_ptr<const LineChunk> chunk)
-      : cursor_(window, own_chunk, std::move(chunk), own_chunk + 1) {}
-  // False once the walk would go past the next chunk.
-  [[gnu::always_inline]] bool Next(IndexLine& line) {
-    cursor_.Next(line);
-    return !cursor_.CutOff();
-  }
-  bool AtEnd() { return cursor_.AtEnd(); }
-  ChunkCursor& Cursor() { return cursor_; }
-
- private:
-  ChunkCursor cursor_;
-};
 
 class ShareConverter {
  public:
@@ -52,17 +30,26 @@ class ShareConverter {
 
  protected:
   ~ShareConverter() = default;
-  // Walks chunk `index` of `lines` from its first level-0 line, `line`,
-  // into `result`, with Mark at every line between entries, up to the
-  // first such line in the next chunk.
-  virtual void Walk(std::int64_t index, ShareLines& lines, const IndexLine& line, ShareResult& result) = 0;
+  ChunkWindow& Window() { return window_; }
+  // Walks chunk `index`, `chunk`, into `result` from its first level-0
+  // line as if nothing were held there, with Mark at every line between
+  // entries, up to the first such line in the next chunk, and notes the
+  // lines it read. Throws WalkCancelled when the walk is cancelled.
+  virtual void Convert(std::int64_t index, std::shared_ptr<const LineChunk> chunk, ShareResult& result) = 0;
+
   // Notes the line `cursor` is at, met between two entries, in `result`;
-  // true when the walk ends there.
-  static bool Mark(std::int64_t index, const ChunkCursor& cursor, ShareResult& result);
+  // true when the walk of chunk `index` ends there.
+  static bool Mark(std::int64_t index, const ChunkCursor& cursor, ShareResult& result) {
+    const LinePlace place = cursor.Place();
+    const std::int64_t line_bytes = cursor.LineBytes();
+    const std::int64_t cut = cursor.LinesCut();
+    result.marks.push_back({place, line_bytes, cursor.LinesRead() - 1, cursor.BytesRead() - line_bytes,
+                            cut - (cursor.LineWasCut() ? 1 : 0), cut, result.entries.Count(), result.entries.End(),
+                            result.made.records, result.made.births, result.made.marriages});
+    return place.chunk > index;
+  }
 
  private:
-  void Convert(std::int64_t index, std::shared_ptr<const LineChunk> chunk, ShareResult& result);
-
   ChunkWindow& window_;
   ShareBoard<ShareResult>& board_;
   // Results come back here when let go, for the next ones: grown by
