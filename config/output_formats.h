@@ -41,27 +41,21 @@ struct OutputFormatRow {
   // say nothing in the notes: rows made by another writer of the format, on
   // a sink of its own, are then the same bytes.
   bool rows_stand_alone;
-  // Its rows can be made ahead: each as the first of its file, by another
-  // writer of the format on a sink of its own, and then put into the file
-  // at their place by the file's writer (PutRows), which sets in their
-  // bytes what their place changes (a worksheet's row numbers). So can
-  // rows that stand alone.
-  bool rows_made_ahead;
   // Its values are Unicode text, each decoded from the extract's character
   // set; the classic formats hold the extract's bytes.
   bool writes_unicode;
 };
 
 inline constexpr std::array<OutputFormatRow, 8> kOutputFormats = {{
-    // type, list text, extension, header always, own file, rows alone, made ahead, Unicode
-    {kOutputDbase, "dBase               <.DBF>", "DBF", true, false, true, true, false},
-    {kOutputQuillmere, "Quillmere           <.DAT>", "DAT", true, false, false, false, false},
-    {kOutputFormattedText, "Formatted Text      <.TXT>", "TXT", false, false, true, true, false},
-    {kOutputDelimitedText, "Delimited Text      <.TXT>", "TXT", false, false, true, true, false},
-    {kOutputWorksheet, "Lotus 1-2-3         <.WKS>", "WKS", true, false, false, true, false},
-    {kOutputCsv, "CSV (UTF-8)         <.CSV>", "CSV", true, false, true, true, true},
-    {kOutputXlsx, "Excel workbook      <.XLSX>", "XLSX", true, true, false, false, true},
-    {kOutputSqlite, "SQLite database     <.DB>", "DB", false, true, false, false, true},
+    // type, list text, extension, header always, own file, rows alone, Unicode
+    {kOutputDbase, "dBase               <.DBF>", "DBF", true, false, true, false},
+    {kOutputQuillmere, "Quillmere           <.DAT>", "DAT", true, false, false, false},
+    {kOutputFormattedText, "Formatted Text      <.TXT>", "TXT", false, false, true, false},
+    {kOutputDelimitedText, "Delimited Text      <.TXT>", "TXT", false, false, true, false},
+    {kOutputWorksheet, "Lotus 1-2-3         <.WKS>", "WKS", true, false, false, false},
+    {kOutputCsv, "CSV (UTF-8)         <.CSV>", "CSV", true, false, true, true},
+    {kOutputXlsx, "Excel workbook      <.XLSX>", "XLSX", true, true, false, true},
+    {kOutputSqlite, "SQLite database     <.DB>", "DB", false, true, false, true},
 }};
 
 inline constexpr int kOutputTypeCount = static_cast<int>(kOutputFormats.size());
@@ -70,7 +64,7 @@ inline constexpr int kOutputTypeCount = static_cast<int>(kOutputFormats.size());
 consteval bool OutputFormatsInOrder() {
   for (std::size_t i = 0; i < kOutputFormats.size(); ++i) {
     const OutputFormatRow& row = kOutputFormats[i];
-    if (row.type != i + 1 || (row.rows_stand_alone && !row.rows_made_ahead)) return false;
+    if (row.type != i + 1) return false;
     const std::string_view text = row.list_text;
     if (text.size() < row.extension.size() + 3 || !text.ends_with(">") ||
         text.substr(text.size() - row.extension.size() - 3, 2) != "<." ||
@@ -109,9 +103,6 @@ inline constexpr bool MakesItsOwnFile(int output_type) {
 }
 inline constexpr bool RowsStandAlone(int output_type) {
   return IsValidOutputType(output_type) && OutputFormatOf(output_type).rows_stand_alone;
-}
-inline constexpr bool RowsMadeAhead(int output_type) {
-  return IsValidOutputType(output_type) && OutputFormatOf(output_type).rows_made_ahead;
 }
 inline constexpr bool WritesUnicode(int output_type) {
   return IsValidOutputType(output_type) && OutputFormatOf(output_type).writes_unicode;

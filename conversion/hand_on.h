@@ -14,9 +14,9 @@
 // What a conversion thread's walk hands its entries to, and how the writing
 // thread hands what it made on to the file's output, once for both kinds
 // (record_kinds.h holds what differs): kept as records, which the file's
-// record output writes again; or, where the file's rows are made ahead
+// record output writes again; or, where the file's rows stand alone
 // (config/output_formats.h), made into rows' bytes, which the file's writer
-// puts at their place.
+// takes as they are.
 namespace talmo {
 
 // An output that keeps each entry the rules hand on in `entries`.
@@ -45,11 +45,10 @@ template <typename Kind>
   for (; i < count; ++i) Kind::Count(reader.Skip<typename Kind::Record, Kind>(record), output);
 }
 
-// A writer that has `format`, a writer whose rows are made ahead, write
-// each record into its sink as the file's first row (none is left out for
-// the file's capacity here; the file's writer sets what the row's place
-// changes), and notes where the row ends in `kept`, the bytes that sink
-// fills.
+// A writer that has `format`, a writer whose rows stand alone, write each
+// record into its sink as the file's first row (its bytes do not depend on
+// its number, and none is left out for the file's capacity here), and
+// notes where the row ends in `kept`, the bytes that sink fills.
 template <typename Record>
 class StandAloneRows final : public RecordWriter<Record> {
  public:
@@ -67,7 +66,7 @@ class StandAloneRows final : public RecordWriter<Record> {
 };
 
 // Puts the kept bytes of the `made.rows` rows from row `first` of `kept`
-// into the file's `writer`, whose rows are made ahead, as its rows number
+// into the file's `writer`, whose rows stand alone, as its rows number
 // `counts.records` on, and counts what they made; rows past its capacity
 // are only counted.
 template <typename Writer>
@@ -77,7 +76,7 @@ void HandOnRowBytes(const RowBytes& kept, std::size_t first, const MadeCounts& m
   if (room > 0) {
     const std::size_t from = kept.Start(first);
     const std::size_t to = kept.Start(first + static_cast<std::size_t>(room));
-    writer.PutRows(std::string_view(kept.bytes.data() + from, to - from), counts.records, room);
+    writer.PutRows(std::string_view(kept.bytes.data() + from, to - from), room);
   }
   counts.records += made.rows;
   counts.births += made.births;

@@ -8,9 +8,9 @@
 
 #include "output/byte_sink.h"
 
-// The bytes of rows made on a conversion thread by a writer whose rows are
-// made ahead (config/output_formats.h), kept for the writing thread to hand
-// to the file's writer, with where each row ends.
+// The bytes of rows made on a conversion thread by a writer whose rows
+// stand alone (config/output_formats.h), kept for the writing thread to
+// put into the file as they are, with where each row ends.
 namespace talmo {
 
 struct RowBytes {
@@ -34,7 +34,7 @@ class RowBytesSink final : public ByteSink {
  public:
   void Into(RowBytes& rows) { rows_ = &rows; }
   void Put(std::string_view bytes) override { rows_->bytes.append(bytes); }
-  void Seek(std::int64_t) override { throw std::logic_error("a writer whose rows are made ahead moved back"); }
+  void Seek(std::int64_t) override { throw std::logic_error("a writer whose rows stand alone moved back"); }
 
  private:
   RowBytes* rows_ = nullptr;

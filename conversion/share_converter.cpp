@@ -6,11 +6,11 @@
 namespace talmo {
 
 ShareConverter::ShareConverter(ChunkWindow& window, ShareBoard<ShareResult>& board, std::size_t chunk_bytes,
-                               bool rows_made_ahead)
-    : window_(window), board_(board), results_([chunk_bytes, rows_made_ahead] {
+                               bool rows_stand_alone)
+    : window_(window), board_(board), results_([chunk_bytes, rows_stand_alone] {
         auto result = std::make_unique<ShareResult>();
         // Kept entries are smaller than their lines; a row is mostly wider.
-        if (rows_made_ahead)
+        if (rows_stand_alone)
           result->rows.bytes.reserve(chunk_bytes * 2);
         else
           result->entries.Reserve(chunk_bytes / 2);

@@ -19,9 +19,9 @@ namespace talmo {
 class ShareConverter {
  public:
   // Each share's entries take room for half a chunk of `chunk_bytes` from
-  // the start, or its rows' bytes for two, when `rows_made_ahead`
+  // the start, or its rows' bytes for two, when `rows_stand_alone`
   // (config/output_formats.h).
-  ShareConverter(ChunkWindow& window, ShareBoard<ShareResult>& board, std::size_t chunk_bytes, bool rows_made_ahead);
+  ShareConverter(ChunkWindow& window, ShareBoard<ShareResult>& board, std::size_t chunk_bytes, bool rows_stand_alone);
 
   // Converts chunk `index` and posts what it made; false when there is
   // nothing more to convert (past the end, the walk cancelled, or the

@@ -50,7 +50,7 @@ struct ShareResult {
   std::int64_t lines_read = 0;
   std::int64_t bytes_read = 0;
   std::int64_t lines_cut = 0;
-  // The entries as records, or, when the file's rows are made ahead, the
+  // The entries as records, or, when the file's rows stand alone, the
   // rows' bytes and what the whole walk made (`made.records` its rows).
   MadeEntries entries;
   RowBytes rows;

@@ -13,7 +13,7 @@
 // A conversion thread's walk of one kind (share_converter.h has the rest):
 // the kind's rules over the share's lines, handing their entries to a
 // record output on a writer of the file's format, whose rows' bytes are
-// kept, where the file's rows are made ahead, and else kept as records.
+// kept, where the file's rows stand alone, and else kept as records.
 namespace talmo {
 
 // Compiled with each kind's walk alone, so that the rules' walk over these
@@ -43,8 +43,10 @@ template <typename Kind>
 class ShareWalk final : public ShareConverter {
  public:
   ShareWalk(const FileToConvert& file, ChunkWindow& window, ShareBoard<ShareResult>& board, std::size_t chunk_bytes,
-            bool rows_made_ahead)
-      : ShareConverter(window, board, chunk_bytes, rows_made_ahead), file_(file), rows_made_ahead_(rows_made_ahead) {}
+            bool rows_stand_alone)
+      : ShareConverter(window, board, chunk_bytes, rows_stand_alone),
+        file_(file),
+        rows_stand_alone_(rows_stand_alone) {}
 
  private:
   void Convert(std::int64_t index, std::shared_ptr<const LineChunk> chunk, ShareResult& result) override {
@@ -63,7 +65,7 @@ class ShareWalk final : public ShareConverter {
 
   // Walks the share from its first level-0 line, `line`.
   void Walk(std::int64_t index, ShareLines& lines, const IndexLine& line, ShareResult& result) {
-    if (rows_made_ahead_) {
+    if (rows_stand_alone_) {
       // The rows are made here, by a writer of the file's format on a sink
       // of this share's.
       RowBytesSink own_sink;
@@ -90,7 +92,7 @@ class ShareWalk final : public ShareConverter {
   }
 
   const FileToConvert& file_;
-  const bool rows_made_ahead_;
+  const bool rows_stand_alone_;
 };
 
 }  // namespace

@@ -9,7 +9,7 @@
 // line-by-line conversion (doc/architecture.md tells the whole walk). One
 // thread reads the lines into chunks; each conversion thread walks one
 // chunk from its first level-0 line as if nothing were held there, and its
-// chunk comes back one way: where the file's rows are made ahead
+// chunk comes back one way: where the file's rows stand alone
 // (config/output_formats.h), as the rows' bytes, made by a writer of the
 // file's format on a sink of its own, and their counts; else as the
 // records the rules handed on (made_entries.h). It notes every line it
@@ -18,8 +18,7 @@
 // writer: at a line between entries that a conversion thread also met so,
 // both walks agree from there on, so it hands that thread's records to the
 // file's record output, numbered and counted as the line-by-line walk does,
-// or its rows' bytes to the file's writer (PutRows, which sets what their
-// place changes in them), and starts its walk
+// or its rows' bytes to the file's writer (PutRows), and starts its walk
 // again where that thread's ended. Where no thread's walk agrees it walks
 // the lines itself, so any input converts the same, only slower. Writers
 // know nothing of threads.

@@ -80,10 +80,10 @@ class ThreadedConversion {
         writer_(writer),
         meter_(meter),
         plan_(plan),
-        rows_made_ahead_(RowsMadeAhead(file.settings.OutputType)),
+        rows_stand_alone_(RowsStandAlone(file.settings.OutputType)),
         window_(WindowChunks(plan), file.input.LongLines()),
         claims_(plan.writing_share, WindowChunks(plan)),
-        shares_(file, window_, board_, plan.chunk_bytes, rows_made_ahead_),
+        shares_(file, window_, board_, plan.chunk_bytes, rows_stand_alone_),
         agreement_(board_, claims_, shares_) {}
 
   ~ThreadedConversion() {
@@ -135,7 +135,7 @@ class ThreadedConversion {
 
   // Hands what `run` made on to the file's output and counts it.
   void HandOn(const ShareRun& run, typename Kind::RecordOutput& output) {
-    if (rows_made_ahead_) {
+    if (rows_stand_alone_) {
       HandOnRowBytes(run.result->rows, run.first_row, run.made, writer_, meter_.Counts());
     } else {
       MadeEntries::Reader reader = run.result->entries.ReadFrom(run.entries_at);
@@ -147,10 +147,10 @@ class ThreadedConversion {
   typename Kind::Writer& writer_;
   ProgressMeter& meter_;
   const ThreadPlan plan_;
-  // Whether the file's rows are made ahead (config/output_formats.h): the
+  // Whether the file's rows stand alone (config/output_formats.h): the
   // conversion threads then make the rows' bytes, else they keep the
   // records.
-  const bool rows_made_ahead_;
+  const bool rows_stand_alone_;
   // Chunks come back here when let go, for the next ones.
   Recycler<LineChunk> chunks_{[] { return std::make_unique<LineChunk>(0); }};
   ChunkWindow window_;

@@ -21,20 +21,19 @@ TEST(OutputFormats, EachTypesRow) {
     bool header_always;
     bool own_file;
     bool rows_alone;
-    bool made_ahead;
   };
   const Case cases[] = {
-      {1, "dBase               <.DBF>", "DBF", "dBase", true, false, true, true},
-      {2, "Quillmere           <.DAT>", "DAT", "Quillmere", true, false, false, false},
-      {3, "Formatted Text      <.TXT>", "TXT", "Formatted Text", false, false, true, true},
-      {4, "Delimited Text      <.TXT>", "TXT", "Delimited Text", false, false, true, true},
-      {5, "Lotus 1-2-3         <.WKS>", "WKS", "Lotus 1-2-3", true, false, false, true},
-      {6, "CSV (UTF-8)         <.CSV>", "CSV", "CSV (UTF-8)", true, false, true, true},
-      {7, "Excel workbook      <.XLSX>", "XLSX", "Excel workbook", true, true, false, false},
-      {8, "SQLite database     <.DB>", "DB", "SQLite database", false, true, false, false},
-      {0, "", "", "", false, false, false, false},
-      {9, "", "", "", false, false, false, false},
-      {255, "", "", "", false, false, false, false},
+      {1, "dBase               <.DBF>", "DBF", "dBase", true, false, true},
+      {2, "Quillmere           <.DAT>", "DAT", "Quillmere", true, false, false},
+      {3, "Formatted Text      <.TXT>", "TXT", "Formatted Text", false, false, true},
+      {4, "Delimited Text      <.TXT>", "TXT", "Delimited Text", false, false, true},
+      {5, "Lotus 1-2-3         <.WKS>", "WKS", "Lotus 1-2-3", true, false, false},
+      {6, "CSV (UTF-8)         <.CSV>", "CSV", "CSV (UTF-8)", true, false, true},
+      {7, "Excel workbook      <.XLSX>", "XLSX", "Excel workbook", true, true, false},
+      {8, "SQLite database     <.DB>", "DB", "SQLite database", false, true, false},
+      {0, "", "", "", false, false, false},
+      {9, "", "", "", false, false, false},
+      {255, "", "", "", false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "output type " << c.type);
@@ -45,7 +44,6 @@ TEST(OutputFormats, EachTypesRow) {
     EXPECT_EQ(HeaderAlwaysWritten(c.type), c.header_always);
     EXPECT_EQ(MakesItsOwnFile(c.type), c.own_file);
     EXPECT_EQ(RowsStandAlone(c.type), c.rows_alone);
-    EXPECT_EQ(RowsMadeAhead(c.type), c.made_ahead);
   }
   EXPECT_EQ(kOutputTypeCount, 8);
 }

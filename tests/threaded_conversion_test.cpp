@@ -340,7 +340,7 @@ class CappedRowsWriter final : public IgiWriter {
   }
   void WriteTrailer(std::int64_t rows) override { rows_.WriteTrailer(rows); }
   std::int64_t RowCapacity() const override { return rows_.RowCapacity(); }
-  void PutRows(std::string_view bytes, std::int64_t, std::int64_t) override { rows_.Put(bytes); }
+  void PutRows(std::string_view bytes, std::int64_t) override { rows_.Put(bytes); }
 
  private:
   CappedRows rows_;

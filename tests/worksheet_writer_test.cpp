@@ -169,29 +169,5 @@ TEST(WorksheetWriter, RecordsPastTheLastRowAreLeftOutAndCounted) {
   }
 }
 
-// Rows another writer made as its first, on a sink of its own, become the
-// file's rows at their place: each cell carries its row's number, after
-// the title row when there is one.
-TEST(WorksheetWriter, RowsMadeAheadGetTheirPlacesNumbers) {
-  for (bool titles : {false, true}) {
-    SCOPED_TRACE(titles ? "titles" : "no titles");
-    Conversion c;
-    c.settings.WantHeaders = titles;
-    c.Want({SsdiField::GIVEN_NAME, SsdiField::SS_NUMBER});
-    MemorySink ahead_sink;
-    auto ahead = MakeSsdiWriter({ahead_sink, c.settings, c.clock, nullptr});
-    ahead->WriteRecord(Person("Walter", "", "186-01-2345"), {});
-    ahead->WriteRecord(Person("Helen M", "", ""), {});
-    auto writer = MakeSsdiWriter(c.Context());
-    writer->WriteHeader();
-    writer->WriteRecord(Person("Anna", "", "1"), {1, 0});
-    const std::size_t rows_start = c.sink.Bytes().size();
-    writer->PutRows(ahead_sink.Bytes(), 1, 2);
-    const unsigned first = titles ? 2 : 1;
-    EXPECT_EQ(c.sink.Bytes().substr(rows_start), Label(0, first, "Walter") + Label(1, first, "186-01-2345") +
-                                                     Label(0, first + 1, "Helen M") + Label(1, first + 1, ""));
-  }
-}
-
 }  // namespace
 }  // namespace talmo

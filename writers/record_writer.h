@@ -44,14 +44,13 @@ class RecordWriter {
   // past it (a worksheet's row numbers are 16 bits).
   virtual std::int64_t RowCapacity() const { return std::numeric_limits<std::int64_t>::max(); }
 
-  // Where a format's rows are made ahead (config/output_formats.h): `rows`
-  // rows that another writer of the format made, each handed as the first
-  // of its file, on a sink of its own, put into the file as its rows from
-  // `first_row` (counted from 0) on, after the rows written so far and none
-  // past RowCapacity. The writers of those formats take them; no other
-  // writer is given any.
-  virtual void PutRows(std::string_view /*bytes*/, std::int64_t /*first_row*/, std::int64_t /*rows*/) {
-    throw std::logic_error("rows made ahead, for a writer whose rows cannot be");
+  // Where a format's rows stand alone (config/output_formats.h): `rows`
+  // rows that another writer of the format made beforehand, each handed as
+  // the first of its file, on a sink of its own, put into the file as they
+  // are, after the rows written so far (none of them past RowCapacity).
+  // The writers of those formats take them; no other writer is given any.
+  virtual void PutRows(std::string_view /*bytes*/, std::int64_t /*rows*/) {
+    throw std::logic_error("rows made beforehand, for a writer whose rows do not stand alone");
   }
 };
 

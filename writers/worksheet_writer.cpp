@@ -19,8 +19,6 @@ constexpr std::size_t kColumnWidthSize = 7;
 constexpr int kLabelOpcode = 0x000F;
 constexpr int kLabelOverhead = 7;           // format, column, row, prefix, terminating zero
 constexpr std::size_t kLabelHeadSize = 10;  // opcode, length, format, column, row, prefix
-constexpr std::size_t kRecordHeadSize = 4;  // opcode, length
-constexpr std::size_t kLabelRowAt = 7;      // after opcode, length, format, column
 constexpr char kLabelFormat = '\xFF';
 constexpr char kLeftAligned = '\'';
 constexpr std::size_t kMaxLabel = 240;  // characters of a cell's text kept
@@ -105,22 +103,6 @@ void WorksheetWriter::WriteRow(const FieldValues& values, RecordPlace place) {
     out = PutLabel(out, column++, row, values[i]);
   }
   Flush(out);
-}
-
-void WorksheetWriter::PutRows(std::string_view bytes, std::int64_t first_row, std::int64_t rows) {
-  placed_.assign(bytes);
-  char* const start = placed_.data();
-  std::size_t at = 0;
-  for (std::int64_t r = 0; r < rows; ++r) {
-    const int row = static_cast<int>((title_rows_ + first_row + r) & kLastRow);
-    for (int cell = 0; cell < columns_; ++cell) {
-      const std::size_t length = static_cast<unsigned char>(start[at + 2]) |
-                                 static_cast<std::size_t>(static_cast<unsigned char>(start[at + 3])) << 8;
-      PutWord(start + at + kLabelRowAt, row);
-      at += kRecordHeadSize + length;
-    }
-  }
-  sink_.Put(placed_);
 }
 
 void WorksheetWriter::WriteTrailer(std::int64_t rows) {

@@ -23,9 +23,6 @@ class WorksheetWriter final : public RowWriter {
   void WriteRow(const FieldValues& values, RecordPlace place) override;
   void WriteTrailer(std::int64_t rows) override;
   std::int64_t RowCapacity() const override;
-  // Rows another worksheet writer made as its first: their cells get the
-  // rows' own numbers here.
-  void PutRows(std::string_view bytes, std::int64_t first_row, std::int64_t rows) override;
 
  private:
   // Each writes one worksheet record at `out` and answers where it ended.
@@ -40,7 +37,6 @@ class WorksheetWriter final : public RowWriter {
   int columns_ = 0;     // wanted fields, one column each
   int title_rows_ = 0;  // 1 when the title row is written
   std::string bytes_;   // sized for the largest row once
-  std::string placed_;  // rows made ahead, with their numbers
 };
 
 }  // namespace talmo

@@ -24,8 +24,8 @@ namespace talmo {
 namespace {
 
 // Hands each record to a row writer as its field values. Where the
-// format's rows stand alone, rows made ahead go into `sink` as they are,
-// between the rows it writes; the row writer places any others.
+// format's rows stand alone, rows made beforehand go into `sink` as they
+// are, between the rows it writes.
 template <typename Record>
 class RowAdapter final : public RecordWriter<Record> {
   using Base = RecordWriter<Record>;
@@ -48,13 +48,9 @@ class RowAdapter final : public RecordWriter<Record> {
     if (rows_) rows_->Finish();
   }
   std::int64_t RowCapacity() const override { return rows_ ? rows_->RowCapacity() : Base::RowCapacity(); }
-  void PutRows(std::string_view bytes, std::int64_t first_row, std::int64_t rows) override {
-    if (sink_ != nullptr)
-      sink_->Put(bytes);
-    else if (rows_)
-      rows_->PutRows(bytes, first_row, rows);
-    else
-      Base::PutRows(bytes, first_row, rows);
+  void PutRows(std::string_view bytes, std::int64_t rows) override {
+    if (sink_ == nullptr) Base::PutRows(bytes, rows);
+    sink_->Put(bytes);
   }
   void NextSource(CharacterSet characters) {
     if (rows_) rows_->NextSource(characters);
