@@ -13,8 +13,7 @@ namespace talmo {
 namespace {
 
 template <typename Kind>
-ConversionResult Convert(const FileToConvert& file, typename Kind::Writer& writer,
-                         const WriterContext* context = nullptr) {
+ConversionResult Convert(const FileToConvert& file, typename Kind::Writer& writer) {
   const Settings& settings = file.settings;
   file.progress.Converting(
       {file.input_file_name, file.output_name, Kind::kIndexKind, settings.DuplicateSpouses, file.input.InputSize()});
@@ -32,7 +31,7 @@ ConversionResult Convert(const FileToConvert& file, typename Kind::Writer& write
                                                  : BatchPlan(file.input.InputSize());
   ConversionResult result;
   if (plan.threads > 0) {
-    const WalkEnd end = ConvertOnThreads<Kind>(file, writer, context, meter, plan);
+    const WalkEnd end = ConvertOnThreads<Kind>(file, writer, meter, plan);
     result.stopped = end == WalkEnd::kStopped;
   } else {
     typename Kind::RecordOutput output = Kind::MakeOutput(writer, settings, meter.Counts());
@@ -55,7 +54,7 @@ ConversionResult ConvertWithItsWriter(const FileToConvert& file) {
   context.source = file.input_file_name;
   context.source_columns = file.source_columns;
   std::unique_ptr<typename Kind::Writer> writer = Kind::MakeWriter(file.writers, context);
-  const ConversionResult result = Convert<Kind>(file, *writer, &context);
+  const ConversionResult result = Convert<Kind>(file, *writer);
   // The file ends here, also when it was stopped before its trailer; a
   // library's file may take a while, which the user is told.
   if (MakesItsOwnFile(file.settings.OutputType)) file.progress.Closing(FileNamePart(file.output_name));

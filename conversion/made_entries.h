@@ -5,20 +5,16 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <string_view>
 #include <type_traits>
 
 #include "text/inline_text.h"
 #include "text/short_copy.h"
-#include "writers/field_set.h"
 
 // The entries a conversion thread's walk handed on, kept as values for the
 // writing thread, which hands them to the file's output in its turn. Each
-// is a kind of entry (one character) and either its record's parts, or,
-// when the file's writer writes rows of field values, its rows' values (an
-// entry is one row, or two for a marriage written from both sides). A text
-// is kept as its length and characters. A record's parts are listed once
-// for both ways (the kind's EachPart, record_kinds.h).
+// is a kind of entry (one character) and its record's parts; a text is
+// kept as its length and characters. A record's parts are listed once, for
+// keeping and reading back (the kind's EachPart, record_kinds.h).
 namespace talmo {
 
 class MadeEntries {
@@ -46,28 +42,6 @@ class MadeEntries {
     });
     size_ = static_cast<std::size_t>(at - bytes_.get());
     ++count_;
-  }
-
-  // An entry of rows (AddRow), of kind `entry`.
-  void BeginRows(char entry) {
-    char* const at = Room(2);
-    at[0] = entry;
-    at[1] = 0;
-    rows_at_ = size_ + 1;
-    size_ += 2;
-    ++count_;
-  }
-  // One more row of the current entry: the first `fields` values.
-  void AddRow(const FieldValues& values, int fields) {
-    char* at = Room(static_cast<std::size_t>(fields) * (1 + FieldValues::kLongestValue));
-    for (int i = 0; i < fields; ++i) {
-      const std::string_view value = values[i];
-      *at++ = static_cast<char>(value.size());
-      CopyShort(at, value.data(), value.size());
-      at += value.size();
-    }
-    size_ = static_cast<std::size_t>(at - bytes_.get());
-    ++bytes_[rows_at_];
   }
 
   // Reads entries back in the order they were added.
@@ -100,24 +74,6 @@ class MadeEntries {
           at_ += 1 + static_cast<unsigned char>(*at_);
       });
       return entry;
-    }
-    // The kind of the next entry of rows, and how many rows it has.
-    char BeginRows(int& rows) {
-      const char entry = at_[0];
-      rows = static_cast<unsigned char>(at_[1]);
-      at_ += 2;
-      return entry;
-    }
-    // The next row's `fields` values, pointing into the kept bytes.
-    void NextRow(FieldValues& values, int fields) {
-      for (int i = 0; i < fields; ++i) {
-        const auto n = static_cast<unsigned char>(*at_++);
-        values.Set(i, std::string_view(at_, n));
-        at_ += n;
-      }
-    }
-    void SkipRow(int fields) {
-      for (int i = 0; i < fields; ++i) at_ += 1 + static_cast<unsigned char>(*at_);
     }
 
    private:
@@ -157,7 +113,6 @@ class MadeEntries {
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
   std::size_t count_ = 0;
-  std::size_t rows_at_ = 0;  // the row count of the current entry of rows
 };
 
 }  // namespace talmo

@@ -1,120 +1,20 @@
 #pragma once
 
-#include <algorithm>
 #include <memory>
 
 #include "conversion/index_kind.h"
-#include "conversion/made_entries.h"
 #include "conversion/record_outputs.h"
-#include "conversion/row_bytes.h"
 #include "conversion/writer_source.h"
 #include "igi/igi_rules.h"
 #include "ssdi/ssdi_rules.h"
-#include "writers/row_writer.h"
 #include "writers/writer_factory.h"
 
 // What differs between the two kinds of extract, for the conversion code
-// that is the same for both: the record, its rules, writer and output, and
-// how the entries a walk hands on are kept as values (MadeEntries) and
-// handed on again from there.
+// that is the same for both: the record, its rules, writer and output, its
+// parts (which MadeEntries keeps), and its entries, each by a letter: the
+// output's call that hands it on, and the record output's calls that write
+// it or only count it (hand_on.h hands kept entries on with them).
 namespace talmo {
-
-// A writer that keeps the field values of each row (FieldValues::Take
-// with `wanted`) in the entry of rows begun in `entries`.
-template <typename Record>
-class RowKeepingWriter final : public RecordWriter<Record> {
- public:
-  RowKeepingWriter(MadeEntries& entries, const bool* wanted, int fields)
-      : entries_(entries), wanted_(wanted), fields_(fields) {}
-  void WriteHeader() override {}
-  void WriteRecord(const Record& record, RecordPlace) override {
-    values_.Take(record, wanted_);
-    entries_.AddRow(values_, fields_);
-  }
-  void WriteTrailer(std::int64_t) override {}
-
- private:
-  MadeEntries& entries_;
-  const bool* wanted_;
-  int fields_;
-  FieldValues values_;
-};
-
-// The rows, births and marriages that a run of kept entries made.
-struct MadeCounts {
-  std::int64_t rows = 0;
-  std::int64_t births = 0;
-  std::int64_t marriages = 0;
-};
-
-inline void AddMade(ProgressCounts& counts, const MadeCounts& made) {
-  counts.records += made.rows;
-  counts.births += made.births;
-  counts.marriages += made.marriages;
-}
-
-// Hands `count` kept entries of rows, which made `made`, on to `rows`,
-// numbered and counted as the record outputs number and count them: an
-// entry's rows follow the rows before, and each carries the number of its
-// first. Rows past the writer's capacity are only counted, and not read.
-inline void HandOnRows(MadeEntries::Reader& reader, std::size_t count, const MadeCounts& made, int fields,
-                       RowWriter& rows, ProgressCounts& counts, FieldValues& values) {
-  const std::int64_t capacity = rows.RowCapacity();
-  std::int64_t written = counts.records;
-  for (std::size_t i = 0; i < count && written < capacity; ++i) {
-    int row_count = 0;
-    reader.BeginRows(row_count);
-    const RecordPlace first{written + 1, written};
-    for (int row = 0; row < row_count; ++row) {
-      if (first.row + row < capacity) {
-        reader.NextRow(values, fields);
-        rows.WriteRow(values, {first.number, first.row + row});
-      } else {
-        reader.SkipRow(fields);
-      }
-    }
-    written += row_count;
-  }
-  AddMade(counts, made);
-}
-
-// A writer that has `rows`, a writer whose rows stand alone, write each
-// row (FieldValues::Take with `wanted`) into its sink, and notes where the
-// row ends in `kept`, the bytes that sink fills. Each row is handed as the
-// file's first: its bytes do not depend on its number, and the rows past
-// the file's capacity are left out where the file's rows are counted.
-template <typename Record>
-class RowFormattingWriter final : public RecordWriter<Record> {
- public:
-  RowFormattingWriter(RowWriter& rows, const bool* wanted, RowBytes& kept)
-      : rows_(rows), wanted_(wanted), kept_(kept) {}
-  void WriteHeader() override {}
-  void WriteRecord(const Record& record, RecordPlace) override {
-    values_.Take(record, wanted_);
-    rows_.WriteRow(values_, RecordPlace{});
-    kept_.EndRow();
-  }
-  void WriteTrailer(std::int64_t) override {}
-
- private:
-  RowWriter& rows_;
-  const bool* wanted_;
-  RowBytes& kept_;
-  FieldValues values_;
-};
-
-// Puts the kept bytes of the `made.rows` rows from row `first` of `kept`
-// into `sink`, where the file's writer, whose rows stand alone, would have
-// put them as rows number `counts.records` on, and counts what they made;
-// rows past `capacity` are only counted.
-inline void HandOnRowBytes(const RowBytes& kept, std::size_t first, const MadeCounts& made, std::int64_t capacity,
-                           ByteSink& sink, ProgressCounts& counts) {
-  const std::int64_t room = std::clamp<std::int64_t>(capacity - counts.records, 0, made.rows);
-  const std::size_t from = kept.Start(first);
-  const std::size_t to = kept.Start(first + static_cast<std::size_t>(room));
-  if (to > from) sink.Put(std::string_view(kept.bytes.data() + from, to - from));
-  AddMade(counts, made);
-}
 
 static_assert(sizeof(IgiEvent) == 1 + 2 * sizeof(InlineText) && sizeof(SsdiEvent) == sizeof(IgiEvent),
               "every part of an event is listed in EachPart");
@@ -166,57 +66,30 @@ struct IgiKind {
     part(r.Notes);
   }
 
-  static constexpr int kFieldCount = kIgiFieldCount;
-
-  // Keeps the entries handed on; the trailer is the file's.
-  class Keeping final : public Output {
+  // An output that gives each entry the rules hand on to `take`, with its
+  // letter; the trailer is the file's.
+  template <typename Take>
+  class EntriesTo final : public Output {
    public:
-    explicit Keeping(MadeEntries& entries) : entries_(entries) {}
-    void Birth(const IgiRecord& record) override { entries_.Add<IgiRecord, IgiKind>('B', record); }
-    void Marriage(IgiRecord& record) override { entries_.Add<IgiRecord, IgiKind>('M', record); }
+    explicit EntriesTo(Take take) : take_(take) {}
+    void Birth(const IgiRecord& record) override { take_('B', record); }
+    void Marriage(IgiRecord& record) override { take_('M', record); }
     void Trailer() override {}
 
    private:
-    MadeEntries& entries_;
+    Take take_;
   };
-
-  // Keeps the rows of the entries handed on: `rows` writes them into
-  // `entries`, each in the entry begun here.
-  class KeepingRows final : public Output {
-   public:
-    KeepingRows(MadeEntries& entries, RecordOutput& rows) : entries_(entries), rows_(rows) {}
-    void Birth(const IgiRecord& record) override {
-      entries_.BeginRows('B');
-      rows_.Birth(record);
-    }
-    void Marriage(IgiRecord& record) override {
-      entries_.BeginRows('M');
-      rows_.Marriage(record);
-    }
-    void Trailer() override {}
-
-   private:
-    MadeEntries& entries_;
-    RecordOutput& rows_;
-  };
-
-  // Hands `count` kept entries on to `output`, through `record`; those the
-  // file has no room for are only counted.
-  static void HandOn(MadeEntries::Reader& reader, std::size_t count, RecordOutput& output, Record& record) {
-    const std::int64_t capacity = output.RowCapacity();
-    std::size_t i = 0;
-    for (; i < count && output.Rows() < capacity; ++i) {
-      if (reader.Next<IgiRecord, IgiKind>(record) == 'B')
-        output.Birth(record);
-      else
-        output.Marriage(record);
-    }
-    for (; i < count; ++i) {
-      if (reader.Skip<IgiRecord, IgiKind>(record) == 'B')
-        output.CountBirth();
-      else
-        output.CountMarriage();
-    }
+  static void Write(char entry, Record& record, RecordOutput& output) {
+    if (entry == 'B')
+      output.Birth(record);
+    else
+      output.Marriage(record);
+  }
+  static void Count(char entry, RecordOutput& output) {
+    if (entry == 'B')
+      output.CountBirth();
+    else
+      output.CountMarriage();
   }
 };
 
@@ -249,44 +122,18 @@ struct SsdiKind {
     part(r.BenefitPlace);
   }
 
-  static constexpr int kFieldCount = kSsdiFieldCount;
-
-  class Keeping final : public Output {
+  template <typename Take>
+  class EntriesTo final : public Output {
    public:
-    explicit Keeping(MadeEntries& entries) : entries_(entries) {}
-    void Record(const SsdiRecord& record) override { entries_.Add<SsdiRecord, SsdiKind>('I', record); }
+    explicit EntriesTo(Take take) : take_(take) {}
+    void Record(const SsdiRecord& record) override { take_('I', record); }
     void Trailer() override {}
 
    private:
-    MadeEntries& entries_;
+    Take take_;
   };
-
-  class KeepingRows final : public Output {
-   public:
-    KeepingRows(MadeEntries& entries, RecordOutput& rows) : entries_(entries), rows_(rows) {}
-    void Record(const SsdiRecord& record) override {
-      entries_.BeginRows('I');
-      rows_.Record(record);
-    }
-    void Trailer() override {}
-
-   private:
-    MadeEntries& entries_;
-    RecordOutput& rows_;
-  };
-
-  static void HandOn(MadeEntries::Reader& reader, std::size_t count, RecordOutput& output, Record& record) {
-    const std::int64_t capacity = output.RowCapacity();
-    std::size_t i = 0;
-    for (; i < count && output.Rows() < capacity; ++i) {
-      reader.Next<SsdiRecord, SsdiKind>(record);
-      output.Record(record);
-    }
-    for (; i < count; ++i) {
-      reader.Skip<SsdiRecord, SsdiKind>(record);
-      output.CountRecord();
-    }
-  }
+  static void Write(char, Record& record, RecordOutput& output) { output.Record(record); }
+  static void Count(char, RecordOutput& output) { output.CountRecord(); }
 };
 
 }  // namespace talmo

@@ -2,7 +2,6 @@
 
 namespace talmo {
 
-template WalkEnd ConvertOnThreads<IgiKind>(const FileToConvert&, IgiWriter&, const WriterContext*, ProgressMeter&,
-                                           const ThreadPlan&);
+template WalkEnd ConvertOnThreads<IgiKind>(const FileToConvert&, IgiWriter&, ProgressMeter&, const ThreadPlan&);
 
 }  // namespace talmo

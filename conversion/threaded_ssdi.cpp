@@ -2,7 +2,6 @@
 
 namespace talmo {
 
-template WalkEnd ConvertOnThreads<SsdiKind>(const FileToConvert&, SsdiWriter&, const WriterContext*, ProgressMeter&,
-                                            const ThreadPlan&);
+template WalkEnd ConvertOnThreads<SsdiKind>(const FileToConvert&, SsdiWriter&, ProgressMeter&, const ThreadPlan&);
 
 }  // namespace talmo

@@ -60,6 +60,13 @@ class OrderCheckingWriter final : public RecordWriter<Record> {
     inner_.WriteTrailer(rows);
   }
   std::int64_t RowCapacity() const override { return inner_.RowCapacity(); }
+  // Rows made on the conversion threads: whole entries, after those before.
+  void PutRows(std::string_view bytes, std::int64_t rows) override {
+    Require(trailers_ == 0 && rows > 0, "rows made beforehand before the trailer");
+    records_ += rows;
+    last_ = {0, -2};
+    inner_.PutRows(bytes, rows);
+  }
   int Headers() const { return headers_; }
   std::int64_t Records() const { return records_; }
   int Trailers() const { return trailers_; }

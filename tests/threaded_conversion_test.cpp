@@ -255,10 +255,10 @@ TEST(ParallelConversion, NumbersPastWhatTheFormatsHoldAsLineByLine) {
   }
 }
 
-// Any writer converts on threads as it is: the writing thread hands it
-// every record, with its numbers, in the order of the line-by-line walk,
-// and the trailer once. This one has no code for threads and notes every
-// call it gets.
+// Where the rows do not stand alone, any writer converts on threads as it
+// is: the writing thread hands it every record, with its numbers, in the
+// order of the line-by-line walk, and the trailer once. This one has no
+// code for threads and notes every call it gets.
 template <typename Record>
 class CallLog final : public RecordWriter<Record> {
  public:
@@ -287,7 +287,8 @@ std::string CallsOf(const std::string& text, const ThreadPlan* plan, Run run) {
   MemorySink sink;
   FixedClock clock({2026, 12, 22});
   NeverStop never;
-  Settings settings = WithType(1, false);
+  // Quillmere's rows do not stand alone: the conversion threads keep records.
+  Settings settings = WithType(2, false);
   CallLog<Record> writer;
   const ConversionResult result =
       run({IndexKind::IGI, settings, input, sink, progress, never, clock, nullptr, "IN.GED", "A:IN.DBF", plan}, writer);
@@ -323,6 +324,7 @@ class CappedRows final : public RowWriter {
   }
   void WriteTrailer(std::int64_t rows) override { sink_.Put("rows " + std::to_string(rows) + "\n"); }
   std::int64_t RowCapacity() const override { return 1000; }
+  void Put(std::string_view bytes) { sink_.Put(bytes); }
 
  private:
   ByteSink& sink_;
@@ -338,7 +340,7 @@ class CappedRowsWriter final : public IgiWriter {
   }
   void WriteTrailer(std::int64_t rows) override { rows_.WriteTrailer(rows); }
   std::int64_t RowCapacity() const override { return rows_.RowCapacity(); }
-  RowForm Rows() override { return {&rows_, wanted_}; }
+  void PutRows(std::string_view bytes, std::int64_t) override { rows_.Put(bytes); }
 
  private:
   CappedRows rows_;

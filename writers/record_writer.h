@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
+#include <string_view>
 
 #include "igi/igi_record.h"
 #include "ssdi/ssdi_record.h"
@@ -16,8 +18,6 @@
 // The numbers a row carries are decided by the caller as it counts the
 // file's rows, and passed in: no writer keeps a count of its own.
 namespace talmo {
-
-class RowWriter;
 
 struct RecordPlace {
   // The record's number from 1. Both sides of a duplicated marriage carry
@@ -44,14 +44,14 @@ class RecordWriter {
   // past it (a worksheet's row numbers are 16 bits).
   virtual std::int64_t RowCapacity() const { return std::numeric_limits<std::int64_t>::max(); }
 
-  // A writer that writes each record as one row of the field values
-  // FieldValues::Take gives it (with `wanted`) says so: the rows can then
-  // be handed to `rows` as values, made anywhere, in place of the records.
-  struct RowForm {
-    RowWriter* rows = nullptr;  // null: records only
-    const bool* wanted = nullptr;
-  };
-  virtual RowForm Rows() { return {}; }
+  // Where a format's rows stand alone (config/output_formats.h): `rows`
+  // rows that another writer of the format made beforehand, each handed as
+  // the first of its file, on a sink of its own, put into the file as they
+  // are, after the rows written so far (none of them past RowCapacity).
+  // The writers of those formats take them; no other writer is given any.
+  virtual void PutRows(std::string_view /*bytes*/, std::int64_t /*rows*/) {
+    throw std::logic_error("rows made beforehand, for a writer whose rows do not stand alone");
+  }
 };
 
 using IgiWriter = RecordWriter<IgiRecord>;

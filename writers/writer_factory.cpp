@@ -6,6 +6,7 @@
 
 #include "config/output_formats.h"
 #include "config/settings.h"
+#include "output/byte_sink.h"
 #include "platform/file_system.h"
 #include "platform/io_check.h"
 #include "platform/io_result.h"
@@ -22,13 +23,16 @@ namespace talmo {
 
 namespace {
 
-// Hands each record to a row writer as its field values.
+// Hands each record to a row writer as its field values. Where the
+// format's rows stand alone, rows made beforehand go into `sink` as they
+// are, between the rows it writes.
 template <typename Record>
 class RowAdapter final : public RecordWriter<Record> {
   using Base = RecordWriter<Record>;
 
  public:
-  RowAdapter(std::unique_ptr<RowWriter> rows, const bool* wanted) : rows_(std::move(rows)), wanted_(wanted) {}
+  RowAdapter(std::unique_ptr<RowWriter> rows, const bool* wanted, ByteSink* sink = nullptr)
+      : rows_(std::move(rows)), wanted_(wanted), sink_(sink) {}
   void WriteHeader() override {
     if (rows_) rows_->WriteHeader();
   }
@@ -44,11 +48,18 @@ class RowAdapter final : public RecordWriter<Record> {
     if (rows_) rows_->Finish();
   }
   std::int64_t RowCapacity() const override { return rows_ ? rows_->RowCapacity() : Base::RowCapacity(); }
-  typename Base::RowForm Rows() override { return {rows_.get(), wanted_}; }
+  void PutRows(std::string_view bytes, std::int64_t rows) override {
+    if (sink_ == nullptr) Base::PutRows(bytes, rows);
+    sink_->Put(bytes);
+  }
+  void NextSource(CharacterSet characters) {
+    if (rows_) rows_->NextSource(characters);
+  }
 
  private:
   std::unique_ptr<RowWriter> rows_;
   const bool* wanted_;
+  ByteSink* const sink_;  // set where the rows stand alone
   FieldValues values_;
 };
 
@@ -56,13 +67,23 @@ class RowAdapter final : public RecordWriter<Record> {
 using RowMaker = std::unique_ptr<RowWriter> (*)(const WriterContext& c, const FieldSet& fields, std::string_view table);
 
 template <RowMaker make>
+std::unique_ptr<RowAdapter<IgiRecord>> IgiRowAdapter(const WriterContext& c) {
+  return std::make_unique<RowAdapter<IgiRecord>>(make(c, IgiFieldSet(c.settings), "igi"), c.settings.IgiWanted.data(),
+                                                 RowsStandAlone(c.settings.OutputType) ? &c.sink : nullptr);
+}
+template <RowMaker make>
+std::unique_ptr<RowAdapter<SsdiRecord>> SsdiRowAdapter(const WriterContext& c) {
+  return std::make_unique<RowAdapter<SsdiRecord>>(make(c, SsdiFieldSet(c.settings), "ssdi"),
+                                                  c.settings.SsdiWanted.data(),
+                                                  RowsStandAlone(c.settings.OutputType) ? &c.sink : nullptr);
+}
+template <RowMaker make>
 std::unique_ptr<IgiWriter> IgiRows(const WriterContext& c) {
-  return std::make_unique<RowAdapter<IgiRecord>>(make(c, IgiFieldSet(c.settings), "igi"), c.settings.IgiWanted.data());
+  return IgiRowAdapter<make>(c);
 }
 template <RowMaker make>
 std::unique_ptr<SsdiWriter> SsdiRows(const WriterContext& c) {
-  return std::make_unique<RowAdapter<SsdiRecord>>(make(c, SsdiFieldSet(c.settings), "ssdi"),
-                                                  c.settings.SsdiWanted.data());
+  return SsdiRowAdapter<make>(c);
 }
 
 // A format's writers of both kinds.
@@ -133,8 +154,7 @@ static_assert(MakersFollowTheTable(), "a writer maker for each output format, in
 template <typename Record>
 class CombinedPart final : public RecordWriter<Record> {
  public:
-  explicit CombinedPart(std::unique_ptr<RecordWriter<Record>> writer)
-      : writer_(std::move(writer)), rows_(writer_->Rows().rows) {}
+  explicit CombinedPart(std::unique_ptr<RowAdapter<Record>> writer) : writer_(std::move(writer)) {}
   void WriteHeader() override {
     if (header_written_) return;
     header_written_ = true;
@@ -143,14 +163,11 @@ class CombinedPart final : public RecordWriter<Record> {
   void WriteRecord(const Record& record, RecordPlace place) override { writer_->WriteRecord(record, place); }
   void WriteTrailer(std::int64_t rows) override { writer_->WriteTrailer(rows); }
   std::int64_t RowCapacity() const override { return writer_->RowCapacity(); }
-  void NextSource(CharacterSet characters) {
-    if (rows_ != nullptr) rows_->NextSource(characters);
-  }
+  void NextSource(CharacterSet characters) { writer_->NextSource(characters); }
   void End() { writer_->Finish(); }
 
  private:
-  std::unique_ptr<RecordWriter<Record>> writer_;
-  RowWriter* rows_;
+  std::unique_ptr<RowAdapter<Record>> writer_;
   bool header_written_ = false;
 };
 
@@ -159,12 +176,12 @@ class CombinedCsv final : public CombinedWriters {
  public:
   explicit CombinedCsv(const WriterContext& c) : context_(c) {}
   IgiWriter* Igi(CharacterSet characters) override {
-    if (!igi_ && !ssdi_) igi_.emplace(IgiRows<Csv>(context_));
+    if (!igi_ && !ssdi_) igi_.emplace(IgiRowAdapter<Csv>(context_));
     if (igi_) igi_->NextSource(characters);
     return igi_ ? &*igi_ : nullptr;
   }
   SsdiWriter* Ssdi(CharacterSet characters) override {
-    if (!igi_ && !ssdi_) ssdi_.emplace(SsdiRows<Csv>(context_));
+    if (!igi_ && !ssdi_) ssdi_.emplace(SsdiRowAdapter<Csv>(context_));
     if (ssdi_) ssdi_->NextSource(characters);
     return ssdi_ ? &*ssdi_ : nullptr;
   }
