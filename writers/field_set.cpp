@@ -83,15 +83,10 @@ FieldSet SsdiFieldSet(const Settings& s) {
 void FieldValues::Take(const IgiRecord& r, const bool* wanted) {
   using F = IgiField;
   auto at = [this](F f) -> std::string_view& { return values_[static_cast<std::size_t>(f)]; };
-  if (wanted[static_cast<int>(F::DAY_MONTH)] || wanted[static_cast<int>(F::YEAR)]) {
-    const DateParts date = Split(r.Event.Date, dates_[0]);
-    at(F::DAY_MONTH) = date.day_month;
-    at(F::YEAR) = date.year;
-  } else {
-    const DateParts none = NoDate(dates_[0]);
-    at(F::DAY_MONTH) = none.day_month;
-    at(F::YEAR) = none.year;
-  }
+  const DateParts date = SplitIfWanted(
+      r.Event.Date, wanted[static_cast<int>(F::DAY_MONTH)] || wanted[static_cast<int>(F::YEAR)], dates_[0]);
+  at(F::DAY_MONTH) = date.day_month;
+  at(F::YEAR) = date.year;
   sex_[0] = r.Sex;
   kind_[0] = r.Event.Kind;
   at(F::SURNAME) = r.Surname;
@@ -118,24 +113,14 @@ void FieldValues::Take(const IgiRecord& r, const bool* wanted) {
 void FieldValues::Take(const SsdiRecord& r, const bool* wanted) {
   using F = SsdiField;
   auto at = [this](F f) -> std::string_view& { return values_[static_cast<std::size_t>(f)]; };
-  if (wanted[static_cast<int>(F::BIRTH_DM)] || wanted[static_cast<int>(F::BIRTHYEAR)]) {
-    const DateParts birth = Split(r.Birth.Date, dates_[0]);
-    at(F::BIRTH_DM) = birth.day_month;
-    at(F::BIRTHYEAR) = birth.year;
-  } else {
-    const DateParts none = NoDate(dates_[0]);
-    at(F::BIRTH_DM) = none.day_month;
-    at(F::BIRTHYEAR) = none.year;
-  }
-  if (wanted[static_cast<int>(F::DEATH_DM)] || wanted[static_cast<int>(F::DEATHYEAR)]) {
-    const DateParts death = Split(r.Death.Date, dates_[1]);
-    at(F::DEATH_DM) = death.day_month;
-    at(F::DEATHYEAR) = death.year;
-  } else {
-    const DateParts none = NoDate(dates_[1]);
-    at(F::DEATH_DM) = none.day_month;
-    at(F::DEATHYEAR) = none.year;
-  }
+  const DateParts birth = SplitIfWanted(
+      r.Birth.Date, wanted[static_cast<int>(F::BIRTH_DM)] || wanted[static_cast<int>(F::BIRTHYEAR)], dates_[0]);
+  at(F::BIRTH_DM) = birth.day_month;
+  at(F::BIRTHYEAR) = birth.year;
+  const DateParts death = SplitIfWanted(
+      r.Death.Date, wanted[static_cast<int>(F::DEATH_DM)] || wanted[static_cast<int>(F::DEATHYEAR)], dates_[1]);
+  at(F::DEATH_DM) = death.day_month;
+  at(F::DEATHYEAR) = death.year;
   at(F::SURNAME) = r.Surname;
   at(F::GIVEN_NAME) = r.GivenName;
   at(F::BIRTHDATE) = r.Birth.Date;

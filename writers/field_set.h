@@ -93,6 +93,10 @@ class FieldValues {
   static DateParts NoDate(DateRooms& rooms) {
     return {std::string_view(rooms.year.data(), 0), std::string_view(rooms.day_month.data(), 0)};
   }
+  // The parts of `date` when either is wanted, else empty ones.
+  static DateParts SplitIfWanted(const InlineText& date, bool wanted, DateRooms& rooms) {
+    return wanted ? Split(date, rooms) : NoDate(rooms);
+  }
 
   std::array<std::string_view, kMaxFieldCount> values_{};
   std::array<DateRooms, kMaxSplitDates> dates_{};
