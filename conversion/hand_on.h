@@ -19,30 +19,39 @@
 // takes as they are.
 namespace talmo {
 
-// An output that keeps each entry the rules hand on in `entries`.
+// An output that keeps each entry the rules hand on in `entries`, and
+// counts it in `made` as the file's output would.
 template <typename Kind>
 struct KeepEntry {
   MadeEntries* entries;
+  ProgressCounts* made;
   void operator()(char entry, const typename Kind::Record& record) const {
     entries->template Add<typename Kind::Record, Kind>(entry, record);
+    Kind::Tally(entry, *made);
   }
 };
 template <typename Kind>
 using Keeping = typename Kind::template EntriesTo<KeepEntry<Kind>>;
 
-// Hands `count` kept entries on to `output`, through `record`; those the
-// file has no room for are only counted.
+// Hands `count` kept entries, which counted `made`, on to `output`,
+// through `record`; those the file has no room for are only counted, all
+// at once and without being read (a worksheet holds the first 65536 rows
+// of a file of millions).
 // Inlined where the writing thread walks, as its own walk's outputs are.
 template <typename Kind>
-[[gnu::always_inline]] inline void HandOnEntries(MadeEntries::Reader& reader, std::size_t count,
+[[gnu::always_inline]] inline void HandOnEntries(MadeEntries::Reader& reader, std::size_t count, const MadeCounts& made,
                                                  typename Kind::RecordOutput& output, typename Kind::Record& record) {
   const std::int64_t capacity = output.RowCapacity();
+  ProgressCounts written;
   std::size_t i = 0;
   for (; i < count && output.Rows() < capacity; ++i) {
     const char entry = reader.Next<typename Kind::Record, Kind>(record);
+    Kind::Tally(entry, written);
     Kind::Write(entry, record, output);
   }
-  for (; i < count; ++i) Kind::Count(reader.Skip<typename Kind::Record, Kind>(record), output);
+  if (i < count)
+    Kind::CountRest({made.rows - written.records, made.births - written.births, made.marriages - written.marriages},
+                    output);
 }
 
 // A writer that has `format`, a writer whose rows stand alone, write each

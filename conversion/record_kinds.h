@@ -4,6 +4,7 @@
 
 #include "conversion/index_kind.h"
 #include "conversion/record_outputs.h"
+#include "conversion/share_result.h"
 #include "conversion/writer_source.h"
 #include "igi/igi_rules.h"
 #include "ssdi/ssdi_rules.h"
@@ -85,12 +86,15 @@ struct IgiKind {
     else
       output.Marriage(record);
   }
-  static void Count(char entry, RecordOutput& output) {
+  // A kept entry counted: its births and marriages (the rows follow from
+  // them), and those of entries the file had no room for.
+  static void Tally(char entry, ProgressCounts& made) {
     if (entry == 'B')
-      output.CountBirth();
+      ++made.births;
     else
-      output.CountMarriage();
+      ++made.marriages;
   }
+  static void CountRest(const MadeCounts& rest, RecordOutput& output) { output.CountMany(rest.births, rest.marriages); }
 };
 
 struct SsdiKind {
@@ -133,7 +137,8 @@ struct SsdiKind {
     Take take_;
   };
   static void Write(char, Record& record, RecordOutput& output) { output.Record(record); }
-  static void Count(char, RecordOutput& output) { output.CountRecord(); }
+  static void Tally(char, ProgressCounts& made) { ++made.records; }
+  static void CountRest(const MadeCounts& rest, RecordOutput& output) { output.CountMany(rest.rows); }
 };
 
 }  // namespace talmo

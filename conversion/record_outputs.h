@@ -36,7 +36,7 @@ class IgiRecordOutput final : public IgiOutput {
 
   // The rows written so far, and how many the writer holds at most: past
   // that it leaves every row out, so an entry is only counted (CountBirth,
-  // CountMarriage).
+  // CountMarriage, or CountMany for a run of them).
   std::int64_t Rows() const { return counts_.records; }
   std::int64_t RowCapacity() const { return writer_.RowCapacity(); }
   void CountBirth() {
@@ -46,6 +46,11 @@ class IgiRecordOutput final : public IgiOutput {
   void CountMarriage() {
     ++counts_.marriages;
     counts_.records += duplicate_spouses_ ? 2 : 1;
+  }
+  void CountMany(std::int64_t births, std::int64_t marriages) {
+    counts_.births += births;
+    counts_.marriages += marriages;
+    counts_.records += births + marriages * (duplicate_spouses_ ? 2 : 1);
   }
 
  private:
@@ -67,6 +72,7 @@ class SsdiRecordOutput final : public SsdiOutput {
   std::int64_t Rows() const { return counts_.records; }
   std::int64_t RowCapacity() const { return writer_.RowCapacity(); }
   void CountRecord() { ++counts_.records; }
+  void CountMany(std::int64_t records) { counts_.records += records; }
 
  private:
   SsdiWriter& writer_;

@@ -77,7 +77,7 @@ class ShareWalk final : public ShareConverter {
       typename Kind::RecordOutput output = Kind::MakeOutput(rows, file_.settings, result.made);
       WalkInto(index, lines, line, output, result);
     } else {
-      Keeping<Kind> output(KeepEntry<Kind>{&result.entries});
+      Keeping<Kind> output(KeepEntry<Kind>{&result.entries, &result.made});
       WalkInto(index, lines, line, output, result);
     }
   }

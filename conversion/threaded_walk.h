@@ -139,7 +139,7 @@ class ThreadedConversion {
       HandOnRowBytes(run.result->rows, run.first_row, run.made, writer_, meter_.Counts());
     } else {
       MadeEntries::Reader reader = run.result->entries.ReadFrom(run.entries_at);
-      HandOnEntries<Kind>(reader, run.entries, output, record_);
+      HandOnEntries<Kind>(reader, run.entries, run.made, output, record_);
     }
   }
 
