@@ -201,16 +201,12 @@ void Driver::ConvertIntoOne(const std::string& output_name, const std::vector<Di
                                .source_columns = &source};
       ConversionResult result;
       if (done) {
-        // What converting here would have shown and written: the output's
-        // header before its first rows, then this file's rows.
-        ++files_converted_ahead_;
-        window.Converting({file_name, output_name, kind, settings_.DuplicateSpouses, input.InputSize()});
+        // The output's header goes before its first rows, as converting
+        // here would have written it.
         if (BeginsWithHeader(settings_) && igi) igi_writer->WriteHeader();
         if (BeginsWithHeader(settings_) && !igi) ssdi_writer->WriteHeader();
-        output.Put(done->bytes);
-        if (notes_ != nullptr && !done->notes.empty()) *notes_ << done->notes;
-        window.ShowCounts(done->counts);
-        result.counts = done->counts;
+        result = TakeConvertedAhead(
+            window, {file_name, output_name, kind, settings_.DuplicateSpouses, input.InputSize()}, output, *done);
       } else {
         result = igi ? ConvertIgi(file, *igi_writer) : ConvertSsdi(file, *ssdi_writer);
       }

@@ -350,13 +350,9 @@ void Driver::ConvertOneFile(const std::string& input_name, const std::string& ou
     std::unique_ptr<ConvertedAhead> done;
     if (ahead != nullptr) done = ahead->Take(index, channels.input.Stamp(), kind);
     if (done) {
-      // What converting here would have shown and written.
-      ++files_converted_ahead_;
-      window.Converting({file_name, output_name, kind, settings_.DuplicateSpouses, channels.input.InputSize()});
-      channels.output.Put(done->bytes);
-      if (notes_ != nullptr && !done->notes.empty()) *notes_ << done->notes;
-      window.ShowCounts(done->counts);
-      result.counts = done->counts;
+      result = TakeConvertedAhead(
+          window, {file_name, output_name, kind, settings_.DuplicateSpouses, channels.input.InputSize()},
+          channels.output, *done);
     } else {
       result = ConvertFile({.kind = kind,
                             .settings = settings_,
@@ -394,6 +390,18 @@ void Driver::PassOver(const std::string& line) {
   Note(line);
   passed_over_.push_back(line);
   files_passed_over_ = true;
+}
+
+ConversionResult Driver::TakeConvertedAhead(ConversionProgress& window, const ConversionHeading& heading,
+                                            ByteSink& output, const ConvertedAhead& done) {
+  ++files_converted_ahead_;
+  window.Converting(heading);
+  output.Put(done.bytes);
+  if (notes_ != nullptr && !done.notes.empty()) *notes_ << done.notes;
+  window.ShowCounts(done.counts);
+  ConversionResult result;
+  result.counts = done.counts;
+  return result;
 }
 
 void Driver::NoteNotAnInput(const DirEntry& entry) {

@@ -14,6 +14,7 @@
 #include "conversion/files_ahead.h"
 #include "conversion/index_kind.h"
 #include "conversion/thread_plan.h"
+#include "output/byte_sink.h"
 #include "platform/cell_screen.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
@@ -111,6 +112,11 @@ class Driver {
   // gets each entry's number among the pass's input files.
   void StartFilesAhead(std::optional<FilesAhead>& ahead, std::vector<std::size_t>& index,
                        const std::vector<DirEntry>& entries, const std::string& input_directory, AheadInto into);
+  // What converting a file here would have shown and written, for one a
+  // worker converted ahead: its heading, its bytes into `output`, its
+  // notes and counts.
+  ConversionResult TakeConvertedAhead(ConversionProgress& window, const ConversionHeading& heading, ByteSink& output,
+                                      const ConvertedAhead& done);
   IndexKind AskIndexKind(const std::string& input_name);
   // The name the output path gives a file of the whole pass, or empty when
   // it gives none (told on the notes when it names a file not used).
