@@ -10,6 +10,10 @@
 #
 #   bench/same-output.sh REFERENCE_TALMO NEW_TALMO TALMO_GEN [SIZE_BYTES]
 #
+# CLASSIC=1 compares types 1..5 of the 8-bit inputs only, for a reference
+# from before UTF-16 inputs were read and the Unicode outputs took their
+# present columns.
+#
 # Exits 0 when every output is the same. Work files go to bench/out/same/ and
 # are kept only when some output differs (or KEEP=1 is set).
 set -euo pipefail
@@ -27,9 +31,10 @@ cp samples/*.GED "$work/in/"
 "$gen" igi "$size" 1 > "$work/in/GENIGI.GED"
 "$gen" ssdi "$size" 2 > "$work/in/GENSSDI.GED"
 
-python3 - "$work" <<'PY'
+python3 - "$work" "${CLASSIC:-}" <<'PY'
 import random, sys
 work = sys.argv[1]
+classic = sys.argv[2] == "1"
 igi_head = b"0 HEAD\r\n1 SOUR IGI\r\n0 @I1@ INDI\r\n"
 ssdi_head = b"0 HEAD\r\n1 SOUR SSDF\r\n0 @I1@ INDI\r\n"
 
@@ -76,10 +81,11 @@ write("EMPTY", b"")
 write("LONGEND", ssdi_head + b"1 NAME A /B/\r\n1 NOTE " + b"x" * 70000)
 # UTF-16 copies of the first megabyte of a generated extract: little endian
 # with a byte order mark, big endian without one and with CR line ends.
-text = open(f"{work}/in/GENIGI.GED", "rb").read(1_000_000).decode("latin-1")
-text = text[: text.rfind("\r\n0 ") + 2] + "0 TRLR\r\n"
-write("U16LE", b"\xff\xfe" + text.encode("utf-16-le"))
-write("U16BE", text.replace("\r\n", "\r").encode("utf-16-be"))
+if not classic:
+  text = open(f"{work}/in/GENIGI.GED", "rb").read(1_000_000).decode("latin-1")
+  text = text[: text.rfind("\r\n0 ") + 2] + "0 TRLR\r\n"
+  write("U16LE", b"\xff\xfe" + text.encode("utf-16-le"))
+  write("U16BE", text.replace("\r\n", "\r").encode("utf-16-be"))
 PY
 
 # Default settings, and a second set with other choices.
@@ -110,7 +116,7 @@ compared=0
 # the file's own.
 runs=()
 for cfg in "$work"/cfg/*.CFG; do runs+=("$(basename "$cfg" .CFG) $cfg"); done
-runs+=("A1-CSV $work/cfg/A1.CFG T=6" "A1-DB $work/cfg/A1.CFG T=8")
+[ "${CLASSIC:-}" = 1 ] || runs+=("A1-CSV $work/cfg/A1.CFG T=6" "A1-DB $work/cfg/A1.CFG T=8")
 for run in "${runs[@]}"; do
   read -r name cfg type <<<"$run"
   for bin in ref new; do
