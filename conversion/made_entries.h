@@ -33,10 +33,7 @@ class MadeEntries {
         *at++ = static_cast<char>(n);
         // A text's room is always readable in full: a short one is moved
         // as 16 bytes, without a test of its length.
-        if (n < kSlack)
-          std::memcpy(at, part.data(), kSlack);
-        else
-          CopyShort(at, part.data(), n);
+        CopyFromRoom(at, part.data(), n);
         at += n;
       }
     });

@@ -35,10 +35,7 @@ class InlineText {
   // be read 16 bytes on at least: a short text is moved as 16 bytes, with
   // no test of its length.
   [[gnu::always_inline]] void AssignFromRoom(const char* from, std::size_t n) {
-    if (n < 16)
-      std::memcpy(chars_, from, 16);
-    else
-      CopyShort(chars_, from, n);
+    CopyFromRoom(chars_, from, n);
     size_ = static_cast<std::uint8_t>(n);
   }
   // How far from its start AssignReadable reads a text.
